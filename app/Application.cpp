@@ -1,0 +1,122 @@
+#include "app/Application.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/FatalError.h"
+#include "app/Input.h"
+#include "app/Sound.h"
+#include "app/TitleMenu.h"
+#include "render/Mesh.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+
+StartupOptions startupOptions;
+GLFWwindow* window = nullptr;
+int windowWidth = 0;
+int windowHeight = 0;
+double previousTime = 0.0;
+float frameTime = 0.0f;
+
+namespace {
+
+template <typename T>
+bool extract(const char* text, T& value) {
+  std::istringstream stream{std::string(text)};
+  stream >> value;
+  return !stream.fail();
+}
+
+}  // namespace
+
+StartupOptions parseCommandLine(int argc, char** argv) {
+  StartupOptions options;
+  if (argc != 4) return options;
+
+  std::cout << "you are executing '" << argv[0] << "'" << std::endl;
+  if (!extract(argv[1], options.width))
+    fatalError("You failed with the first command line argument, please insert integer!");
+  if (!extract(argv[2], options.height))
+    fatalError("You failed with the second command line argument, please insert integer!");
+  if (!extract(argv[3], options.fullscreen))
+    fatalError("You failed with the thirf command line argument, please insert boolean!");
+  return options;
+}
+
+void openWindow(const StartupOptions& options) {
+  if (!glfwInit()) fatalError("ERROR: Could not init GLFW!");
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  GLFWmonitor* monitor = nullptr;
+  if (options.fullscreen) {
+    monitor = glfwGetPrimaryMonitor();
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+  }
+
+  // GLFW rejects a size of zero or below itself; guard it anyway so no driver ever sees one.
+  if (options.width > 0 && options.height > 0)
+    window = glfwCreateWindow(options.width, options.height, "Vortrack", monitor, nullptr);
+  if (window == nullptr) {
+    glfwTerminate();
+    fatalError("No window ...");
+  }
+
+  glfwMakeContextCurrent(window);
+  glewExperimental = GL_TRUE;
+  if (glewInit() != GLEW_OK) {
+    glfwTerminate();
+    fatalError("ERROR: Could not init GLEW!");
+  }
+  glGetError();  // GLEW's probing may leave one error behind
+}
+
+void shutdown() {
+  destroyMenu();
+  clearMeshCache();
+  clearShaderCache();
+  clearTextureCache();
+  SoundSystem::release();
+  glfwTerminate();
+  window = nullptr;
+}
+
+int runApplication(int argc, char** argv) {
+  startupOptions = parseCommandLine(argc, argv);
+  openWindow(startupOptions);
+  setUpMenu();
+
+  for (;;) {
+    const double now = currentTime();
+    frameTime = static_cast<float>(now - previousTime);
+    previousTime = now;
+    pollEvents();
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    pollEvents();
+
+    menuInput();
+    menuDraw();
+
+    glfwSwapBuffers(window);
+    pollEvents();
+
+    if (isKeyDown(GLFW_KEY_Q)) {
+      glfwSetWindowShouldClose(window, 1);
+      shutdown();
+      return 0;
+    }
+    if (glfwWindowShouldClose(window)) {
+      shutdown();
+      return 0;
+    }
+
+    menuTransition();
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The program's entry and its outermost frame loop: command line, the one window with its
+// OpenGL 3.3 core context, the main loop (every frame is a title-menu frame) and shutdown.
+struct GLFWwindow;
+
+struct StartupOptions {
+  int width = 1920;        // window width in pixels, also the viewport width
+  int height = 1080;       // window height in pixels
+  bool fullscreen = true;  // open on the primary monitor with a 60 Hz refresh-rate hint
+};
+
+// Set once by runApplication before the window exists; read by the menu's set-up.
+extern StartupOptions startupOptions;
+// The only window; set by openWindow, handed to every race.
+extern GLFWwindow* window;
+// The window size as read with glfwGetWindowSize; set by every race, read by the race, the
+// overlay and the text renderer.
+extern int windowWidth;
+extern int windowHeight;
+// Frame timing of the main loop: the last clock reading (s) and the last frame's length (s),
+// never clamped. The menu's transition stages read frameTime.
+extern double previousTime;
+extern float frameTime;
+
+// Reads the command line: nothing or exactly three arguments (width, height, fullscreen 0/1).
+// Any other count gives 1920 x 1080 fullscreen. A bad argument ends the process in fatalError.
+StartupOptions parseCommandLine(int argc, char** argv);
+
+// Initialises GLFW, opens the window "Vortrack" with a 3.3 core context and loads GLEW.
+void openWindow(const StartupOptions& options);
+
+// Releases the menu, the caches, the sound system and GLFW, in that order.
+void shutdown();
+
+// The whole program; returns the process exit status.
+int runApplication(int argc, char** argv);

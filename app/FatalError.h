@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+// Writes `message` and a line end to standard output, waits for Enter when standard input is a
+// terminal (a script or CI never waits), and ends the process with exit status 1.
+[[noreturn]] void fatalError(const std::string& message);
+
+// The console pause of the fatal paths: prompts and waits for Enter on a terminal only.
+void pauseConsole();

@@ -1,0 +1,3 @@
+#include "render/Mesh.h"
+
+void clearMeshCache() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Placeholder: the mesh loader and its cache.
+void clearMeshCache();

@@ -1,0 +1,116 @@
+#include "render/Shader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "app/FatalError.h"
+
+std::map<std::string, Shader*> shaderCache;
+Shader* shadowMapShader = nullptr;
+
+namespace {
+
+[[noreturn]] void failWithLog(const std::string& log) {
+  std::cout << log << std::endl;
+  pauseConsole();
+  std::exit(1);
+}
+
+}  // namespace
+
+void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle) {
+  std::ifstream file(path);
+  if (!file.good()) failWithLog("ERROR: Load file '" + path + "'.");
+  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  file.close();
+
+  const GLuint handle = glCreateShader(stageType);
+  if (handle == 0) fatalError("ERROR: Could not create Shader.");
+  stageHandle = handle;
+
+  const char* text = source.c_str();
+  glShaderSource(handle, 1, &text, nullptr);
+  glCompileShader(handle);
+
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(handle, GL_COMPILE_STATUS, &compiled);
+  if (compiled == GL_TRUE) return;
+
+  GLint length = 0;
+  glGetShaderiv(handle, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+  glGetShaderInfoLog(handle, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  failWithLog(log.data());
+}
+
+void Shader::createProgram() {
+  program = glCreateProgram();
+  if (program == 0) fatalError("ERROR: Could not create Program.");
+}
+
+Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath) {
+  createProgram();
+  if (!vertexPath.empty()) compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader);
+  if (!fragmentPath.empty()) compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader);
+  linkProgram();
+}
+
+Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
+               const std::string& geometryPath) {
+  createProgram();
+  if (!vertexPath.empty()) compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader);
+  if (!geometryPath.empty()) {
+    GLuint handle = 0;
+    compileShaderFile(geometryPath, GL_GEOMETRY_SHADER, handle);
+    geometryShader = static_cast<GLint>(handle);
+  }
+  if (!fragmentPath.empty()) compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader);
+  linkProgram();
+}
+
+Shader::~Shader() {
+  if (program != 0) glDeleteProgram(program);
+  if (vertexShader != 0) glDeleteShader(vertexShader);
+  if (fragmentShader != 0) glDeleteShader(fragmentShader);
+  if (geometryShader != -1) glDeleteShader(static_cast<GLuint>(geometryShader));
+}
+
+void Shader::linkProgram() {
+  if (vertexShader != 0) glAttachShader(program, vertexShader);
+  if (fragmentShader != 0) glAttachShader(program, fragmentShader);
+  if (geometryShader != -1) glAttachShader(program, static_cast<GLuint>(geometryShader));
+  glLinkProgram(program);
+
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == GL_TRUE) return;
+
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+  glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  failWithLog(log.data());
+}
+
+Shader* getShader(std::string vertexPath, std::string fragmentPath) {
+  const std::string key = vertexPath + "/" + fragmentPath;
+  auto found = shaderCache.find(key);
+  if (found != shaderCache.end()) return found->second;
+  Shader* shader = new Shader(vertexPath, fragmentPath);
+  shaderCache[key] = shader;
+  return shader;
+}
+
+Shader* getShadowMapShader() {
+  if (shadowMapShader == nullptr)
+    shadowMapShader = getShader("Shader/shadowMapShader.vert", "Shader/empty.frag");
+  return shadowMapShader;
+}
+
+void clearShaderCache() {
+  for (auto& entry : shaderCache) delete entry.second;
+  shaderCache.clear();
+}

@@ -1,0 +1,3 @@
+#include "render/Texture.h"
+
+void clearTextureCache() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Placeholder: the texture loader and its cache.
+void clearTextureCache();

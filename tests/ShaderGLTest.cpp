@@ -1,0 +1,186 @@
+// Shader programs on a real context: the cache and its key, absent stages, the shadow program,
+// and (through a separate probe process) the fatal paths with their exact output.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "render/Shader.h"
+#include "support/GLContext.h"
+#include "support/Process.h"
+
+namespace {
+
+const char* const kVert = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 model;
+void main() { gl_Position = model * vec4(position, 1.0); }
+)";
+const char* const kFrag = R"(#version 330 core
+out vec4 color;
+uniform vec4 tint;
+void main() { color = tint; }
+)";
+const char* const kBadVert = R"(#version 330 core
+void main() { gl_Position = undefinedVertexThing; }
+)";
+const char* const kBadFrag = R"(#version 330 core
+out vec4 color;
+void main() { color = undefinedFragmentThing; }
+)";
+const char* const kGeom = R"(#version 330 core
+layout(points) in;
+layout(points, max_vertices = 1) out;
+void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); EndPrimitive(); }
+)";
+
+// Shader sources in a scratch folder of the test's own.
+class ShaderFiles {
+ public:
+  ShaderFiles() {
+    char pattern[] = "/tmp/vortrack-shaders-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~ShaderFiles() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string write(const std::string& name, const char* text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+class ShaderCacheGLTest : public GLTest {
+ protected:
+  ShaderFiles files;
+};
+
+TEST_F(ShaderCacheGLTest, SamePairSharesOneProgramOtherOrderDoesNot) {
+  const std::string v = files.write("a.vert", kVert);
+  const std::string f = files.write("a.frag", kFrag);
+  Shader* first = getShader(v, f);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first->program, 0u);
+  EXPECT_NE(first->vertexShader, 0u);
+  EXPECT_NE(first->fragmentShader, 0u);
+  EXPECT_EQ(first->geometryShader, -1);
+  EXPECT_EQ(getShader(v, f), first);
+  EXPECT_EQ(shaderCache.at(v + "/" + f), first);
+
+  // Vertex and fragment swapped is another key; it gets a program of its own (which fails to
+  // link only at draw time, if ever: GLSL stages are not checked against their role here).
+  const size_t before = shaderCache.size();
+  const std::string v2 = files.write("b.vert", kVert);
+  Shader* other = getShader(v2, f);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(shaderCache.size(), before + 1);
+}
+
+TEST_F(ShaderCacheGLTest, ConcatenatedKeyLetsTwoPairsShareAnEntry) {
+  // ("<dir>/a", "<dir>/b.frag") and ("<dir>", "a/<dir>/b.frag") both give the key
+  // "<dir>/a/<dir>/b.frag". The second pair names files that do not exist: only the cache can
+  // answer it without the fatal missing-file path.
+  const std::string v = files.write("a", kVert);
+  const std::string f = files.write("b.frag", kFrag);
+  Shader* first = getShader(v, f);
+  Shader* second = getShader(files.dir(), "a/" + f);
+  EXPECT_EQ(second, first);
+}
+
+TEST_F(ShaderCacheGLTest, EmptyPathLeavesThatStageOut) {
+  const std::string v = files.write("only.vert", kVert);
+  Shader* vertexOnly = getShader(v, "");
+  EXPECT_NE(vertexOnly->vertexShader, 0u);
+  EXPECT_EQ(vertexOnly->fragmentShader, 0u);
+  GLint attached = 0;
+  glGetProgramiv(vertexOnly->program, GL_ATTACHED_SHADERS, &attached);
+  EXPECT_EQ(attached, 1);
+
+  const std::string f = files.write("only.frag", kFrag);
+  Shader three(v, f, "");
+  EXPECT_EQ(three.geometryShader, -1);
+  Shader withGeometry(v, f, files.write("g.geo", kGeom));
+  EXPECT_GT(withGeometry.geometryShader, 0);
+  glGetProgramiv(withGeometry.program, GL_ATTACHED_SHADERS, &attached);
+  EXPECT_EQ(attached, 3);
+}
+
+TEST_F(ShaderCacheGLTest, ShadowProgramIsBuiltOnce) {
+  const size_t before = shaderCache.size();
+  Shader* first = getShadowMapShader();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(shadowMapShader, first);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(getShadowMapShader(), first);
+  EXPECT_EQ(shaderCache.size(), before + 1);
+  EXPECT_EQ(shaderCache.at("Shader/shadowMapShader.vert/Shader/empty.frag"), first);
+}
+
+TEST_F(ShaderCacheGLTest, ClearingDeletesEveryProgram) {
+  const std::string v = files.write("c.vert", kVert);
+  const std::string f = files.write("c.frag", kFrag);
+  const GLuint program = getShader(v, f)->program;
+  ASSERT_TRUE(glIsProgram(program));
+  clearShaderCache();
+  shadowMapShader = nullptr;  // the cache is cleared only at shutdown in the game
+  EXPECT_TRUE(shaderCache.empty());
+  EXPECT_FALSE(glIsProgram(program));
+}
+
+// The fatal paths, watched from outside through the probe program.
+struct FatalCase {
+  const char* name;
+  const char* vertex;    // source text, or nullptr for a missing file
+  const char* fragment;  // likewise
+  const char* expected;  // text that must appear in the output ("%V" stands for the vertex path)
+  const char* absent;    // text that must not appear
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
+class ShaderFatalPaths : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(ShaderFatalPaths, PrintAndExitWithStatusOne) {
+  const FatalCase& c = GetParam();
+  ShaderFiles files;
+  const std::string v = c.vertex ? files.write("p.vert", c.vertex) : files.dir() + "/missing.vert";
+  const std::string f = c.fragment ? files.write("p.frag", c.fragment) : files.dir() + "/missing.frag";
+  const auto result = testsupport::runProcess(SHADER_PROBE, {v, f}, 30.0);
+  ASSERT_FALSE(result.timedOut) << result.output;
+  EXPECT_EQ(result.exitStatus, 1) << result.output;
+  std::string expected = c.expected;
+  if (expected == "%V") expected = "ERROR: Load file '" + v + "'.";
+  if (expected == "%F") expected = "ERROR: Load file '" + f + "'.";
+  EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+  if (c.absent != nullptr) {
+    EXPECT_EQ(result.output.find(c.absent), std::string::npos) << result.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShaderFatalPaths,
+    ::testing::Values(
+        FatalCase{"missingVertex", nullptr, kFrag, "%V", "linked"},
+        FatalCase{"missingFragment", kVert, nullptr, "%F", "linked"},
+        // Vertex first: with both stages broken, only the vertex log is printed.
+        FatalCase{"bothBroken", kBadVert, kBadFrag, "undefinedVertexThing", "undefinedFragmentThing"},
+        FatalCase{"fragmentBroken", kVert, kBadFrag, "undefinedFragmentThing", "linked"},
+        // A missing fragment file is reported only after the broken vertex stage: never reached.
+        FatalCase{"brokenVertexMissingFragment", kBadVert, nullptr, "undefinedVertexThing",
+                  "ERROR: Load file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShaderProbe, GoodPairLinks) {
+  ShaderFiles files;
+  const auto result = testsupport::runProcess(
+      SHADER_PROBE, {files.write("g.vert", kVert), files.write("g.frag", kFrag)}, 30.0);
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_NE(result.output.find("linked"), std::string::npos) << result.output;
+}
+
+}  // namespace

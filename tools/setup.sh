@@ -1,0 +1,38 @@
+# Shared by ./run and ./test (sourced): installs what is missing, then configures and builds.
+# Every step is idempotent and quick when nothing changed.
+
+VORTRACK_PACKAGES=(
+  g++ cmake make pkg-config
+  libglfw3-dev libglew-dev libglm-dev libassimp-dev libbullet-dev libfreetype-dev
+  libsoil-dev libstb-dev libsdl2-mixer-dev libmp3lame-dev libgtest-dev
+  libgl1-mesa-dri libglx-mesa0 fonts-liberation
+  xvfb xdotool imagemagick
+)
+
+vortrack_install() {
+  local missing=()
+  local p
+  for p in "${VORTRACK_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  # A fresh machine may have empty package lists.
+  "${sudo[@]}" apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" || return 1
+}
+
+vortrack_build() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  fi
+  cmake --build build -j "$jobs" || return 1
+}
