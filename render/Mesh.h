@@ -1,3 +1,69 @@
 #pragma once
-// Placeholder: the mesh loader and its cache.
+// Model files under Geometry/ read through Assimp without post-processing. Every mesh of the
+// file becomes a SubMesh: static GPU buffers in a vertex array (attribute 0 position, 1 normal,
+// 2 texture coordinate) plus two Bullet collision shapes and a bounding radius. Meshes are
+// shared through a cache keyed by path.
+#include <GL/glew.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class btBvhTriangleMeshShape;
+class btConvexHullShape;
+class btTriangleMesh;
+
+struct SubMesh {
+  SubMesh() = default;
+  ~SubMesh();
+  SubMesh(const SubMesh&) = delete;
+  SubMesh& operator=(const SubMesh&) = delete;
+
+  GLuint vertexArray = 0;
+  // 3 floats per vertex, attribute 0; 0 without positions.
+  GLuint positionBuffer = 0;
+  // 2 floats per vertex, (u, -v) of the first coordinate set, attribute 2; 0 without one.
+  GLuint texCoordBuffer = 0;
+  // 3 floats per vertex, attribute 1; 0 without normals.
+  GLuint normalBuffer = 0;
+  // Unsigned 32-bit indices, the first three of every face; 0 without faces.
+  GLuint indexBuffer = 0;
+  int indexCount = 0;
+  // Triangles over consecutive vertex triples. Owned by the sub-mesh; physics objects borrow it.
+  btBvhTriangleMeshShape* triangleMeshShape = nullptr;
+  // Convex hull of a sample of the vertices. Owned by the sub-mesh; physics objects borrow it.
+  btConvexHullShape* convexHullShape = nullptr;
+  // Distance from the local origin to the farthest vertex; 0 without vertices.
+  float boundingRadius = 0.0f;
+  // The triangle data behind triangleMeshShape.
+  btTriangleMesh* triangleData = nullptr;
+};
+
+// Every how-many-th vertex goes into a sub-mesh's convex hull, by vertex count: 1 up to 200,
+// 2 up to 300, 8 up to 500, 10 up to 5000, 20 beyond. Vertex i is taken when (i + 2) is a
+// multiple of the step.
+int hullSamplingStep(int vertexCount);
+
+class Mesh {
+ public:
+  // Reads the file. One that cannot be read prints "Unable to laod mesh: <reason>" and ends the
+  // program through fatalError naming the path: every model file is part of the installation.
+  explicit Mesh(const std::string& path);
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  // Draws every sub-mesh in order as indexed triangles with the caller's program and uniforms.
+  void draw();
+
+  // One per mesh of the file, in the file's order; owned.
+  std::vector<SubMesh*> subMeshes;
+};
+
+// Every loaded mesh, keyed by the path as requested.
+extern std::unordered_map<std::string, Mesh*> meshCache;
+
+// The cached mesh for `path`, loaded on first request.
+Mesh* getMesh(const std::string& path);
+// Releases every cached mesh with its buffers and shapes. Called once at shutdown.
 void clearMeshCache();

@@ -1,3 +1,138 @@
 #include "render/Texture.h"
 
-void clearTextureCache() {}
+#include <SOIL/SOIL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "render/MeshSceneObject.h"
+#include "render/RenderSettings.h"
+
+int nextTextureUnit = 0;
+std::set<int> reservedTextureUnits;
+std::map<std::string, Texture*> textureCache;
+
+namespace {
+
+// What a texture shows when its image cannot be read: an 8 x 8 magenta and dark grey checker,
+// loud enough to be noticed and harmless to sample.
+std::vector<unsigned char> fallbackChecker(int size) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(size * size * 3));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const bool light = ((x / 2) + (y / 2)) % 2 == 0;
+      unsigned char* p = &pixels[static_cast<size_t>((y * size + x) * 3)];
+      p[0] = light ? 255 : 40;
+      p[1] = light ? 0 : 40;
+      p[2] = light ? 255 : 40;
+    }
+  }
+  return pixels;
+}
+
+bool isSharedUnitAllowed(int unit) {
+  return unit != sceneTextureUnit && reservedTextureUnits.count(unit) == 0;
+}
+
+}  // namespace
+
+int textureUnitLimit() {
+  static int limit = 0;
+  if (limit <= 0) {
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &value);
+    // GL 3.3 guarantees at least 48; fall back to that if the query was impossible.
+    limit = value > 0 ? value : 48;
+  }
+  return limit;
+}
+
+int takeTextureUnit() {
+  const int limit = textureUnitLimit();
+  // Past the limit the counter keeps running and is folded back onto the driver's units; at
+  // most one full lap is needed to find a unit that is not kept by a render target.
+  for (int attempt = 0; attempt <= limit; ++attempt) {
+    const int candidate = nextTextureUnit++;
+    if (candidate < limit) return candidate;
+    const int folded = candidate % limit;
+    if (isSharedUnitAllowed(folded)) return folded;
+  }
+  return limit - 1;
+}
+
+int reserveTextureUnit() {
+  const int unit = takeTextureUnit();
+  reservedTextureUnits.insert(unit);
+  return unit;
+}
+
+Texture::Texture(const std::string& path) {
+  unit = takeTextureUnit();
+  glGenTextures(1, &id);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, id);
+
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  unsigned char* pixels = SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGB);
+
+  // Rows of RGB pixels are not 4-byte aligned for every width; upload them tightly packed and
+  // leave the alignment as it was for whoever set it.
+  GLint previousAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (pixels != nullptr && width > 0 && height > 0) {
+    // Rows go up as delivered, top row first; meshes read (u, -v) with repeat wrapping.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    std::printf("Unable to load texture: %s (%s)\n", path.c_str(), SOIL_last_result());
+    std::fflush(stdout);
+    const int size = 8;
+    const std::vector<unsigned char> checker = fallbackChecker(size);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 checker.data());
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  if (pixels != nullptr) SOIL_free_image_data(pixels);
+
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, RenderSettings::mipmapFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, RenderSettings::textureFilter);
+}
+
+Texture::~Texture() {
+  if (id != 0) glDeleteTextures(1, &id);
+}
+
+std::string textureFilterName() {
+  return RenderSettings::textureFilter == GL_NEAREST ? "NEAREST" : "LINEAR";
+}
+
+std::string mipmapFilterName() {
+  switch (RenderSettings::mipmapFilter) {
+    case GL_NEAREST: return "NEAREST";
+    case GL_LINEAR: return "LINEAR";
+    case GL_NEAREST_MIPMAP_NEAREST: return "NEAR_MIPMAP_NEAR";
+    case GL_NEAREST_MIPMAP_LINEAR: return "NEAR_MIPMAP_LIN";
+    case GL_LINEAR_MIPMAP_NEAREST: return "LIN_MIPMAP_NEAR";
+    case GL_LINEAR_MIPMAP_LINEAR: return "LIN_MIPMAP_LIN";
+    default: return "";
+  }
+}
+
+Texture* getTexture(const std::string& path) {
+  const std::string key = path + "-" + textureFilterName() + "-" + mipmapFilterName();
+  auto found = textureCache.find(key);
+  if (found != textureCache.end()) return found->second;
+  Texture* texture = new Texture(path);
+  textureCache.emplace(key, texture);
+  return texture;
+}
+
+void clearTextureCache() {
+  for (auto& entry : textureCache) delete entry.second;
+  textureCache.clear();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Drawable scene objects: a shared Mesh drawn with a shared Shader through the active camera.
+// One draw serves every pass of a frame; the process-wide render state below selects the
+// shadow pass, the scene-texture pass and the race screen pass (culling, counting, motion
+// blur). With its defaults the draw is a plain lit draw.
+#include <glm/glm.hpp>
+
+#include <string>
+
+#include "render/SceneObject.h"
+
+struct Shader;
+class Mesh;
+class Texture;
+class Light;
+class btBvhTriangleMeshShape;
+class btConvexHullShape;
+
+// Render state. Each variable is set by the pass or system named with it and read by the draw.
+
+// True while the shadow pass draws (set by the shadow pass).
+extern bool shadowPassActive;
+// Registered lights; only the first is used (set by the race).
+extern Light* lights[3];
+// Index into lights and shadowMapUnits of the light whose shadow map the draws use.
+extern int currentLightIndex;
+// Texture unit of each light's shadow map (set when the shadow target is created).
+extern int shadowMapUnits[3];
+// True while a race is being rendered (set by the race).
+extern bool raceRenderingActive;
+// True while the race draws into the scene texture (set by the race frame).
+extern bool sceneTexturePass;
+// Texture unit of the scene texture (fixed by the scene target).
+extern int sceneTextureUnit;
+// Frame time of the current race frame in seconds (set by the race).
+extern float lastFrameTime;
+// Objects drawn in this frame's race screen pass; counted by the draw, reset by the race.
+extern int drawnObjects;
+
+namespace tavo {
+namespace Scene {
+
+class MeshSceneObject : public SceneObject {
+ public:
+  // Shader from getShader(vertex, fragment), then the mesh from getMesh(meshPath).
+  MeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
+                  const std::string& vertexShaderPath, const std::string& fragmentShaderPath);
+  ~MeshSceneObject() override;
+
+  void draw() override;
+
+  // Collision shapes of the mesh's first sub-mesh, borrowed from the mesh.
+  virtual btBvhTriangleMeshShape* getTriangleMeshShape();
+  virtual btConvexHullShape* getConvexHullShape();
+  // While hidden, draw does nothing in any pass.
+  virtual void hide();
+  virtual void show();
+
+  // Shared with every object that names the same files; not owned.
+  Shader* shader = nullptr;
+  Mesh* mesh = nullptr;
+  bool visible = true;
+  // Projection x view x model of the last race screen-pass draw; identity at construction.
+  glm::mat4 prevMVP;
+};
+
+class ColoredMeshSceneObject : public MeshSceneObject {
+ public:
+  ColoredMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
+                         const std::string& vertexShaderPath,
+                         const std::string& fragmentShaderPath, float r, float g, float b);
+  ColoredMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
+                         const std::string& vertexShaderPath,
+                         const std::string& fragmentShaderPath, float r, float g, float b,
+                         float a);
+
+  // Binds the program and sets "color", then draws as a mesh object.
+  void draw() override;
+
+  glm::vec4 color;
+};
+
+class TexturedMeshSceneObject : public MeshSceneObject {
+ public:
+  // The texture comes from getTexture(texturePath) with the filters current now.
+  TexturedMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
+                          const std::string& vertexShaderPath,
+                          const std::string& fragmentShaderPath, const std::string& texturePath);
+
+  // Outside the shadow pass binds the program and the texture on its unit and sets
+  // "color_texture", then draws as a mesh object.
+  void draw() override;
+
+  // Shared through the texture cache; not owned.
+  Texture* texture = nullptr;
+};
+
+}  // namespace Scene
+}  // namespace tavo

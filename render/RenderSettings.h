@@ -1,0 +1,16 @@
+#pragma once
+// The render switches that the function keys change during a race. Read by the texture
+// loader (filters), the view-frustum test (culling) and the race frame (transparency).
+#include <GL/glew.h>
+
+struct RenderSettings {
+  // Magnification filter of textures created from now on: GL_NEAREST or GL_LINEAR.
+  static inline GLint textureFilter = GL_LINEAR;
+  // Minification filter of textures created from now on: GL_NEAREST, GL_LINEAR or one of the
+  // four mipmap filters.
+  static inline GLint mipmapFilter = GL_LINEAR_MIPMAP_LINEAR;
+  // Whether the race screen pass skips objects outside the view volume.
+  static inline bool cullingEnabled = true;
+  // Whether blending is on in a race.
+  static inline bool transparencyEnabled = true;
+};
