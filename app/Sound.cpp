@@ -1,18 +1,317 @@
 #include "app/Sound.h"
 
-// Placeholder until the mixer layer lands: the game runs silently.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
 namespace SoundSystem {
 
-bool soundEnabled = false;
+// An MP3 file that opened and decoded its first frame header at start.
+struct Stream {
+  std::string path;  // absolute, so a later change of the working directory does not matter
+};
+
+// One handle per play: the voice the play started on and that play's number. Once the voice
+// has ended or started another play, the numbers differ and the handle refers to nothing.
+struct Channel {
+  int voice;
+  std::uint64_t play;
+};
+
+bool soundEnabled = true;
 Channel* musicChannel = nullptr;
 Channel* effectsChannel = nullptr;
 
-void init() { soundEnabled = false; }
-void release() {}
-Stream* sound(int) { return nullptr; }
-void playMusic(int, bool) {}
-void playEffect(int) {}
-void setPaused(Channel*, bool) {}
-bool isPaused(Channel*) { return false; }
+namespace {
+
+constexpr int kVoiceCount = 10;
+constexpr int kStreamCount = 9;
+
+const char* const kStreamFiles[kStreamCount + 1] = {
+    nullptr,
+    "Music/Kestrel_short.mp3",
+    "Music/Background.mp3",
+    "Music/GameOver.mp3",
+    "Music/PowerUp.mp3",
+    "Music/Hit.mp3",
+    "Music/BoostUp.mp3",
+    "Music/Background.mp3",
+    "Music/maggots.mp3",
+    "Music/vellum.mp3",
+};
+
+// One of the ten channels. Shared with the audio thread: read and written under mixLock only.
+struct Voice {
+  bool busy = false;    // holds a play that has not ended, playing or paused
+  bool paused = false;  // a paused voice is not mixed, so its decoder keeps its place
+  bool loop = false;
+  bool flushed = false;          // the decoder is done; what the converter holds is the rest
+  bool producedSinceStart = false;  // a looping file that yields no samples must not spin
+  std::uint64_t play = 0;           // number of the play it holds; higher is younger
+  long sampleRate = 0;              // of the decoded stream, in Hz
+  mpg123_handle* decoder = nullptr;
+  SDL_AudioStream* converter = nullptr;  // decoded 16-bit PCM to the device's format and rate
+};
+
+std::mutex mixLock;
+Voice voices[kVoiceCount];
+Stream* streams[kStreamCount + 1] = {};
+// Every handle ever given out. Handles are never freed before exit, so a caller's copy never
+// dangles; each is 16 bytes and there is one per play.
+std::deque<Channel> handles;
+std::uint64_t playCount = 0;
+
+bool audioSubsystemUp = false;
+bool deviceOpen = false;
+int deviceRate = 0;
+Uint16 deviceFormat = AUDIO_S16SYS;
+int deviceChannels = 2;
+
+// A decoder positioned at the start of `path`, set to give signed 16-bit samples at the file's
+// own rate and channel count; null when the file is missing or is not an MP3 stream.
+mpg123_handle* openDecoder(const std::string& path, long* rate, int* channels) {
+  int error = MPG123_OK;
+  mpg123_handle* decoder = mpg123_new(nullptr, &error);
+  if (decoder == nullptr) return nullptr;
+  int encoding = 0;
+  // Quiet: a broken file must not print anything.
+  if (mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0) != MPG123_OK ||
+      mpg123_open(decoder, path.c_str()) != MPG123_OK ||
+      mpg123_getformat(decoder, rate, channels, &encoding) != MPG123_OK || *rate <= 0 ||
+      *channels < 1 || *channels > 2 || mpg123_format_none(decoder) != MPG123_OK ||
+      mpg123_format(decoder, *rate, *channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
+    mpg123_delete(decoder);
+    return nullptr;
+  }
+  return decoder;
+}
+
+Stream* openStream(const char* file) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error);
+  if (error) return nullptr;
+  long rate = 0;
+  int channels = 0;
+  mpg123_handle* probe = openDecoder(path.string(), &rate, &channels);
+  if (probe == nullptr) return nullptr;
+  mpg123_delete(probe);
+  return new Stream{path.string()};
+}
+
+void freeDecoding(mpg123_handle* decoder, SDL_AudioStream* converter) {
+  if (decoder != nullptr) mpg123_delete(decoder);
+  if (converter != nullptr) SDL_FreeAudioStream(converter);
+}
+
+// Under mixLock.
+Voice* live(const Channel* channel) {
+  if (channel == nullptr || channel->voice < 0 || channel->voice >= kVoiceCount) return nullptr;
+  Voice& voice = voices[channel->voice];
+  return voice.busy && voice.play == channel->play ? &voice : nullptr;
+}
+
+// Under mixLock. A free voice; else the oldest paused one that neither slot holds, since no
+// caller can resume it any more; else -1. A voice that still plays is never taken.
+int pickVoice() {
+  for (int i = 0; i < kVoiceCount; ++i)
+    if (!voices[i].busy) return i;
+  const Voice* music = live(musicChannel);
+  const Voice* effects = live(effectsChannel);
+  int oldest = -1;
+  for (int i = 0; i < kVoiceCount; ++i) {
+    const Voice& voice = voices[i];
+    if (!voice.paused || &voice == music || &voice == effects) continue;
+    if (oldest < 0 || voice.play < voices[oldest].play) oldest = i;
+  }
+  return oldest;
+}
+
+// Audio thread, under mixLock: decodes the next piece of the voice's file into its converter,
+// rewinding at the end of a looping track.
+void decodeMore(Voice& voice) {
+  static unsigned char pcm[16384];
+  size_t bytes = 0;
+  const int result = mpg123_read(voice.decoder, pcm, sizeof pcm, &bytes);
+  if (bytes > 0) {
+    if (SDL_AudioStreamPut(voice.converter, pcm, static_cast<int>(bytes)) != 0) {
+      voice.busy = false;
+      return;
+    }
+    voice.producedSinceStart = true;
+  }
+  if (result == MPG123_OK || result == MPG123_NEW_FORMAT) return;
+  // The end of the file, or damage the decoder cannot get past.
+  if (result == MPG123_DONE && voice.loop && voice.producedSinceStart &&
+      mpg123_seek(voice.decoder, 0, SEEK_SET) >= 0) {
+    voice.producedSinceStart = false;
+    return;
+  }
+  SDL_AudioStreamFlush(voice.converter);
+  voice.flushed = true;
+}
+
+// Audio thread, under mixLock: adds `length` bytes of the voice to the device buffer; marks the
+// voice ended once its file and converter are drained.
+void mixVoice(Voice& voice, Uint8* out, int length) {
+  static Uint8 converted[8192];
+  int done = 0;
+  int idle = 0;  // decode rounds without output; a resampler needs a few, a broken file many
+  while (done < length && voice.busy) {
+    const int wanted = std::min(length - done, static_cast<int>(sizeof converted));
+    const int got = SDL_AudioStreamGet(voice.converter, converted, wanted);
+    if (got < 0) {
+      voice.busy = false;
+    } else if (got > 0) {
+      SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got),
+                         SDL_MIX_MAXVOLUME);
+      done += got;
+      idle = 0;
+    } else if (voice.flushed || ++idle > 64) {
+      voice.busy = false;
+    } else {
+      decodeMore(voice);
+    }
+  }
+}
+
+// SDL_mixer's post-mix hook, on the audio thread: every channel is ours and plays at full volume.
+void mixVoices(void*, Uint8* stream, int length) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  for (Voice& voice : voices)
+    if (voice.busy && !voice.paused) mixVoice(voice, stream, length);
+}
+
+// Starts stream `id` on a voice; the new handle, or null when nothing started.
+Channel* start(int id, bool loop) {
+  const Stream* stream = sound(id);
+  if (!soundEnabled || !deviceOpen || stream == nullptr) return nullptr;
+  long rate = 0;
+  int channels = 0;
+  mpg123_handle* decoder = openDecoder(stream->path, &rate, &channels);
+  if (decoder == nullptr) return nullptr;
+  SDL_AudioStream* converter =
+      SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
+                         deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
+  if (converter == nullptr) {
+    mpg123_delete(decoder);
+    return nullptr;
+  }
+
+  Channel* handle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mixLock);
+    const int index = pickVoice();
+    if (index >= 0) {
+      Voice& voice = voices[index];
+      std::swap(voice.decoder, decoder);  // the previous play's decoding is freed below
+      std::swap(voice.converter, converter);
+      voice.busy = true;
+      voice.paused = false;
+      voice.loop = loop;
+      voice.flushed = false;
+      voice.producedSinceStart = false;
+      voice.play = ++playCount;
+      voice.sampleRate = rate;
+      handles.push_back(Channel{index, voice.play});
+      handle = &handles.back();
+    }
+  }
+  freeDecoding(decoder, converter);
+  return handle;
+}
+
+}  // namespace
+
+void init() {
+  release();
+  soundEnabled = true;
+  // The audio subsystem alone; Ctrl-C and the window stay GLFW's business.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    soundEnabled = false;
+    return;
+  }
+  audioSubsystemUp = true;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    soundEnabled = false;
+    return;
+  }
+  deviceOpen = true;
+  Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
+  Mix_SetPostMix(mixVoices, nullptr);
+
+  for (int id = 1; id <= kStreamCount && soundEnabled; ++id) {
+    streams[id] = openStream(kStreamFiles[id]);
+    if (streams[id] == nullptr) soundEnabled = false;
+  }
+}
+
+void release() {
+  if (deviceOpen) {
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    deviceOpen = false;
+  }
+  // The audio thread has stopped: no lock is needed from here on.
+  for (Voice& voice : voices) {
+    freeDecoding(voice.decoder, voice.converter);
+    voice = Voice{};
+  }
+  for (Stream*& stream : streams) {
+    delete stream;
+    stream = nullptr;
+  }
+  if (audioSubsystemUp) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioSubsystemUp = false;
+  }
+  musicChannel = nullptr;
+  effectsChannel = nullptr;
+}
+
+Stream* sound(int id) { return id >= 1 && id <= kStreamCount ? streams[id] : nullptr; }
+
+void playMusic(int id, bool loop) {
+  if (Channel* channel = start(id, loop)) musicChannel = channel;
+}
+
+void playEffect(int id) {
+  if (Channel* channel = start(id, false)) effectsChannel = channel;
+}
+
+void setPaused(Channel* channel, bool paused) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  if (Voice* voice = live(channel)) voice->paused = paused;
+}
+
+bool isPaused(Channel* channel) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  const Voice* voice = live(channel);
+  return voice != nullptr && voice->paused;
+}
+
+bool isPlaying(Channel* channel) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  return live(channel) != nullptr;
+}
+
+double position(Channel* channel) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  const Voice* voice = live(channel);
+  if (voice == nullptr) return 0.0;
+  const double decoded = static_cast<double>(mpg123_tell(voice->decoder)) / voice->sampleRate;
+  const int frameBytes = SDL_AUDIO_BITSIZE(deviceFormat) / 8 * deviceChannels;
+  const double buffered =
+      static_cast<double>(SDL_AudioStreamAvailable(voice->converter)) / frameBytes / deviceRate;
+  return std::max(0.0, decoded - buffered);
+}
 
 }  // namespace SoundSystem

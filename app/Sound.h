@@ -1,11 +1,14 @@
 #pragma once
-// The game's music and sound effects: nine MP3 streams opened once at start, played on two
-// channel slots (music and effects). A small layer of our own over SDL2_mixer.
+// The game's music and sound effects: nine MP3 streams opened once at start, played on ten
+// channels, two of which the game tracks (the music and the effects slot). A small layer of our
+// own over SDL2_mixer: the mixer owns the audio device, each channel decodes its own stream
+// with libmpg123 on the audio thread while it plays, so nothing is decoded ahead of time.
 //
 // What callers rely on: a started track plays to its end (or loops) on its own; starting a new
 // track on a slot does not stop the channel that played before (pause it first where it must
-// stop); a paused channel keeps its position; any call on a slot that holds nothing is
-// harmless; when soundEnabled is false nothing plays and nothing fails visibly.
+// stop); a paused channel keeps its position; any call on a slot that holds nothing, or on a
+// channel that has ended, is harmless; when soundEnabled is false nothing plays and nothing
+// fails visibly. All functions are for the main thread.
 
 // The numbers of the nine streams; the worlds report their music by number.
 enum SoundId {
@@ -23,7 +26,7 @@ enum SoundId {
 namespace SoundSystem {
 
 struct Stream;   // one opened sound file
-struct Channel;  // one playing (or paused) instance of a stream
+struct Channel;  // a handle on one play of a stream; stays valid (and harmless) for the whole run
 
 // False once anything in init failed; then nothing is ever played. Set by init.
 extern bool soundEnabled;
@@ -31,20 +34,29 @@ extern bool soundEnabled;
 extern Channel* musicChannel;
 extern Channel* effectsChannel;
 
-// Opens the back end with 10 channels and the nine streams in id order; the first failure
-// disables sound for the run and leaves that stream and all later ones null.
+// Opens the audio device with 10 channels and the nine streams in id order; the first failure
+// disables sound for the run and leaves that stream and all later ones null. Opening a stream
+// only checks that the file decodes as MP3, so init stays fast whatever the tracks' length.
 void init();
-// Closes the streams and the back end.
+// Stops every channel, closes the streams and the audio device. Handles given out before stay
+// harmless.
 void release();
 // The stream for ids 1 to 9; null for any other id or a stream that did not open.
 Stream* sound(int id);
 // Starts stream `id` on a free channel, remembered as the music channel, looping or not.
+// A channel that still plays is never taken; when all ten are busy, the oldest paused channel
+// that neither slot holds is reused, and failing that nothing starts and the slot stays as it was.
 void playMusic(int id, bool loop);
-// Starts stream `id` once on a free channel, remembered as the effects channel.
+// Starts stream `id` once on a free channel, remembered as the effects channel (same rules).
 void playEffect(int id);
 // Pauses or resumes a channel; harmless on null or a channel that has ended.
 void setPaused(Channel* channel, bool paused);
 // Whether a channel is paused; false for null or a channel that has ended.
 bool isPaused(Channel* channel);
+// Whether a channel still holds its play (playing or paused); false for null or once it ended.
+bool isPlaying(Channel* channel);
+// Seconds from the start of the stream to the sound the channel plays next (restarting at 0
+// when a looping track wraps); 0 for null or a channel that has ended.
+double position(Channel* channel);
 
 }  // namespace SoundSystem

@@ -1,0 +1,367 @@
+// The sound system against SDL's dummy and disk audio drivers, which play in real time, on short
+// MP3s that the tests encode with LAME into a Music/ folder of their own.
+#include <gtest/gtest.h>
+#include <lame.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Sound.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using SoundSystem::Channel;
+
+// Not the device's rate, so every play goes through the resampler.
+constexpr int kFixtureRate = 22050;
+
+// `seconds` of a sine at `hertz`, mono, with the LAME tag that gives the exact length.
+void writeTone(const fs::path& path, double seconds, double hertz) {
+  const int samples = static_cast<int>(seconds * kFixtureRate);
+  std::vector<short> pcm(samples);
+  for (int i = 0; i < samples; ++i)
+    pcm[i] = static_cast<short>(12000.0 * std::sin(6.283185307 * hertz * i / kFixtureRate));
+  lame_global_flags* lame = lame_init();
+  lame_set_in_samplerate(lame, kFixtureRate);
+  lame_set_num_channels(lame, 1);
+  lame_set_mode(lame, MONO);
+  lame_set_brate(lame, 32);
+  ASSERT_EQ(lame_init_params(lame), 0);
+  std::vector<unsigned char> mp3(samples * 5 / 4 + 7200);
+  const int body = lame_encode_buffer(lame, pcm.data(), pcm.data(), samples, mp3.data(),
+                                      static_cast<int>(mp3.size()));
+  ASSERT_GE(body, 0);
+  const int tail =
+      lame_encode_flush(lame, mp3.data() + body, static_cast<int>(mp3.size()) - body);
+  ASSERT_GE(tail, 0);
+  FILE* file = std::fopen(path.c_str(), "w+b");  // "w+b": the tag is written back at the start
+  ASSERT_NE(file, nullptr) << path;
+  std::fwrite(mp3.data(), 1, static_cast<size_t>(body + tail), file);
+  lame_mp3_tags_fid(lame, file);
+  std::fclose(file);
+  lame_close(lame);
+}
+
+// The game's eight files, written once per run: tracks of 3 s, effects of 0.2 s.
+const fs::path& fixtureRoot() {
+  struct Root {
+    fs::path path = fs::temp_directory_path() / ("vortrack-sound-" + std::to_string(getpid()));
+    Root() {
+      fs::create_directories(path / "Music");
+      const struct {
+        const char* name;
+        double seconds, hertz;
+      } files[] = {{"Kestrel_short.mp3", 1.0, 660}, {"Background.mp3", 3.0, 220},
+                   {"GameOver.mp3", 3.0, 330},      {"PowerUp.mp3", 0.2, 880},
+                   {"Hit.mp3", 0.2, 110},           {"BoostUp.mp3", 0.2, 990},
+                   {"maggots.mp3", 3.0, 150},       {"vellum.mp3", 3.0, 440}};
+      for (const auto& file : files) writeTone(path / "Music" / file.name, file.seconds, file.hertz);
+    }
+    ~Root() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Root root;
+  return root.path;
+}
+
+template <class Done>
+bool waitUntil(Done done, std::chrono::milliseconds limit = 3000ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Each test runs in a copy of the fixture Music/ folder, with the audio driver it chooses, and
+// ends with the sound system released and the run-time tree as working directory again.
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
+      const char* value = std::getenv(name);
+      saved.push_back({name, value != nullptr, value != nullptr ? value : ""});
+    }
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised names hold a slash
+    dir = fixtureRoot() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fixtureRoot() / "Music", dir / "Music", fs::copy_options::recursive);
+    runtimeDir = fs::current_path();
+    fs::current_path(dir);
+    useDriver("dummy");
+  }
+
+  void TearDown() override {
+    SoundSystem::release();
+    fs::current_path(runtimeDir);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    for (const Saved& variable : saved) {
+      if (variable.set)
+        setenv(variable.name, variable.value.c_str(), 1);
+      else
+        unsetenv(variable.name);
+    }
+  }
+
+  // Takes effect at the next init. The disk driver writes the mix to mix.raw in the test folder.
+  void useDriver(const char* driver) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "mix.raw").c_str(), 1);
+  }
+
+  // The largest sample magnitude the disk driver wrote (16-bit); read it after release().
+  int loudestSample() const {
+    std::ifstream in(dir / "mix.raw", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const short sample = static_cast<short>((static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                              static_cast<unsigned char>(bytes[i]));
+      loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+  }
+
+  fs::path dir;
+
+ private:
+  struct Saved {
+    const char* name;
+    bool set;
+    std::string value;
+  };
+  std::vector<Saved> saved;
+  fs::path runtimeDir;
+};
+
+// How the start-up went: which file is broken, and how; which driver.
+struct StartCase {
+  const char* label;
+  const char* driver;
+  const char* brokenFile;  // below Music/, or null
+  bool removed;            // removed, or overwritten with text
+  int firstNullId;         // 10 when all nine open
+};
+
+class SoundStartTest : public SoundTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(SoundStartTest, OpensAllNineStreamsOrStaysSilentForTheRun) {
+  const StartCase& test = GetParam();
+  if (test.brokenFile != nullptr) {
+    const fs::path file = dir / "Music" / test.brokenFile;
+    if (test.removed) {
+      fs::remove(file);
+    } else {
+      std::ofstream(file, std::ios::trunc) << "not an mp3 stream, just some text\n";
+    }
+  }
+  useDriver(test.driver);
+  SoundSystem::init();
+
+  const bool enabled = test.firstNullId == 10;
+  EXPECT_EQ(SoundSystem::soundEnabled, enabled);
+  for (int id = -1; id <= 10; ++id)
+    EXPECT_EQ(SoundSystem::sound(id) != nullptr, id >= 1 && id < test.firstNullId) << "id " << id;
+
+  SoundSystem::playMusic(MenuJingle, false);
+  SoundSystem::playMusic(RaceStartMusic, true);
+  SoundSystem::playEffect(HitEffect);
+  if (enabled) {
+    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
+    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
+  } else {
+    EXPECT_EQ(SoundSystem::musicChannel, nullptr);
+    EXPECT_EQ(SoundSystem::effectsChannel, nullptr);
+  }
+  std::this_thread::sleep_for(300ms);
+  SoundSystem::release();
+  if (std::string(test.driver) == "disk") {
+    if (enabled)
+      EXPECT_GT(loudestSample(), 4000);
+    else
+      EXPECT_EQ(loudestSample(), 0) << "sound played although one stream failed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, SoundStartTest,
+    ::testing::Values(StartCase{"AllNineFiles", "disk", nullptr, false, 10},
+                      StartCase{"NoGameOver", "disk", "GameOver.mp3", true, 3},
+                      StartCase{"GameOverIsNotMp3", "disk", "GameOver.mp3", false, 3},
+                      StartCase{"NoJingle", "disk", "Kestrel_short.mp3", true, 1},
+                      StartCase{"NoVellum", "disk", "vellum.mp3", true, 9},
+                      // A name SDL does not know fails like a machine without a sound device.
+                      StartCase{"NoAudioDevice", "no-such-driver", nullptr, false, 1}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.label; });
+
+TEST_F(SoundTest, ANewTrackLeavesTheOldChannelPlayingUntilPaused) {
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  // The same file behind two independent streams.
+  EXPECT_NE(SoundSystem::sound(RaceStartMusic), SoundSystem::sound(DefaultWorldMusic));
+
+  SoundSystem::playMusic(RaceStartMusic, true);
+  Channel* race = SoundSystem::musicChannel;
+  SoundSystem::playMusic(DefaultWorldMusic, true);
+  Channel* world = SoundSystem::musicChannel;
+  ASSERT_NE(race, world);
+  std::this_thread::sleep_for(200ms);
+  for (Channel* channel : {race, world}) {
+    EXPECT_TRUE(SoundSystem::isPlaying(channel));
+    EXPECT_FALSE(SoundSystem::isPaused(channel));
+    EXPECT_GT(SoundSystem::position(channel), 0.05);
+  }
+
+  SoundSystem::setPaused(race, true);
+  EXPECT_TRUE(SoundSystem::isPaused(race));
+  EXPECT_FALSE(SoundSystem::isPaused(world));
+}
+
+TEST_F(SoundTest, PausedChannelKeepsItsPlaceWhileAnotherTrackPlays) {
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  SoundSystem::playMusic(RaceStartMusic, true);
+  Channel* race = SoundSystem::musicChannel;
+  std::this_thread::sleep_for(600ms);
+
+  // What a portal does: pause both slots, start the next world's track.
+  SoundSystem::setPaused(SoundSystem::musicChannel, true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  const double pausedAt = SoundSystem::position(race);
+  EXPECT_GT(pausedAt, 0.3);
+  SoundSystem::playMusic(HellWorldMusic, true);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(SoundSystem::isPaused(race));
+  EXPECT_EQ(SoundSystem::position(race), pausedAt);
+  EXPECT_GT(SoundSystem::position(SoundSystem::musicChannel), 0.1);
+
+  SoundSystem::setPaused(race, false);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(SoundSystem::isPaused(race));
+  EXPECT_GT(SoundSystem::position(race), pausedAt) << "resumed from the start";
+  EXPECT_LT(SoundSystem::position(race), pausedAt + 1.5);
+}
+
+TEST_F(SoundTest, LoopsOnlyWhenAskedAndEndedHandlesStayHarmless) {
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  SoundSystem::playEffect(HitEffect);  // 0.2 s, once
+  Channel* hit = SoundSystem::effectsChannel;
+  SoundSystem::playMusic(PowerUpEffect, true);  // 0.2 s, looping
+  Channel* looped = SoundSystem::musicChannel;
+
+  ASSERT_TRUE(waitUntil([&] { return !SoundSystem::isPlaying(hit); })) << "the effect never ended";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(SoundSystem::isPlaying(looped));
+  EXPECT_LT(SoundSystem::position(looped), 0.25) << "a looping track runs past its end";
+
+  // The ended effect's channel is free again and takes the next play; its old handle must not
+  // reach the new one.
+  SoundSystem::playMusic(RaceStartMusic, true);
+  Channel* fresh = SoundSystem::musicChannel;
+  SoundSystem::setPaused(hit, true);
+  EXPECT_FALSE(SoundSystem::isPaused(hit));
+  EXPECT_FALSE(SoundSystem::isPlaying(hit));
+  EXPECT_EQ(SoundSystem::position(hit), 0.0);
+  EXPECT_TRUE(SoundSystem::isPlaying(fresh));
+  EXPECT_FALSE(SoundSystem::isPaused(fresh));
+
+  // After release every handle is dead and nothing starts.
+  SoundSystem::release();
+  for (Channel* channel : {hit, looped, fresh}) {
+    SoundSystem::setPaused(channel, false);
+    EXPECT_FALSE(SoundSystem::isPlaying(channel));
+    EXPECT_FALSE(SoundSystem::isPaused(channel));
+  }
+  SoundSystem::playMusic(RaceStartMusic, true);
+  EXPECT_EQ(SoundSystem::musicChannel, nullptr);
+}
+
+// The music key reads the music slot's paused state and sets both slots to its opposite.
+void pressMusicKey() {
+  const bool paused = SoundSystem::isPaused(SoundSystem::musicChannel);
+  SoundSystem::setPaused(SoundSystem::musicChannel, !paused);
+  SoundSystem::setPaused(SoundSystem::effectsChannel, !paused);
+}
+
+TEST_F(SoundTest, MusicKeyOnEmptySlotsChangesNothing) {
+  pressMusicKey();  // before init
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  pressMusicKey();  // no track started yet
+  EXPECT_EQ(SoundSystem::musicChannel, nullptr);
+  EXPECT_FALSE(SoundSystem::isPaused(nullptr));
+  SoundSystem::setPaused(nullptr, true);
+
+  SoundSystem::playMusic(MenuJingle, false);
+  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel)) << "an earlier press lingered";
+  pressMusicKey();
+  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  pressMusicKey();
+  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel));
+}
+
+TEST_F(SoundTest, ManyPortalsDoNotRunOutOfChannels) {
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  SoundSystem::playMusic(RaceStartMusic, true);
+  SoundSystem::playEffect(PowerUpEffect);
+  // Each portal leaves its world's track paused on a channel nobody tracks any more.
+  for (int portal = 0; portal < 15; ++portal) {
+    Channel* previous = SoundSystem::musicChannel;
+    SoundSystem::setPaused(SoundSystem::musicChannel, true);
+    SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+    SoundSystem::playMusic(DefaultWorldMusic + portal % 3, true);
+    ASSERT_NE(SoundSystem::musicChannel, previous) << "portal " << portal << " started nothing";
+    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
+    EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel));
+    EXPECT_TRUE(SoundSystem::isPaused(previous)) << "portal " << portal;
+  }
+}
+
+TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  std::vector<Channel*> playing;
+  for (int i = 0; i < 10; ++i) {
+    SoundSystem::playMusic(BrightWorldMusic, true);
+    playing.push_back(SoundSystem::musicChannel);
+  }
+  SoundSystem::playMusic(HellWorldMusic, true);
+  SoundSystem::playEffect(HitEffect);
+  EXPECT_EQ(SoundSystem::musicChannel, playing.back());
+  EXPECT_EQ(SoundSystem::effectsChannel, nullptr);
+  for (size_t i = 0; i < playing.size(); ++i) {
+    EXPECT_TRUE(SoundSystem::isPlaying(playing[i])) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(playing[i], playing[j]);
+  }
+
+  // A paused one that no slot holds is given up for a new play; the slot's own is not.
+  SoundSystem::setPaused(playing[9], true);
+  SoundSystem::playEffect(HitEffect);
+  EXPECT_EQ(SoundSystem::effectsChannel, nullptr);
+  SoundSystem::setPaused(playing[3], true);
+  SoundSystem::playEffect(HitEffect);
+  EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
+  EXPECT_FALSE(SoundSystem::isPlaying(playing[3]));
+  EXPECT_TRUE(SoundSystem::isPaused(playing[9]));
+}
+
+}  // namespace
