@@ -1,0 +1,291 @@
+#include "ModelStreet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ModelShapes.h"
+
+namespace content {
+
+namespace {
+
+// Straight pieces: 80 wide, 480 long, centred on the origin, driven along +z.
+constexpr float kHalfWidth = 40.0f;
+constexpr float kHalfLength = 240.0f;
+// Texture tiles: the road image repeats every 80 units along the road; walls every 16.
+constexpr float kRoadTile = 80.0f;
+constexpr float kWallTile = 16.0f;
+
+// Wall cross-section (s across the wall, y up), counter-clockwise. A straight's wall is 4 thick,
+// centred on the road edge, and stands (after its lift by 3) from y = -1 to 13.5. It is convex,
+// so the convex hull the game collides with is the wall as drawn.
+const std::vector<glm::vec2>& wallProfile() {
+  static const std::vector<glm::vec2> profile = {{-2.0f, -4.0f}, {2.0f, -4.0f},  {2.0f, 8.5f},
+                                                 {1.2f, 10.5f},  {-1.2f, 10.5f}, {-2.0f, 8.5f}};
+  return profile;
+}
+
+// Curve border cross-section: s = 0 on the floor's edge, s = 2 on the road side. Its road-side
+// face lines up with the straights' walls where the pieces join, and its drawn top with theirs.
+const std::vector<glm::vec2>& borderProfile() {
+  static const std::vector<glm::vec2> profile = {
+      {0.0f, -0.5f}, {2.0f, -0.5f}, {2.0f, 12.0f}, {1.2f, 14.0f}, {0.0f, 14.0f}};
+  return profile;
+}
+
+// ---- The curve's floor -------------------------------------------------------------------
+// A curve's only floor is a compound of six 2-thick boxes. For the right curve, in the piece's
+// own frame: centre (x, z), half extents (x, z), turn about +y in degrees (a turn of t maps the
+// box's x axis to (cos t, 0, -sin t)). The left curve's floor is the mirror image in x.
+struct FloorBox {
+  float cx, cz, hx, hz, degrees;
+};
+const FloorBox kFloor[6] = {{200, -190, 40, 50, 0},   {130, -165, 80, 50, 28},
+                            {0, -73, 100, 50, 43},    {-128, 63, 100, 50, 62},
+                            {-195, 200, 45, 40, 0},   {-180, 160, 45, 20, -25}};
+
+bool overFloor(float x, float z) {
+  for (const FloorBox& box : kFloor) {
+    const float t = box.degrees * kPi / 180.0f;
+    const float dx = x - box.cx, dz = z - box.cz;
+    const float along = dx * std::cos(t) - dz * std::sin(t);
+    const float across = dx * std::sin(t) + dz * std::cos(t);
+    if (std::fabs(along) <= box.hx && std::fabs(across) <= box.hz) return true;
+  }
+  return false;
+}
+
+// Polar frame of the right curve: angle phi from the entry (0) to the exit (pi/2), radius r about
+// the bend's centre (240, 240). The straights' road is r = 400 .. 480 at both ends.
+constexpr float kCentre = 240.0f;
+constexpr float kInnerEnd = 400.0f;
+constexpr float kOuterEnd = 480.0f;
+glm::vec2 polar(float phi, float r) { return {kCentre - r * std::cos(phi), kCentre - r * std::sin(phi)}; }
+
+bool covered(float phi, float r) {
+  const glm::vec2 p = polar(phi, r);
+  return overFloor(p.x, p.y);
+}
+
+// Edge of the covered band along the ray at `phi`, starting from a covered radius and moving in
+// direction `step` (+1 outward, -1 inward); found to a thousandth.
+float floorEdge(float phi, float start, float step) {
+  float inside = start, outside = start;
+  while (covered(phi, outside)) outside += step * 0.5f;
+  inside = outside - step * 0.5f;
+  for (int i = 0; i < 40; ++i) {
+    const float middle = 0.5f * (inside + outside);
+    (covered(phi, middle) ? inside : outside) = middle;
+  }
+  return inside;
+}
+
+// The visible road's edges, r_in(phi) and r_out(phi), on a fine grid. They keep a margin inside
+// the floor's edges, bend at most kSlope units of radius per radian, are smoothed, and meet the
+// straights (400 and 480) with zero slope at both ends.
+constexpr int kGrid = 1800;
+constexpr float kMargin = 1.5f;
+constexpr float kSlope = 70.0f;
+constexpr int kSmoothWindow = 60;  // grid steps on each side: 3 degrees
+constexpr float kEndBlendDegrees = 8.0f;
+
+struct CurveEdges {
+  std::vector<float> inner, outer;  // kGrid + 1 samples, phi = i * (pi/2) / kGrid
+  bool ok = true;
+};
+
+float gridPhi(int i) { return 0.5f * kPi * static_cast<float>(i) / kGrid; }
+
+std::vector<float> movingAverage(const std::vector<float>& f, float beyond) {
+  std::vector<float> out(f.size());
+  const int n = static_cast<int>(f.size());
+  for (int i = 0; i < n; ++i) {
+    double sum = 0.0;
+    for (int j = i - kSmoothWindow; j <= i + kSmoothWindow; ++j) sum += (j >= 0 && j < n) ? f[j] : beyond;
+    out[i] = static_cast<float>(sum / (2 * kSmoothWindow + 1));
+  }
+  return out;
+}
+
+CurveEdges computeEdges() {
+  const int n = kGrid + 1;
+  std::vector<float> innerFloor(n), outerFloor(n);
+  for (int i = 0; i < n; ++i) {
+    innerFloor[i] = floorEdge(gridPhi(i), 420.0f, -1.0f);
+    outerFloor[i] = floorEdge(gridPhi(i), 420.0f, 1.0f);
+  }
+  // Bounds with margin; where the floor reaches the straights' edge the edge itself is allowed.
+  std::vector<float> outerBound(n), innerBound(n);
+  for (int i = 0; i < n; ++i) {
+    outerBound[i] = outerFloor[i] >= kOuterEnd - 1e-3f ? kOuterEnd : outerFloor[i] - kMargin;
+    innerBound[i] = innerFloor[i] + kMargin;
+  }
+  innerBound[0] = innerBound[n - 1] = kInnerEnd;
+  // Slope-limited envelopes: the highest outer edge under its bound, the lowest inner edge over.
+  std::vector<float> outer(n), inner(n);
+  for (int i = 0; i < n; ++i) {
+    float lowest = kOuterEnd, highest = -1e9f;
+    for (int j = 0; j < n; ++j) {
+      const float reach = kSlope * std::fabs(gridPhi(i) - gridPhi(j));
+      lowest = std::min(lowest, outerBound[j] + reach);
+      highest = std::max(highest, innerBound[j] - reach);
+    }
+    outer[i] = lowest;
+    inner[i] = highest;
+  }
+  // Smooth twice, then shift back by the largest amount the smoothing crossed the envelope.
+  std::vector<float> smoothOuter = movingAverage(movingAverage(outer, kOuterEnd), kOuterEnd);
+  std::vector<float> smoothInner = movingAverage(movingAverage(inner, kInnerEnd), kInnerEnd);
+  float outerShift = 0.0f, innerShift = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    outerShift = std::max(outerShift, smoothOuter[i] - outer[i]);
+    innerShift = std::max(innerShift, inner[i] - smoothInner[i]);
+  }
+  CurveEdges edges;
+  edges.inner.resize(n);
+  edges.outer.resize(n);
+  const float blendSpan = kEndBlendDegrees * kPi / 180.0f;
+  for (int i = 0; i < n; ++i) {
+    const float phi = gridPhi(i);
+    const float x = std::min(phi, 0.5f * kPi - phi) / blendSpan;
+    const float toEnd = x >= 1.0f ? 0.0f : 1.0f - x * x * (3.0f - 2.0f * x);
+    const float o = smoothOuter[i] - outerShift, in = smoothInner[i] + innerShift;
+    edges.outer[i] = o + (kOuterEnd - o) * toEnd;
+    edges.inner[i] = in + (kInnerEnd - in) * toEnd;
+    if (edges.outer[i] > outerFloor[i] + 1e-3f || edges.inner[i] < innerFloor[i] - 1e-3f)
+      edges.ok = false;
+  }
+  edges.outer[0] = edges.outer[n - 1] = kOuterEnd;
+  edges.inner[0] = edges.inner[n - 1] = kInnerEnd;
+  return edges;
+}
+
+const CurveEdges& curveEdges() {
+  static const CurveEdges edges = computeEdges();
+  return edges;
+}
+
+// Stations along the bend; the grid holds every station exactly.
+constexpr int kStations = 72;
+constexpr int kGridPerStation = kGrid / kStations;
+// Tiles of the road texture along the bend (the centre line is about 691 long).
+constexpr float kCurveTiles = 9.0f;
+
+glm::vec3 curvePoint(int side, float phi, float r, float y) {
+  const glm::vec2 p = polar(phi, r);
+  return {static_cast<float>(side) * p.x, y, p.y};
+}
+// Direction of growing radius at `phi`.
+glm::vec3 radial(int side, float phi) {
+  return {static_cast<float>(side) * -std::cos(phi), 0.0f, -std::sin(phi)};
+}
+
+}  // namespace
+
+ModelMesh buildStraightRoad() {
+  ModelMesh mesh;
+  const int across = 4, along = 6;
+  for (int j = 0; j < along; ++j) {
+    const float z0 = -kHalfLength + 2.0f * kHalfLength * j / along;
+    const float z1 = -kHalfLength + 2.0f * kHalfLength * (j + 1) / along;
+    const float v0 = (z0 + kHalfLength) / kRoadTile, v1 = (z1 + kHalfLength) / kRoadTile;
+    for (int i = 0; i < across; ++i) {
+      const float x0 = -kHalfWidth + 2.0f * kHalfWidth * i / across;
+      const float x1 = -kHalfWidth + 2.0f * kHalfWidth * (i + 1) / across;
+      // Seen from above, u grows to the driver's right (-x) and v along the driving direction.
+      const float u0 = (kHalfWidth - x0) / (2 * kHalfWidth), u1 = (kHalfWidth - x1) / (2 * kHalfWidth);
+      mesh.flatQuad({x0, kRoadTop, z0}, {x1, kRoadTop, z0}, {x1, kRoadTop, z1}, {x0, kRoadTop, z1},
+                    {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {0, 1, 0});
+    }
+    mesh.flatQuad({-kHalfWidth, kRoadBottom, z0}, {kHalfWidth, kRoadBottom, z0},
+                  {kHalfWidth, kRoadBottom, z1}, {-kHalfWidth, kRoadBottom, z1}, {1, v0}, {0, v0},
+                  {0, v1}, {1, v1}, {0, -1, 0});
+    for (float x : {-kHalfWidth, kHalfWidth})
+      mesh.flatQuad({x, kRoadBottom, z0}, {x, kRoadTop, z0}, {x, kRoadTop, z1}, {x, kRoadBottom, z1},
+                    {0, v0}, {0.025f, v0}, {0.025f, v1}, {0, v1}, {x, 0, 0});
+  }
+  return mesh;
+}
+
+ModelMesh buildStraightWall() {
+  ModelMesh mesh;
+  std::vector<SweepStation> stations;
+  const int segments = 4;  // few vertices: the hull of a mesh this small takes every one of them
+  for (int j = 0; j <= segments; ++j) {
+    const float z = -kHalfLength + 2.0f * kHalfLength * j / segments;
+    stations.push_back({{0, 0, z}, {1, 0, 0}, {0, 1, 0}, z + kHalfLength});
+  }
+  addSweep(mesh, stations, wallProfile(), kWallTile, kWallTile, true);
+  return mesh;
+}
+
+ModelMesh buildBackWall() {
+  ModelMesh mesh;
+  const float halfSpan = kHalfWidth + 2.0f;  // reaches into the side walls: no gap at the corners
+  std::vector<SweepStation> stations;
+  for (int j = 0; j <= 2; ++j) {
+    const float x = -halfSpan + halfSpan * j;
+    stations.push_back({{x, 0, 0}, {0, 0, 1}, {0, 1, 0}, x + halfSpan});
+  }
+  addSweep(mesh, stations, wallProfile(), kWallTile, kWallTile, true);
+  return mesh;
+}
+
+ModelMesh buildCurveRoad(int side) {
+  const CurveEdges& edges = curveEdges();
+  ModelMesh mesh;
+  const int across = 4;
+  for (int s = 0; s < kStations; ++s) {
+    const int g0 = s * kGridPerStation, g1 = (s + 1) * kGridPerStation;
+    const float phi0 = gridPhi(g0), phi1 = gridPhi(g1);
+    const float v0 = kCurveTiles * s / kStations, v1 = kCurveTiles * (s + 1) / kStations;
+    auto at = [&](int g, float phi, float t, float y) {
+      return curvePoint(side, phi, edges.outer[g] + t * (edges.inner[g] - edges.outer[g]), y);
+    };
+    for (int i = 0; i < across; ++i) {
+      // t runs from the far edge (0) to the near one (1); u grows to the driver's right, which
+      // is the near edge in the right curve and the far edge in the left one.
+      const float t0 = static_cast<float>(i) / across, t1 = static_cast<float>(i + 1) / across;
+      const float u0 = side > 0 ? t0 : 1.0f - t0, u1 = side > 0 ? t1 : 1.0f - t1;
+      mesh.flatQuad(at(g0, phi0, t0, kRoadTop), at(g0, phi0, t1, kRoadTop),
+                    at(g1, phi1, t1, kRoadTop), at(g1, phi1, t0, kRoadTop), {u0, v0}, {u1, v0},
+                    {u1, v1}, {u0, v1}, {0, 1, 0});
+    }
+    mesh.flatQuad(at(g0, phi0, 0, kRoadBottom), at(g0, phi0, 1, kRoadBottom),
+                  at(g1, phi1, 1, kRoadBottom), at(g1, phi1, 0, kRoadBottom), {0, v0}, {1, v0},
+                  {1, v1}, {0, v1}, {0, -1, 0});
+    for (float t : {0.0f, 1.0f}) {
+      const glm::vec3 outward = (t == 0.0f ? 1.0f : -1.0f) * (radial(side, phi0) + radial(side, phi1));
+      mesh.flatQuad(at(g0, phi0, t, kRoadBottom), at(g0, phi0, t, kRoadTop), at(g1, phi1, t, kRoadTop),
+                    at(g1, phi1, t, kRoadBottom), {0, v0}, {0.025f, v0}, {0.025f, v1}, {0, v1},
+                    outward);
+    }
+  }
+  return mesh;
+}
+
+ModelMesh buildCurveBorder(int side, bool inner) {
+  const CurveEdges& edges = curveEdges();
+  std::vector<SweepStation> stations;
+  float length = 0.0f;
+  glm::vec3 previous(0.0f);
+  for (int s = 0; s <= kStations; ++s) {
+    const int g = s * kGridPerStation;
+    const float phi = gridPhi(g);
+    const float r = inner ? edges.inner[g] : edges.outer[g];
+    const glm::vec3 origin = curvePoint(side, phi, r, 0.0f);
+    if (s > 0) length += glm::length(origin - previous);
+    previous = origin;
+    // The profile's s axis points from the floor's edge towards the road.
+    const glm::vec3 towardRoad = (inner ? 1.0f : -1.0f) * radial(side, phi);
+    stations.push_back({origin, towardRoad, {0, 1, 0}, length});
+  }
+  ModelMesh mesh;
+  addSweep(mesh, stations, borderProfile(), kWallTile, kWallTile, true);
+  return mesh;
+}
+
+bool curveFloorFits() { return curveEdges().ok; }
+
+}  // namespace content
