@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,8 @@ struct StartCase {
   bool removed;            // removed, or overwritten with text
   int firstNullId;         // 10 when all nine open
 };
+
+void PrintTo(const StartCase& test, std::ostream* out) { *out << test.label; }
 
 class SoundStartTest : public SoundTest, public ::testing::WithParamInterface<StartCase> {};
 
