@@ -1,0 +1,95 @@
+#version 330 core
+// Textured, lit surfaces: ambient + diffuse + a little specular from the scene light, the
+// light's shadow map when one is registered, a fade into the sky near the far plane, and the
+// per-object motion blur of the race's screen pass.
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vTexCoord;
+in vec4 vShadowCoord;
+in vec4 vCurrentClip;
+in vec4 vPreviousClip;
+flat in int vHasHistory;
+
+uniform sampler2D color_texture;
+uniform vec3 camera;
+uniform vec3 lightDirection;  // unit vector towards the light; zero while no light is set
+uniform int renderShadow;
+uniform sampler2DShadow shadowMap;
+uniform int motionBlurEnabled;
+uniform sampler2D sceneTexture;
+uniform float deltaTime;  // seconds
+
+out vec4 fragColor;
+
+const vec3 kDefaultLight = vec3(0.42, 0.82, 0.39);
+const float kAmbient = 0.38;
+const float kDiffuse = 0.72;
+const float kSpecular = 0.22;
+const float kShininess = 32.0;
+const float kFadeStart = 380.0;  // world units from the camera
+const float kFadeEnd = 495.0;    // just inside the far plane (500)
+const float kShadowBias = 0.0015;
+const float kShutter = 1.0 / 60.0;  // exposure time the blur imitates, seconds
+const float kMaxBlur = 0.04;        // longest blur, in scene-texture coordinates
+const int kBlurSamples = 6;
+
+vec3 towardsLight() {
+  return dot(lightDirection, lightDirection) > 0.25 ? normalize(lightDirection)
+                                                    : normalize(kDefaultLight);
+}
+
+// Fraction of light reaching the fragment: 1 lit, 0 fully shadowed.
+float lightVisibility(vec3 n, vec3 l) {
+  if (renderShadow != 1) return 1.0;
+  vec3 p = vShadowCoord.xyz / vShadowCoord.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - max(dot(n, l), 0.0);
+  float reference = p.z - kShadowBias * (1.0 + 2.0 * slope);
+  vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+  float sum = 0.0;
+  for (int y = -1; y <= 1; y += 2)
+    for (int x = -1; x <= 1; x += 2)
+      sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * 0.75 * texel, reference));
+  return mix(0.35, 1.0, sum * 0.25);
+}
+
+vec3 shade(vec3 albedo) {
+  vec3 toCamera = camera - vWorldPosition;
+  vec3 v = dot(toCamera, toCamera) > 0.0 ? normalize(toCamera) : vec3(0.0, 0.0, 1.0);
+  vec3 n = dot(vNormal, vNormal) > 1e-8 ? normalize(vNormal) : v;
+  // Light both sides alike: a surface seen from behind is lit as if it faced the viewer.
+  if (dot(n, v) < 0.0) n = -n;
+  vec3 l = towardsLight();
+  float visibility = lightVisibility(n, l);
+  float diffuse = max(dot(n, l), 0.0);
+  vec3 h = normalize(l + v);
+  float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), kShininess) : 0.0;
+  return albedo * (kAmbient + kDiffuse * diffuse * visibility) +
+         vec3(kSpecular * specular * visibility);
+}
+
+// Averages the scene texture along the object's screen motion since the last frame.
+vec3 motionBlur(vec3 base) {
+  if (motionBlurEnabled != 1 || vHasHistory != 1) return base;
+  if (vCurrentClip.w <= 0.0 || vPreviousClip.w <= 0.0) return base;
+  vec2 current = vCurrentClip.xy / vCurrentClip.w * 0.5 + 0.5;
+  vec2 previous = vPreviousClip.xy / vPreviousClip.w * 0.5 + 0.5;
+  vec2 velocity = (current - previous) * clamp(kShutter / max(deltaTime, 1e-4), 0.0, 1.0);
+  float len = length(velocity);
+  if (len < 0.0008) return base;
+  if (len > kMaxBlur) velocity *= kMaxBlur / len;
+  vec3 sum = base;
+  for (int i = 0; i < kBlurSamples; ++i) {
+    float t = float(i) / float(kBlurSamples - 1) - 0.5;
+    sum += texture(sceneTexture, clamp(current - velocity * t, 0.0, 1.0)).rgb;
+  }
+  return sum / float(kBlurSamples + 1);
+}
+
+void main() {
+  vec3 albedo = texture(color_texture, vTexCoord).rgb;
+  vec3 lit = motionBlur(shade(albedo));
+  float distanceToCamera = length(camera - vWorldPosition);
+  float alpha = 1.0 - smoothstep(kFadeStart, kFadeEnd, distanceToCamera);
+  fragColor = vec4(lit, alpha);
+}

@@ -1,0 +1,34 @@
+#version 330 core
+// Mesh vertex stage of the lit programs: world-space position and normal for lighting, the
+// shadow-map coordinates of the vertex, and the current and previous clip positions for the
+// per-object motion blur.
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 texCoord;
+
+uniform mat4 model;
+uniform mat4 view_proj;
+uniform mat3 normalMatrix;
+uniform mat4 M_Vl_Pl_L;  // bias x light projection x light view x model
+uniform mat4 prevMVP;    // projection x view x model of the previous screen pass
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vTexCoord;
+out vec4 vShadowCoord;
+out vec4 vCurrentClip;
+out vec4 vPreviousClip;
+// 1 when prevMVP holds a real previous transform (a new object starts with the identity).
+flat out int vHasHistory;
+
+void main() {
+  vec4 world = model * vec4(position, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = normalMatrix * normal;
+  vTexCoord = texCoord;
+  vShadowCoord = M_Vl_Pl_L * vec4(position, 1.0);
+  vCurrentClip = view_proj * world;
+  vPreviousClip = prevMVP * vec4(position, 1.0);
+  vHasHistory = prevMVP == mat4(1.0) ? 0 : 1;
+  gl_Position = vCurrentClip;
+}

@@ -1,0 +1,218 @@
+// Textures: the cache and its filter-named key, a unit of its own per texture, the readable
+// fallback for a broken image, and unit handout past the driver's limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "render/MeshSceneObject.h"
+#include "render/RenderSettings.h"
+#include "render/Texture.h"
+#include "support/GLContext.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+namespace renderfixtures {
+bool writePng(const std::string& path, int width, int height, const std::vector<Rgb>& pixels) {
+  return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3) != 0;
+}
+}  // namespace renderfixtures
+
+using renderfixtures::Rgb;
+using renderfixtures::TempDir;
+
+namespace {
+
+// Restores the filters after a test that changes them.
+class TextureGLTest : public GLTest {
+ protected:
+  void TearDown() override {
+    RenderSettings::textureFilter = GL_LINEAR;
+    RenderSettings::mipmapFilter = GL_LINEAR_MIPMAP_LINEAR;
+    GLTest::TearDown();
+  }
+  std::string image(const std::string& name, int width = 4, int height = 4,
+                    Rgb top = {255, 0, 0}, Rgb bottom = {0, 0, 255}) {
+    const std::string path = dir_.file(name);
+    EXPECT_TRUE(renderfixtures::writePng(path, width, height,
+                                         renderfixtures::twoBands(width, height, top, bottom)));
+    return path;
+  }
+  TempDir dir_;
+};
+
+std::vector<Rgb> readBack(const Texture& texture, int width, int height) {
+  std::vector<Rgb> pixels(static_cast<size_t>(width * height));
+  glActiveTexture(GL_TEXTURE0 + texture.unit);
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  return pixels;
+}
+
+GLint parameter(const Texture& texture, GLenum name) {
+  GLint value = 0;
+  glActiveTexture(GL_TEXTURE0 + texture.unit);
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+  return value;
+}
+
+TEST(TextureFilterNames, NameEveryFilterValue) {
+  const struct {
+    GLint value;
+    const char* textureName;
+    const char* mipmapName;
+  } cases[] = {
+      {GL_NEAREST, "NEAREST", "NEAREST"},
+      {GL_LINEAR, "LINEAR", "LINEAR"},
+      {GL_NEAREST_MIPMAP_NEAREST, "LINEAR", "NEAR_MIPMAP_NEAR"},
+      {GL_NEAREST_MIPMAP_LINEAR, "LINEAR", "NEAR_MIPMAP_LIN"},
+      {GL_LINEAR_MIPMAP_NEAREST, "LINEAR", "LIN_MIPMAP_NEAR"},
+      {GL_LINEAR_MIPMAP_LINEAR, "LINEAR", "LIN_MIPMAP_LIN"},
+      {GL_REPEAT, "LINEAR", ""},
+  };
+  for (const auto& c : cases) {
+    RenderSettings::textureFilter = c.value;
+    RenderSettings::mipmapFilter = c.value;
+    EXPECT_EQ(textureFilterName(), c.textureName) << c.value;
+    EXPECT_EQ(mipmapFilterName(), c.mipmapName) << c.value;
+  }
+  RenderSettings::textureFilter = GL_LINEAR;
+  RenderSettings::mipmapFilter = GL_LINEAR_MIPMAP_LINEAR;
+}
+
+TEST_F(TextureGLTest, ImageIsUploadedTopRowFirstWithItsFilters) {
+  RenderSettings::textureFilter = GL_NEAREST;
+  RenderSettings::mipmapFilter = GL_NEAREST_MIPMAP_LINEAR;
+  // 6 pixels of RGB make 18-byte rows, which the default unpack alignment would skew.
+  const std::string path = image("bands.png", 6, 4);
+  Texture texture(path);
+  const std::vector<Rgb> pixels = readBack(texture, 6, 4);
+  EXPECT_EQ(pixels.front(), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixels[6 * 3 + 5], (Rgb{0, 0, 255}));
+  EXPECT_EQ(pixels.back(), (Rgb{0, 0, 255}));
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_LINEAR);
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_WRAP_S), GL_REPEAT);
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_WRAP_T), GL_REPEAT);
+  GLint unpack = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  EXPECT_EQ(unpack, 4);
+}
+
+TEST_F(TextureGLTest, UnreadableImageSaysSoAndShowsAChecker) {
+  const std::string path = dir_.write("broken.png", "not an image");
+  testing::internal::CaptureStdout();
+  Texture texture(path);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find(path), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+
+  const std::vector<Rgb> pixels = readBack(texture, 8, 8);
+  EXPECT_EQ(pixels[0], (Rgb{255, 0, 255}));
+  EXPECT_EQ(pixels[2], (Rgb{40, 40, 40}));
+  EXPECT_EQ(pixels[2 * 8 + 2], (Rgb{255, 0, 255}));
+}
+
+TEST_F(TextureGLTest, CacheKeyCarriesTheFilterNames) {
+  const std::string path = image("cached.png");
+  const int unitBefore = nextTextureUnit;
+  Texture* linear = getTexture(path);
+  EXPECT_EQ(getTexture(path), linear);
+  EXPECT_EQ(linear->unit, unitBefore);
+  EXPECT_EQ(textureCache.at(path + "-LINEAR-LIN_MIPMAP_LIN"), linear);
+
+  // A filter change gives a new texture on the next unit; the old one stays under its key.
+  RenderSettings::mipmapFilter = GL_NEAREST;
+  Texture* nearest = getTexture(path);
+  EXPECT_NE(nearest, linear);
+  EXPECT_EQ(nearest->unit, unitBefore + 1);
+  EXPECT_EQ(textureCache.at(path + "-LINEAR-NEAREST"), nearest);
+  EXPECT_EQ(parameter(*nearest, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+  EXPECT_EQ(parameter(*linear, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+
+  // Switching back finds the first texture again.
+  RenderSettings::mipmapFilter = GL_LINEAR_MIPMAP_LINEAR;
+  EXPECT_EQ(getTexture(path), linear);
+  EXPECT_EQ(nextTextureUnit, unitBefore + 2);
+}
+
+// Every F4/F5 press makes new textures; the units they get must stay within the driver's limit
+// and off the units where render targets keep their textures bound.
+TEST_F(TextureGLTest, UnitsPastTheDriverLimitAreSharedButNeverTheRenderTargets) {
+  const int savedNext = nextTextureUnit;
+  const std::set<int> savedReserved = reservedTextureUnits;
+  const int limit = textureUnitLimit();
+  ASSERT_GE(limit, 48);
+
+  const int depthUnit = reserveTextureUnit();
+  const int shadowUnit = reserveTextureUnit();
+
+  const GLint mipmapFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
+                                 GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_NEAREST,
+                                 GL_LINEAR_MIPMAP_LINEAR};
+  struct Made {
+    Texture* texture;
+    bool pastLimit;  // the counter had reached the limit when it was made
+  };
+  std::vector<Made> made;
+  std::vector<std::string> paths;
+  for (int press = 0; made.size() < static_cast<size_t>(2 * limit + 10); ++press) {
+    // Twelve presses step through both filters; each round asks for a new image, as the road
+    // ahead of a long race does.
+    if (press % 12 == 0) paths.push_back(image("round" + std::to_string(press / 12) + ".png"));
+    RenderSettings::mipmapFilter = mipmapFilters[press % 6];
+    RenderSettings::textureFilter = (press / 6) % 2 == 0 ? GL_LINEAR : GL_NEAREST;
+    const size_t cached = textureCache.size();
+    const bool pastLimit = nextTextureUnit >= limit;
+    Texture* texture = getTexture(paths.back());
+    if (textureCache.size() != cached) made.push_back({texture, pastLimit});
+  }
+
+  int expectedOwnUnit = savedNext;
+  for (const Made& m : made) {
+    EXPECT_GE(m.texture->unit, 0);
+    EXPECT_LT(m.texture->unit, limit);
+    EXPECT_NE(m.texture->unit, depthUnit);
+    EXPECT_NE(m.texture->unit, shadowUnit);
+    if (m.pastLimit) {
+      EXPECT_NE(m.texture->unit, sceneTextureUnit);
+    } else {
+      // While units are left, each texture takes the next one of its own.
+      while (expectedOwnUnit == depthUnit || expectedOwnUnit == shadowUnit) ++expectedOwnUnit;
+      EXPECT_EQ(m.texture->unit, expectedOwnUnit++);
+    }
+  }
+  EXPECT_TRUE(made.back().pastLimit);
+  EXPECT_EQ(testsupport::drainGLErrors(), "");
+
+  // Binding each on its unit, as the draws do, raises no error either.
+  for (const Made& m : made) {
+    glActiveTexture(GL_TEXTURE0 + m.texture->unit);
+    glBindTexture(GL_TEXTURE_2D, m.texture->id);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  EXPECT_EQ(testsupport::drainGLErrors(), "");
+
+  for (auto it = textureCache.begin(); it != textureCache.end();) {
+    bool ours = false;
+    for (const Made& m : made) ours = ours || m.texture == it->second;
+    if (ours) {
+      delete it->second;
+      it = textureCache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  nextTextureUnit = savedNext;
+  reservedTextureUnits = savedReserved;
+}
+
+}  // namespace
