@@ -29,8 +29,8 @@ extern std::set<int> reservedTextureUnits;
 
 // A unit for a new texture: the next unit of its own while the driver has units left
 // (GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS); past that, a unit shared with older textures, never a
-// reserved one nor the scene texture's. Sharing is safe because every draw binds its texture
-// on its unit right before drawing.
+// reserved one, the scene texture's or a shadow map's. Sharing is safe because every draw
+// binds its texture on its unit right before drawing.
 int takeTextureUnit();
 // A unit for a render target that keeps its texture bound there: taken like a texture's and
 // recorded in reservedTextureUnits.

@@ -176,6 +176,31 @@ TEST_F(MeshSceneObjectGLTest, EveryMeshProgramPairDrawsItsSurface) {
   }
 }
 
+// Past the driver's unit limit textures share units; each draw binds its own texture first, so
+// two objects on one unit still show their own images.
+TEST_F(MeshSceneObjectGLTest, TexturesSharingAUnitEachShowTheirOwnImage) {
+  OffscreenTarget target(64, 64);
+  const int savedNext = nextTextureUnit;
+  const std::string quad = dir_.write("shared.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
+  const int sharedUnitCounter = 2 * textureUnitLimit() + 7;
+  nextTextureUnit = sharedUnitCounter;
+  TexturedMeshSceneObject red(quad, glm::mat4(1.0f), kLitVertex, kTexturedFragment,
+                              bandsImage("sharedRed.png", {255, 0, 0}, {255, 0, 0}));
+  nextTextureUnit = sharedUnitCounter;
+  TexturedMeshSceneObject blue(quad, glm::mat4(1.0f), kLitVertex, kTexturedFragment,
+                               bandsImage("sharedBlue.png", {0, 0, 255}, {0, 0, 255}));
+  nextTextureUnit = savedNext;
+  ASSERT_EQ(red.texture->unit, blue.texture->unit);
+
+  red.translate({-3, 0, 0});
+  blue.translate({3, 0, 0});
+  target.clear(0, 0.2f, 0);
+  red.draw();
+  blue.draw();
+  EXPECT_TRUE(isReddish(target.pixel(14, 32)));
+  EXPECT_TRUE(isBluish(target.pixel(50, 32)));
+}
+
 TEST_F(MeshSceneObjectGLTest, SubMeshesAreDrawnInFileOrder) {
   OffscreenTarget target(64, 64);
   // Two overlapping quads; the first samples the image's red top, the second its blue bottom.
