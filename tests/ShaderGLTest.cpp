@@ -112,24 +112,35 @@ TEST_F(ShaderCacheGLTest, EmptyPathLeavesThatStageOut) {
 }
 
 TEST_F(ShaderCacheGLTest, ShadowProgramIsBuiltOnce) {
-  const size_t before = shaderCache.size();
+  // Another test in this process may have built it already: then nothing new is compiled.
+  const size_t expectedSize = shaderCache.size() + (shadowMapShader == nullptr ? 1 : 0);
   Shader* first = getShadowMapShader();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(shadowMapShader, first);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(getShadowMapShader(), first);
-  EXPECT_EQ(shaderCache.size(), before + 1);
+  EXPECT_EQ(shaderCache.size(), expectedSize);
   EXPECT_EQ(shaderCache.at("Shader/shadowMapShader.vert/Shader/empty.frag"), first);
 }
 
 TEST_F(ShaderCacheGLTest, ClearingDeletesEveryProgram) {
+  // Set the programs of other tests in this process aside, so only this test's are cleared.
+  std::map<std::string, Shader*> others;
+  others.swap(shaderCache);
+  Shader* const otherShadow = shadowMapShader;
+  shadowMapShader = nullptr;
+
   const std::string v = files.write("c.vert", kVert);
   const std::string f = files.write("c.frag", kFrag);
   const GLuint program = getShader(v, f)->program;
+  const GLuint shadowProgram = getShadowMapShader()->program;
   ASSERT_TRUE(glIsProgram(program));
   clearShaderCache();
-  shadowMapShader = nullptr;  // the cache is cleared only at shutdown in the game
   EXPECT_TRUE(shaderCache.empty());
   EXPECT_FALSE(glIsProgram(program));
+  EXPECT_FALSE(glIsProgram(shadowProgram));
+
+  shaderCache.swap(others);
+  shadowMapShader = otherShadow;
 }
 
 // The fatal paths, watched from outside through the probe program.
