@@ -1,22 +1,118 @@
 #include "app/TitleMenu.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
 #include "app/Input.h"
 #include "app/Sound.h"
+#include "render/Camera.h"
+#include "scene/SceneNode.h"
+
+SceneNode* menuRoot = nullptr;
+Camera* menuCamera = nullptr;
+tavo::Scene::ColoredMeshSceneObject* pressText = nullptr;
+tavo::Scene::ColoredMeshSceneObject* titleText = nullptr;
+MenuTransition menuState;
+
+namespace {
+
+const glm::mat4 kIdentity(1.0f);
+
+// The race started from the menu, and the menu's return from it.
+void startRace() {
+  menuState = MenuTransition();
+  // The race itself is created, run and destroyed here once it exists; until then the menu
+  // only returns to its start.
+  activeCamera = menuCamera;
+  resetMenu();
+}
+
+}  // namespace
+
+void resetMenu() {
+  titleText->modelMatrix = kIdentity;
+  titleText->translate(glm::vec3(8.0f, -2.2f, 0.2f));
+  pressText->modelMatrix = kIdentity;
+  pressText->translate(glm::vec3(5.0f, 5.4f, 0.0f));
+}
 
 void setUpMenu() {
   SoundSystem::init();
   glEnable(GL_DEPTH_TEST);
   glViewport(0, 0, startupOptions.width, startupOptions.height);
+
+  menuRoot = new SceneNode(kIdentity);
+
+  auto* welcomePanel = new tavo::Scene::TexturedMeshSceneObject(
+      "Geometry/Menue/Welcome.obj", kIdentity, "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
+      "Textures/Menue/Welcome.jpg");
+  menuRoot->addObject(welcomePanel);
+
+  auto* creditsText = new tavo::Scene::ColoredMeshSceneObject(
+      "Geometry/Menue/CopyRight.obj", kIdentity, "Shader/colorShader.vert",
+      "Shader/worldBackgroundShader.frag", 0.0f, 0.0f, 0.0f);
+  creditsText->translate(glm::vec3(7.8f, 4.3f, 0.2f));
+  menuRoot->addObject(creditsText);
+
+  pressText = new tavo::Scene::ColoredMeshSceneObject(
+      "Geometry/Menue/PressText.obj", kIdentity, "Shader/colorShader.vert",
+      "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
+  pressText->translate(glm::vec3(5.0f, 5.4f, 0.0f));
+  menuRoot->addObject(pressText);
+
+  titleText = new tavo::Scene::ColoredMeshSceneObject(
+      "Geometry/Menue/Vortrack.obj", kIdentity, "Shader/colorShader.vert",
+      "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
+  resetMenu();
+  menuRoot->addObject(titleText);
+
+  // The field-of-view argument is taken as radians as it stands: tan(25) is negative, which turns
+  // the picture by 180 degrees. The menu's layout is made for exactly this projection.
+  const float aspect = static_cast<float>(startupOptions.width) / static_cast<float>(startupOptions.height);
+  menuCamera = new Camera(glm::perspective(50.0f, aspect, 0.1f, 500.0f));
+  menuCamera->translate(glm::vec3(0.0f, 0.0f, 50.0f));
+  activeCamera = menuCamera;
+
+  menuState = MenuTransition();
   previousTime = currentTime();
+  // Render targets and the worlds are set up here once they exist.
 }
 
-void menuInput() {}
+void menuInput() {
+  if (!isKeyDown(GLFW_KEY_SPACE)) return;
+  if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
+  pressText->translate(glm::vec3(0.0f, 0.0f, 100.0f));
+  menuState.started = true;
+}
 
-void menuDraw() {}
+void menuDraw() {
+  menuRoot->update(0.0f);
+  menuRoot->draw();
+}
 
-void menuTransition() {}
+void menuTransition() {
+  if (!menuState.started) return;
+  if (static_cast<double>(menuState.waitTime) < 2.2) {
+    menuState.waitTime += frameTime;
+  } else if (menuState.tiltAngle <= 0.5f) {
+    menuState.tiltAngle += 2.0f * frameTime;
+    titleText->rotate(menuState.tiltAngle, glm::vec3(0.0f, 0.0f, 1.0f));
+  } else if (menuState.slideStep > -1.5f) {
+    menuState.slideStep -= 5.0f * frameTime;
+    titleText->translate(glm::vec3(menuState.slideStep, 0.0f, 0.0f));
+  } else {
+    startRace();
+  }
+}
 
-void destroyMenu() {}
+void destroyMenu() {
+  delete menuCamera;
+  menuCamera = nullptr;
+  delete menuRoot;
+  menuRoot = nullptr;
+  pressText = nullptr;
+  titleText = nullptr;
+}

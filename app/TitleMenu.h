@@ -1,13 +1,35 @@
 #pragma once
 // The title menu: its one-time set-up after the window exists, its three per-frame steps inside
 // the main loop, and its destruction at shutdown.
+#include "render/MeshSceneObject.h"
+
+class Camera;
+class SceneNode;
+
+// Root of the menu scene (owns the four menu objects), its camera, and the two text models the
+// animation moves. Set by setUpMenu, destroyed by destroyMenu.
+extern SceneNode* menuRoot;
+extern Camera* menuCamera;
+extern tavo::Scene::ColoredMeshSceneObject* pressText;
+extern tavo::Scene::ColoredMeshSceneObject* titleText;
+
+// The title animation's progress; reset before each use.
+struct MenuTransition {
+  bool started = false;    // Space seen since the menu (re)started
+  float waitTime = 0.0f;   // seconds spent in the wait stage
+  float tiltAngle = 0.0f;  // degrees the title turns this frame in the tilt stage
+  float slideStep = 0.0f;  // world units the title moves this frame in the slide stage
+};
+extern MenuTransition menuState;
 
 // Sound, depth test, viewport, the menu scene and camera, render targets and worlds.
 void setUpMenu();
+// Puts the title and the press text back at their start positions.
+void resetMenu();
 // Per frame, between clearing and swapping: the Space test, then drawing.
 void menuInput();
 void menuDraw();
-// Per frame, after the quit test: the wait, tilt and slide stages and the race start.
+// Per frame, after the quit test: one of the wait, tilt and slide stages, or the race start.
 void menuTransition();
 // Destroys the menu camera, then the menu scene.
 void destroyMenu();

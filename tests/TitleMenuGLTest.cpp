@@ -1,0 +1,132 @@
+// The title menu on a real context with the generated content: Space, the wait, tilt and slide
+// stages under a controlled frame time, and the return to the start after a race.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <set>
+
+#include "app/Application.h"
+#include "app/Input.h"
+#include "app/Sound.h"
+#include "app/TitleMenu.h"
+#include "render/Camera.h"
+#include "scene/SceneNode.h"
+#include "support/GLContext.h"
+
+namespace {
+
+// Keys and time under the test's control.
+class ScriptedInput : public InputSource {
+ public:
+  double now() override { return time; }
+  bool isKeyDown(int key) override { return keys.count(key) > 0; }
+  void pollEvents() override {}
+  double time = 0.0;
+  std::set<int> keys;
+};
+
+glm::vec3 positionOf(const tavo::Scene::SceneObject* object) { return glm::vec3(object->modelMatrix[3]); }
+
+class TitleMenuGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    inputSource = &input;
+    if (menuRoot == nullptr) {
+      startupOptions.width = 640;
+      startupOptions.height = 480;
+      setUpMenu();
+    }
+    menuState = MenuTransition();
+    resetMenu();
+  }
+  void TearDown() override {
+    inputSource = &glfwInputSource();
+    GLTest::TearDown();
+  }
+
+  // One main-loop frame of the menu with `seconds` as the frame time.
+  void frame(float seconds) {
+    frameTime = seconds;
+    menuInput();
+    menuDraw();
+    menuTransition();
+  }
+
+  ScriptedInput input;
+};
+
+TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
+  ASSERT_NE(menuCamera, nullptr);
+  EXPECT_EQ(activeCamera, menuCamera);
+  ASSERT_EQ(menuRoot->getObjects().size(), 4u);
+  EXPECT_EQ(menuRoot->getObjects()[2], pressText);
+  EXPECT_EQ(menuRoot->getObjects()[3], titleText);
+  const glm::vec3 cameraPosition(menuCamera->worldMatrix[3]);
+  EXPECT_EQ(cameraPosition, glm::vec3(0, 0, 50));
+  EXPECT_EQ(positionOf(titleText), glm::vec3(8.0f, -2.2f, 0.2f));
+  EXPECT_EQ(positionOf(pressText), glm::vec3(5.0f, 5.4f, 0.0f));
+}
+
+TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOnce) {
+  input.keys.insert(GLFW_KEY_SPACE);
+  frame(0.01f);
+  SoundSystem::Channel* jingle = SoundSystem::musicChannel;
+  if (SoundSystem::soundEnabled) {
+    EXPECT_NE(jingle, nullptr);
+  }
+  frame(0.01f);
+  frame(0.01f);
+  EXPECT_EQ(SoundSystem::musicChannel, jingle);
+  EXPECT_TRUE(menuState.started);
+  EXPECT_NEAR(positionOf(pressText).z, 300.0f, 1e-3f);
+  input.keys.clear();
+  frame(0.01f);
+  EXPECT_NEAR(positionOf(pressText).z, 300.0f, 1e-3f);
+}
+
+TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
+  input.keys.insert(GLFW_KEY_SPACE);
+  frame(0.1f);
+  input.keys.clear();
+
+  // Wait: 2.2 s of 0.1 s frames leaves the title where it was.
+  int waitFrames = 0;
+  while (static_cast<double>(menuState.waitTime) < 2.2) {
+    frame(0.1f);
+    ++waitFrames;
+    ASSERT_LT(waitFrames, 100);
+  }
+  EXPECT_GE(waitFrames, 21);
+  EXPECT_LE(waitFrames, 23);
+  EXPECT_EQ(positionOf(titleText), glm::vec3(8.0f, -2.2f, 0.2f));
+
+  // Tilt: the angle grows by 0.2 a frame while it is at most 0.5: three turns of 0.2, 0.4 and
+  // 0.6 degrees about z, in place.
+  for (int i = 0; i < 3; ++i) frame(0.1f);
+  EXPECT_NEAR(menuState.tiltAngle, 0.6f, 1e-5f);
+  const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(8.0f, -2.2f, 0.2f)),
+                                       glm::radians(1.2f), glm::vec3(0, 0, 1));
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(titleText->modelMatrix[c][r], tilted[c][r], 1e-4f);
+
+  // Slide: steps of -0.5, -1.0 and -1.5 along x, growing each frame.
+  for (int i = 0; i < 3; ++i) frame(0.1f);
+  EXPECT_NEAR(positionOf(titleText).x, 8.0f - 3.0f, 1e-4f);
+  EXPECT_TRUE(menuState.started);
+
+  // Start: the race runs inside this frame; afterwards the menu is back at its start.
+  frame(0.1f);
+  EXPECT_FALSE(menuState.started);
+  EXPECT_EQ(menuState.waitTime, 0.0f);
+  EXPECT_EQ(activeCamera, menuCamera);
+  EXPECT_EQ(titleText->modelMatrix, glm::translate(glm::mat4(1.0f), glm::vec3(8.0f, -2.2f, 0.2f)));
+  EXPECT_EQ(positionOf(pressText), glm::vec3(5.0f, 5.4f, 0.0f));
+  // Idle again: frames without Space change nothing.
+  frame(0.1f);
+  EXPECT_FALSE(menuState.started);
+}
+
+}  // namespace
