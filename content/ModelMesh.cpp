@@ -21,12 +21,22 @@ void putNumber(std::FILE* file, float value) {
   std::fputs(text, file);
 }
 
+// Positions are kept on the grid the OBJ text can hold, so that a triangle judged sound here is
+// still sound when read back.
+glm::vec3 onWrittenGrid(glm::vec3 p) {
+  return glm::vec3(std::round(p.x * 1e5f) / 1e5f, std::round(p.y * 1e5f) / 1e5f,
+                   std::round(p.z * 1e5f) / 1e5f);
+}
+
 }  // namespace
 
 void ModelMesh::triangle(const ModelVertex& a, const ModelVertex& b, const ModelVertex& c) {
-  corners.push_back(a);
-  corners.push_back(b);
-  corners.push_back(c);
+  ModelVertex corner[3] = {a, b, c};
+  for (ModelVertex& v : corner) v.position = onWrittenGrid(v.position);
+  const glm::vec3 area = glm::cross(corner[1].position - corner[0].position,
+                                    corner[2].position - corner[0].position);
+  if (glm::length(area) < 1e-8f) return;  // too small to draw or to collide with
+  corners.insert(corners.end(), corner, corner + 3);
 }
 
 void ModelMesh::flatTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb,

@@ -81,83 +81,47 @@ float floorEdge(float phi, float start, float step) {
   return inside;
 }
 
-// The visible road's edges, r_in(phi) and r_out(phi), on a fine grid. They keep a margin inside
-// the floor's edges, bend at most kSlope units of radius per radian, are smoothed, and meet the
-// straights (400 and 480) with zero slope at both ends.
+// The visible road's edges. Each pulls in from the straights' edge (400 inner, 480 outer) by a
+// smooth bump that is flat where the pieces join, keeping clear of the floor's edges: the outer
+// edge must come in early (the floor's outer edge leaves r = 480 near 10 degrees) and by about 40
+// at mid-bend; the inner edge may follow the floor inward by up to 38.
+constexpr double kOuterPull = 43.0, kOuterPower = 1.5;
+constexpr double kInnerPull = 38.0, kInnerPower = 2.0;
+
+float outerEdge(float phi) {
+  const double s = std::max(0.0, std::sin(2.0 * static_cast<double>(phi)));
+  return static_cast<float>(kOuterEnd - kOuterPull * std::pow(s, kOuterPower));
+}
+float innerEdge(float phi) {
+  const double s = std::max(0.0, std::sin(2.0 * static_cast<double>(phi)));
+  return static_cast<float>(kInnerEnd - kInnerPull * std::pow(s, kInnerPower));
+}
+
+// Angles at which the edges are checked against the floor and the stations are taken from.
 constexpr int kGrid = 1800;
-constexpr float kMargin = 1.5f;
-constexpr float kSlope = 70.0f;
-constexpr int kSmoothWindow = 60;  // grid steps on each side: 3 degrees
-constexpr float kEndBlendDegrees = 8.0f;
+float gridPhi(int i) { return 0.5f * kPi * static_cast<float>(i) / kGrid; }
+
+bool edgesOverFloor() {
+  for (int i = 0; i <= kGrid; ++i) {
+    const float phi = gridPhi(i);
+    if (outerEdge(phi) > floorEdge(phi, 420.0f, 1.0f) + 1e-3f) return false;
+    if (innerEdge(phi) < floorEdge(phi, 420.0f, -1.0f) - 1e-3f) return false;
+  }
+  return true;
+}
 
 struct CurveEdges {
-  std::vector<float> inner, outer;  // kGrid + 1 samples, phi = i * (pi/2) / kGrid
+  std::vector<float> inner, outer;  // kGrid + 1 samples
   bool ok = true;
 };
 
-float gridPhi(int i) { return 0.5f * kPi * static_cast<float>(i) / kGrid; }
-
-std::vector<float> movingAverage(const std::vector<float>& f, float beyond) {
-  std::vector<float> out(f.size());
-  const int n = static_cast<int>(f.size());
-  for (int i = 0; i < n; ++i) {
-    double sum = 0.0;
-    for (int j = i - kSmoothWindow; j <= i + kSmoothWindow; ++j) sum += (j >= 0 && j < n) ? f[j] : beyond;
-    out[i] = static_cast<float>(sum / (2 * kSmoothWindow + 1));
-  }
-  return out;
-}
-
 CurveEdges computeEdges() {
-  const int n = kGrid + 1;
-  std::vector<float> innerFloor(n), outerFloor(n);
-  for (int i = 0; i < n; ++i) {
-    innerFloor[i] = floorEdge(gridPhi(i), 420.0f, -1.0f);
-    outerFloor[i] = floorEdge(gridPhi(i), 420.0f, 1.0f);
-  }
-  // Bounds with margin; where the floor reaches the straights' edge the edge itself is allowed.
-  std::vector<float> outerBound(n), innerBound(n);
-  for (int i = 0; i < n; ++i) {
-    outerBound[i] = outerFloor[i] >= kOuterEnd - 1e-3f ? kOuterEnd : outerFloor[i] - kMargin;
-    innerBound[i] = innerFloor[i] + kMargin;
-  }
-  innerBound[0] = innerBound[n - 1] = kInnerEnd;
-  // Slope-limited envelopes: the highest outer edge under its bound, the lowest inner edge over.
-  std::vector<float> outer(n), inner(n);
-  for (int i = 0; i < n; ++i) {
-    float lowest = kOuterEnd, highest = -1e9f;
-    for (int j = 0; j < n; ++j) {
-      const float reach = kSlope * std::fabs(gridPhi(i) - gridPhi(j));
-      lowest = std::min(lowest, outerBound[j] + reach);
-      highest = std::max(highest, innerBound[j] - reach);
-    }
-    outer[i] = lowest;
-    inner[i] = highest;
-  }
-  // Smooth twice, then shift back by the largest amount the smoothing crossed the envelope.
-  std::vector<float> smoothOuter = movingAverage(movingAverage(outer, kOuterEnd), kOuterEnd);
-  std::vector<float> smoothInner = movingAverage(movingAverage(inner, kInnerEnd), kInnerEnd);
-  float outerShift = 0.0f, innerShift = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    outerShift = std::max(outerShift, smoothOuter[i] - outer[i]);
-    innerShift = std::max(innerShift, inner[i] - smoothInner[i]);
-  }
   CurveEdges edges;
-  edges.inner.resize(n);
-  edges.outer.resize(n);
-  const float blendSpan = kEndBlendDegrees * kPi / 180.0f;
-  for (int i = 0; i < n; ++i) {
-    const float phi = gridPhi(i);
-    const float x = std::min(phi, 0.5f * kPi - phi) / blendSpan;
-    const float toEnd = x >= 1.0f ? 0.0f : 1.0f - x * x * (3.0f - 2.0f * x);
-    const float o = smoothOuter[i] - outerShift, in = smoothInner[i] + innerShift;
-    edges.outer[i] = o + (kOuterEnd - o) * toEnd;
-    edges.inner[i] = in + (kInnerEnd - in) * toEnd;
-    if (edges.outer[i] > outerFloor[i] + 1e-3f || edges.inner[i] < innerFloor[i] - 1e-3f)
-      edges.ok = false;
+  for (int i = 0; i <= kGrid; ++i) {
+    edges.inner.push_back(innerEdge(gridPhi(i)));
+    edges.outer.push_back(outerEdge(gridPhi(i)));
   }
-  edges.outer[0] = edges.outer[n - 1] = kOuterEnd;
-  edges.inner[0] = edges.inner[n - 1] = kInnerEnd;
+  edges.ok = edgesOverFloor();
   return edges;
 }
 
