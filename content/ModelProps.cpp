@@ -104,7 +104,7 @@ ModelMesh buildShip() {
               {side * 0.99f, 1.9f, 4.5f}}},
             {{side * 0.9f, 1.38f, 3.9f}, {side * 1.02f, 1.9f, 4.5f}}, false, true);
     // Engine pods along the flanks, nozzles flush with the tail.
-    addFrustum(mesh, {side * 0.68f, 1.1f, 1.6f}, {side * 0.68f, 1.1f, 5.0f}, 0.22f, 0.33f, 10, true,
+    addFrustum(mesh, {side * 0.72f, 1.08f, 2.2f}, {side * 0.72f, 1.08f, 5.0f}, 0.16f, 0.26f, 10, true,
                true);
     // Hover pads under the hull.
     addBox(mesh, {side * 0.95f - 0.3f, 0.72f, -3.0f}, {side * 0.95f + 0.3f, 0.8f, -1.6f});
@@ -250,7 +250,7 @@ ModelMesh buildApe() {
     addEllipsoid(mesh, {side * 0.95f, 2.95f, -0.45f}, {0.14f, 0.35f, 0.28f}, none, 8, 5);
     addEllipsoid(mesh, {side * 0.35f, 2.92f, -1.38f}, {0.13f, 0.13f, 0.1f}, none, 8, 5);
     // Long arms reaching the ground, short bent legs.
-    const glm::vec3 shoulder(side * 1.55f, 1.7f, -0.1f), elbow(side * 2.05f, -0.3f, -0.45f);
+    const glm::vec3 shoulder(side * 1.35f, 1.75f, -0.1f), elbow(side * 2.0f, -0.3f, -0.45f);
     const glm::vec3 wrist(side * 2.0f, -2.3f, -0.6f);
     addLimb(mesh, shoulder, elbow, 0.52f, 10, 7);
     addLimb(mesh, elbow, wrist, 0.44f, 10, 7);
