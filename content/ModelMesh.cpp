@@ -33,14 +33,14 @@ glm::vec3 onWrittenGrid(glm::vec3 p) {
 void ModelMesh::triangle(const ModelVertex& a, const ModelVertex& b, const ModelVertex& c) {
   ModelVertex corner[3] = {a, b, c};
   for (ModelVertex& v : corner) v.position = onWrittenGrid(v.position);
-  const glm::vec3 area = glm::cross(corner[1].position - corner[0].position,
-                                    corner[2].position - corner[0].position);
+  const glm::vec3 area =
+      glm::cross(corner[1].position - corner[0].position, corner[2].position - corner[0].position);
   if (glm::length(area) < 1e-8f) return;  // too small to draw or to collide with
   corners.insert(corners.end(), corner, corner + 3);
 }
 
-void ModelMesh::flatTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb,
-                             glm::vec2 tc, glm::vec3 outward) {
+void ModelMesh::flatTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb, glm::vec2 tc,
+                             glm::vec3 outward) {
   glm::vec3 normal = glm::cross(b - a, c - a);
   if (glm::length(normal) < 1e-12f) return;  // degenerate: nothing to draw or collide with
   if (glm::dot(normal, outward) < 0.0f) {
@@ -52,8 +52,8 @@ void ModelMesh::flatTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta
   triangle({a, normal, ta}, {b, normal, tb}, {c, normal, tc});
 }
 
-void ModelMesh::flatQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 ta,
-                         glm::vec2 tb, glm::vec2 tc, glm::vec2 td, glm::vec3 outward) {
+void ModelMesh::flatQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 ta, glm::vec2 tb,
+                         glm::vec2 tc, glm::vec2 td, glm::vec3 outward) {
   flatTriangle(a, b, c, ta, tb, tc, outward);
   flatTriangle(a, c, d, ta, tc, td, outward);
 }
@@ -94,8 +94,8 @@ void ModelMesh::append(const ModelMesh& other, const glm::mat4& transform) {
 
 void ModelMesh::mirrorX() {
   ModelMesh mirrored;
-  mirrored.append(*this, glm::mat4(glm::vec4(-1, 0, 0, 0), glm::vec4(0, 1, 0, 0),
-                                   glm::vec4(0, 0, 1, 0), glm::vec4(0, 0, 0, 1)));
+  mirrored.append(*this, glm::mat4(glm::vec4(-1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0),
+                                   glm::vec4(0, 0, 0, 1)));
   corners.swap(mirrored.corners);
 }
 
@@ -145,8 +145,8 @@ bool writeObj(const std::string& path, const std::string& name, const ModelMesh&
     std::fputc('\n', file);
   }
   for (size_t i = 0; i + 2 < corners.size(); i += 3)
-    std::fprintf(file, "f %zu/%zu/%zu %zu/%zu/%zu %zu/%zu/%zu\n", i + 1, i + 1, i + 1, i + 2, i + 2,
-                 i + 2, i + 3, i + 3, i + 3);
+    std::fprintf(file, "f %zu/%zu/%zu %zu/%zu/%zu %zu/%zu/%zu\n", i + 1, i + 1, i + 1, i + 2, i + 2, i + 2,
+                 i + 3, i + 3, i + 3);
   const bool ok = std::fflush(file) == 0 && !std::ferror(file);
   std::fclose(file);
   if (!ok) std::printf("writeObj: writing %s failed\n", path.c_str());

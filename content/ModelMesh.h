@@ -2,10 +2,9 @@
 // Plain triangle soup for the generated models: every corner carries its own position, normal
 // and texture coordinate, so an OBJ written from it reads back (without post-processing) as one
 // vertex per face corner, consecutive triples being the faces.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace content {
 
@@ -24,11 +23,10 @@ class ModelMesh {
   void flatTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb, glm::vec2 tc,
                     glm::vec3 outward);
   // Flat quad a-b-c-d (a convex quadrilateral given around its edge), split along a-c.
-  void flatQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 ta, glm::vec2 tb,
-                glm::vec2 tc, glm::vec2 td, glm::vec3 outward);
+  void flatQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 ta, glm::vec2 tb, glm::vec2 tc,
+                glm::vec2 td, glm::vec3 outward);
   // Smooth quad: each corner brings its own normal; the winding follows the mean normal.
-  void smoothQuad(const ModelVertex& a, const ModelVertex& b, const ModelVertex& c,
-                  const ModelVertex& d);
+  void smoothQuad(const ModelVertex& a, const ModelVertex& b, const ModelVertex& c, const ModelVertex& d);
 
   // Appends `other` moved by `transform` (normals by its inverse transpose; a mirroring transform
   // keeps the faces counter-clockwise seen from outside).

@@ -1,9 +1,8 @@
 #include "ModelProps.h"
 
 #include <cmath>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "ModelShapes.h"
 
@@ -23,8 +22,8 @@ void addLimb(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, float r, int slices, int
   const glm::vec3 e1 = glm::normalize(glm::cross(axis, helper));
   const glm::vec3 e2 = glm::cross(e1, axis);
   const glm::mat3 axes(e1, axis, e2);
-  addEllipsoid(mesh, 0.5f * (a + b), glm::vec3(r, 0.5f * glm::length(b - a) + 0.4f * r, r), axes,
-               slices, stacks);
+  addEllipsoid(mesh, 0.5f * (a + b), glm::vec3(r, 0.5f * glm::length(b - a) + 0.4f * r, r), axes, slices,
+               stacks);
 }
 
 // Solid of revolution about the y axis through (x, z): profile points (radius, y) from bottom to
@@ -64,11 +63,10 @@ ModelMesh buildShip() {
   struct Section {
     float z, halfWidth, bottom, top;
   };
-  const Section sections[] = {{-5.0f, 0.08f, 1.02f, 1.08f}, {-4.3f, 0.45f, 0.90f, 1.20f},
-                              {-3.2f, 0.85f, 0.82f, 1.32f}, {-1.8f, 1.15f, 0.78f, 1.42f},
-                              {-0.2f, 1.30f, 0.76f, 1.48f}, {1.6f, 1.35f, 0.76f, 1.50f},
-                              {3.2f, 1.30f, 0.78f, 1.48f},  {4.4f, 1.15f, 0.82f, 1.42f},
-                              {4.9f, 1.00f, 0.86f, 1.36f}};
+  const Section sections[] = {
+      {-5.0f, 0.08f, 1.02f, 1.08f}, {-4.3f, 0.45f, 0.90f, 1.20f}, {-3.2f, 0.85f, 0.82f, 1.32f},
+      {-1.8f, 1.15f, 0.78f, 1.42f}, {-0.2f, 1.30f, 0.76f, 1.48f}, {1.6f, 1.35f, 0.76f, 1.50f},
+      {3.2f, 1.30f, 0.78f, 1.48f},  {4.4f, 1.15f, 0.82f, 1.42f},  {4.9f, 1.00f, 0.86f, 1.36f}};
   std::vector<std::vector<glm::vec3>> rings;
   std::vector<glm::vec3> centres;
   for (const Section& s : sections) {
@@ -91,21 +89,28 @@ ModelMesh buildShip() {
   for (float side : {1.0f, -1.0f}) {
     // Swept wings, thin diamond sections from inside the hull to the tip.
     addLoft(mesh,
-            {{{side * 1.0f, 1.04f, -1.2f}, {side * 1.0f, 1.13f, 1.4f}, {side * 1.0f, 1.04f, 3.8f},
+            {{{side * 1.0f, 1.04f, -1.2f},
+              {side * 1.0f, 1.13f, 1.4f},
+              {side * 1.0f, 1.04f, 3.8f},
               {side * 1.0f, 0.95f, 1.4f}},
-             {{side * 2.45f, 1.02f, 2.9f}, {side * 2.45f, 1.06f, 3.55f}, {side * 2.5f, 1.02f, 4.3f},
+             {{side * 2.45f, 1.02f, 2.9f},
+              {side * 2.45f, 1.06f, 3.55f},
+              {side * 2.5f, 1.02f, 4.3f},
               {side * 2.45f, 0.98f, 3.55f}}},
             {{side * 1.0f, 1.04f, 1.3f}, {side * 2.46f, 1.02f, 3.6f}}, false, true);
     // Tail fins, leaning outward.
     addLoft(mesh,
-            {{{side * 0.9f, 1.38f, 2.9f}, {side * 0.98f, 1.38f, 3.9f}, {side * 0.9f, 1.38f, 4.8f},
+            {{{side * 0.9f, 1.38f, 2.9f},
+              {side * 0.98f, 1.38f, 3.9f},
+              {side * 0.9f, 1.38f, 4.8f},
               {side * 0.82f, 1.38f, 3.9f}},
-             {{side * 1.02f, 1.9f, 4.15f}, {side * 1.05f, 1.9f, 4.5f}, {side * 1.02f, 1.9f, 4.9f},
+             {{side * 1.02f, 1.9f, 4.15f},
+              {side * 1.05f, 1.9f, 4.5f},
+              {side * 1.02f, 1.9f, 4.9f},
               {side * 0.99f, 1.9f, 4.5f}}},
             {{side * 0.9f, 1.38f, 3.9f}, {side * 1.02f, 1.9f, 4.5f}}, false, true);
     // Engine pods along the flanks, nozzles flush with the tail.
-    addFrustum(mesh, {side * 0.72f, 1.08f, 2.2f}, {side * 0.72f, 1.08f, 5.0f}, 0.16f, 0.26f, 10, true,
-               true);
+    addFrustum(mesh, {side * 0.72f, 1.08f, 2.2f}, {side * 0.72f, 1.08f, 5.0f}, 0.16f, 0.26f, 10, true, true);
     // Hover pads under the hull.
     addBox(mesh, {side * 0.95f - 0.3f, 0.72f, -3.0f}, {side * 0.95f + 0.3f, 0.8f, -1.6f});
     addBox(mesh, {side * 1.0f - 0.3f, 0.72f, 2.2f}, {side * 1.0f + 0.3f, 0.8f, 3.6f});
@@ -136,9 +141,8 @@ ModelMesh buildSky() {
 
 ModelMesh buildPortal() {
   // Rounded rectangular section (radius from the centre, z across), counter-clockwise.
-  const std::vector<glm::vec2> profile = {{58.0f, -2.0f}, {59.5f, -3.0f}, {66.5f, -3.0f},
-                                          {68.0f, -2.0f}, {68.0f, 2.0f},  {66.5f, 3.0f},
-                                          {59.5f, 3.0f},  {58.0f, 2.0f}};
+  const std::vector<glm::vec2> profile = {{58.0f, -2.0f}, {59.5f, -3.0f}, {66.5f, -3.0f}, {68.0f, -2.0f},
+                                          {68.0f, 2.0f},  {66.5f, 3.0f},  {59.5f, 3.0f},  {58.0f, 2.0f}};
   float perimeter = 0.0f;
   for (size_t k = 0; k < profile.size(); ++k)
     perimeter += glm::length(profile[(k + 1) % profile.size()] - profile[k]);
@@ -147,7 +151,9 @@ ModelMesh buildPortal() {
   std::vector<SweepStation> stations;
   for (int i = 0; i <= segments; ++i) {
     const float a = 2.0f * kPi * static_cast<float>(i % segments) / segments;
-    stations.push_back({glm::vec3(0.0f), {std::cos(a), std::sin(a), 0.0f}, {0, 0, 1},
+    stations.push_back({glm::vec3(0.0f),
+                        {std::cos(a), std::sin(a), 0.0f},
+                        {0, 0, 1},
                         repeats * static_cast<float>(i) / segments});
   }
   ModelMesh mesh;
@@ -167,33 +173,40 @@ ModelMesh buildTotemPole() {
   ModelMesh upright;
   const glm::vec2 axis(80.0f, 0.0f);
   const float low = -30.0f, high = 35.0f;
-  const std::vector<glm::vec2> profile = {
-      {0.2f, -30.0f}, {2.4f, -20.0f}, {3.0f, -16.0f}, {3.4f, -15.0f}, {3.4f, -4.0f}, {3.0f, -3.0f},
-      {3.6f, -2.0f},  {3.6f, 9.0f},   {3.1f, 10.0f},  {3.4f, 11.0f},  {3.4f, 22.0f}, {3.0f, 23.0f},
-      {3.2f, 24.0f},  {3.2f, 33.0f},  {2.4f, 34.5f},  {0.0f, 35.0f}};
+  const std::vector<glm::vec2> profile = {{0.2f, -30.0f}, {2.4f, -20.0f}, {3.0f, -16.0f}, {3.4f, -15.0f},
+                                          {3.4f, -4.0f},  {3.0f, -3.0f},  {3.6f, -2.0f},  {3.6f, 9.0f},
+                                          {3.1f, 10.0f},  {3.4f, 11.0f},  {3.4f, 22.0f},  {3.0f, 23.0f},
+                                          {3.2f, 24.0f},  {3.2f, 33.0f},  {2.4f, 34.5f},  {0.0f, 35.0f}};
   addLathe(upright, axis, profile, 10, low, high, 0.0f, 1.0f);
   // Carved faces on the side towards oncoming traffic (-z): a beak and two eyes per head.
   const float heads[] = {-9.5f, 3.5f, 16.5f, 28.5f};
   for (float y : heads) {
     addLoft(upright,
-            {{{axis.x - 1.0f, y - 1.5f, -3.0f}, {axis.x + 1.0f, y - 1.5f, -3.0f},
-              {axis.x + 1.0f, y + 0.8f, -3.0f}, {axis.x - 1.0f, y + 0.8f, -3.0f}},
-             {{axis.x - 0.2f, y - 1.6f, -6.2f}, {axis.x + 0.2f, y - 1.6f, -6.2f},
-              {axis.x + 0.2f, y - 1.2f, -6.2f}, {axis.x - 0.2f, y - 1.2f, -6.2f}}},
+            {{{axis.x - 1.0f, y - 1.5f, -3.0f},
+              {axis.x + 1.0f, y - 1.5f, -3.0f},
+              {axis.x + 1.0f, y + 0.8f, -3.0f},
+              {axis.x - 1.0f, y + 0.8f, -3.0f}},
+             {{axis.x - 0.2f, y - 1.6f, -6.2f},
+              {axis.x + 0.2f, y - 1.6f, -6.2f},
+              {axis.x + 0.2f, y - 1.2f, -6.2f},
+              {axis.x - 0.2f, y - 1.2f, -6.2f}}},
             {{axis.x, y - 0.35f, -3.0f}, {axis.x, y - 1.4f, -6.2f}}, false, true);
     for (float side : {-1.0f, 1.0f})
-      addEllipsoid(upright, {axis.x + side * 1.5f, y + 2.0f, -3.2f}, {0.8f, 0.6f, 0.5f},
-                   glm::mat3(1.0f), 8, 5);
+      addEllipsoid(upright, {axis.x + side * 1.5f, y + 2.0f, -3.2f}, {0.8f, 0.6f, 0.5f}, glm::mat3(1.0f), 8,
+                   5);
   }
   // Spread wings on the top figure.
   for (float side : {-1.0f, 1.0f})
     addLoft(upright,
-            {{{axis.x + side * 2.5f, 27.0f, -0.9f}, {axis.x + side * 2.5f, 27.0f, 0.9f},
-              {axis.x + side * 2.5f, 32.0f, 0.9f}, {axis.x + side * 2.5f, 32.0f, -0.9f}},
-             {{axis.x + side * 11.0f, 31.0f, -0.4f}, {axis.x + side * 11.0f, 31.0f, 0.4f},
-              {axis.x + side * 11.0f, 34.0f, 0.4f}, {axis.x + side * 11.0f, 34.0f, -0.4f}}},
-            {{axis.x + side * 2.5f, 29.5f, 0.0f}, {axis.x + side * 11.0f, 32.5f, 0.0f}}, false,
-            true);
+            {{{axis.x + side * 2.5f, 27.0f, -0.9f},
+              {axis.x + side * 2.5f, 27.0f, 0.9f},
+              {axis.x + side * 2.5f, 32.0f, 0.9f},
+              {axis.x + side * 2.5f, 32.0f, -0.9f}},
+             {{axis.x + side * 11.0f, 31.0f, -0.4f},
+              {axis.x + side * 11.0f, 31.0f, 0.4f},
+              {axis.x + side * 11.0f, 34.0f, 0.4f},
+              {axis.x + side * 11.0f, 34.0f, -0.4f}}},
+            {{axis.x + side * 2.5f, 29.5f, 0.0f}, {axis.x + side * 11.0f, 32.5f, 0.0f}}, false, true);
   ModelMesh mesh;
   mesh.append(upright, glm::rotate(glm::mat4(1.0f), kPi, glm::vec3(0, 0, 1)));
   return mesh;
@@ -201,9 +214,8 @@ ModelMesh buildTotemPole() {
 
 ModelMesh buildWindWheelPole() {
   ModelMesh mesh;
-  const std::vector<glm::vec2> profile = {{0.0f, -20.0f}, {0.75f, -20.0f}, {0.75f, -19.2f},
-                                          {0.6f, -18.8f}, {0.52f, 0.0f},   {0.42f, 19.6f},
-                                          {0.0f, 19.7f}};
+  const std::vector<glm::vec2> profile = {{0.0f, -20.0f}, {0.75f, -20.0f}, {0.75f, -19.2f}, {0.6f, -18.8f},
+                                          {0.52f, 0.0f},  {0.42f, 19.6f},  {0.0f, 19.7f}};
   addLathe(mesh, glm::vec2(0.0f), profile, 12, -20.0f, 20.0f, 0.0f, 1.0f);
   // Nacelle: streamlined housing from behind the tower to the hub at (0.75, 20, 0).
   addEllipsoid(mesh, {0.25f, 20.0f, 0.0f}, {0.95f, 0.42f, 0.4f}, glm::mat3(1.0f), 12, 7);

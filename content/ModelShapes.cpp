@@ -19,13 +19,12 @@ void addBox(ModelMesh& mesh, glm::vec3 low, glm::vec3 high) {
   }
 }
 
-void addEllipsoid(ModelMesh& mesh, glm::vec3 centre, glm::vec3 radii, const glm::mat3& axes,
-                  int slices, int stacks) {
+void addEllipsoid(ModelMesh& mesh, glm::vec3 centre, glm::vec3 radii, const glm::mat3& axes, int slices,
+                  int stacks) {
   auto vertex = [&](int i, int j) {
     const float theta = kPi * (static_cast<float>(j) / stacks - 0.5f);  // latitude
     const float phi = 2.0f * kPi * static_cast<float>(i) / slices;      // longitude
-    const glm::vec3 unit(std::cos(theta) * std::cos(phi), std::sin(theta),
-                         -std::cos(theta) * std::sin(phi));
+    const glm::vec3 unit(std::cos(theta) * std::cos(phi), std::sin(theta), -std::cos(theta) * std::sin(phi));
     ModelVertex v;
     v.position = centre + axes * (unit * radii);
     v.normal = glm::normalize(axes * (unit / radii));
@@ -37,8 +36,8 @@ void addEllipsoid(ModelMesh& mesh, glm::vec3 centre, glm::vec3 radii, const glm:
       mesh.smoothQuad(vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1));
 }
 
-void addFrustum(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, float ra, float rb, int segments,
-                bool capA, bool capB) {
+void addFrustum(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, float ra, float rb, int segments, bool capA,
+                bool capB) {
   const glm::vec3 axis = glm::normalize(b - a);
   const glm::vec3 helper = std::fabs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
   const glm::vec3 e1 = glm::normalize(glm::cross(helper, axis));
@@ -51,14 +50,13 @@ void addFrustum(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, float ra, float rb, i
                        glm::vec2(static_cast<float>(i) / segments, v)};
   };
   for (int i = 0; i < segments; ++i) {
-    mesh.smoothQuad(ring(i, a, ra, 0), ring(i + 1, a, ra, 0), ring(i + 1, b, rb, 1),
-                    ring(i, b, rb, 1));
+    mesh.smoothQuad(ring(i, a, ra, 0), ring(i + 1, a, ra, 0), ring(i + 1, b, rb, 1), ring(i, b, rb, 1));
     if (capA && ra > 0.0f)
-      mesh.flatTriangle(a, ring(i, a, ra, 0).position, ring(i + 1, a, ra, 0).position, {0.5f, 0.5f},
-                        {0, 0}, {1, 0}, -axis);
+      mesh.flatTriangle(a, ring(i, a, ra, 0).position, ring(i + 1, a, ra, 0).position, {0.5f, 0.5f}, {0, 0},
+                        {1, 0}, -axis);
     if (capB && rb > 0.0f)
-      mesh.flatTriangle(b, ring(i, b, rb, 1).position, ring(i + 1, b, rb, 1).position, {0.5f, 0.5f},
-                        {0, 1}, {1, 1}, axis);
+      mesh.flatTriangle(b, ring(i, b, rb, 1).position, ring(i + 1, b, rb, 1).position, {0.5f, 0.5f}, {0, 1},
+                        {1, 1}, axis);
   }
 }
 
@@ -66,8 +64,7 @@ void addSweep(ModelMesh& mesh, const std::vector<SweepStation>& stations,
               const std::vector<glm::vec2>& profile, float uTile, float vTile, bool caps) {
   const size_t n = profile.size();
   std::vector<float> around(n + 1, 0.0f);
-  for (size_t k = 0; k < n; ++k)
-    around[k + 1] = around[k] + glm::length(profile[(k + 1) % n] - profile[k]);
+  for (size_t k = 0; k < n; ++k) around[k + 1] = around[k] + glm::length(profile[(k + 1) % n] - profile[k]);
   auto place = [](const SweepStation& s, glm::vec2 p) { return s.origin + p.x * s.side + p.y * s.up; };
   for (size_t i = 0; i + 1 < stations.size(); ++i) {
     const SweepStation& s0 = stations[i];
@@ -78,8 +75,8 @@ void addSweep(ModelMesh& mesh, const std::vector<SweepStation>& stations,
       const glm::vec3 outward = edgeNormal.x * (s0.side + s1.side) + edgeNormal.y * (s0.up + s1.up);
       const float u0 = s0.pathLength / uTile, u1 = s1.pathLength / uTile;
       const float v0 = around[k] / vTile, v1 = around[k + 1] / vTile;
-      mesh.flatQuad(place(s0, p), place(s1, p), place(s1, q), place(s0, q), {u0, v0}, {u1, v0},
-                    {u1, v1}, {u0, v1}, outward);
+      mesh.flatQuad(place(s0, p), place(s1, p), place(s1, q), place(s0, q), {u0, v0}, {u1, v0}, {u1, v1},
+                    {u0, v1}, outward);
     }
   }
   if (!caps || stations.size() < 2) return;
@@ -89,8 +86,7 @@ void addSweep(ModelMesh& mesh, const std::vector<SweepStation>& stations,
     const glm::vec3 outward = s.origin - t.origin;
     for (size_t k = 1; k + 1 < n; ++k) {
       const glm::vec2 a = profile[0], b = profile[k], c = profile[k + 1];
-      mesh.flatTriangle(place(s, a), place(s, b), place(s, c), a / vTile, b / vTile, c / vTile,
-                        outward);
+      mesh.flatTriangle(place(s, a), place(s, b), place(s, c), a / vTile, b / vTile, c / vTile, outward);
     }
   }
 }
@@ -113,8 +109,7 @@ void addLoft(ModelMesh& mesh, const std::vector<std::vector<glm::vec3>>& rings,
   }
   auto cap = [&](size_t r, glm::vec3 away) {
     for (size_t k = 0; k < n; ++k)
-      mesh.flatTriangle(centres[r], rings[r][k], rings[r][(k + 1) % n], {0.5f, 0.5f}, {0, 0},
-                        {1, 0}, away);
+      mesh.flatTriangle(centres[r], rings[r][k], rings[r][(k + 1) % n], {0.5f, 0.5f}, {0, 0}, {1, 0}, away);
   };
   if (capFirst) cap(0, centres[0] - centres[1]);
   if (capLast) cap(rings.size() - 1, centres.back() - centres[centres.size() - 2]);

@@ -13,12 +13,12 @@ void addBox(ModelMesh& mesh, glm::vec3 low, glm::vec3 high);
 
 // Smooth ellipsoid about `centre` with semi-axes `radii` along the columns of `axes`
 // (orthonormal); u runs around the axis, v from the -y pole (0) to the +y pole (1).
-void addEllipsoid(ModelMesh& mesh, glm::vec3 centre, glm::vec3 radii, const glm::mat3& axes,
-                  int slices, int stacks);
+void addEllipsoid(ModelMesh& mesh, glm::vec3 centre, glm::vec3 radii, const glm::mat3& axes, int slices,
+                  int stacks);
 
 // Smooth-sided truncated cone from `a` (radius ra) to `b` (radius rb), with flat caps where asked.
-void addFrustum(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, float ra, float rb, int segments,
-                bool capA, bool capB);
+void addFrustum(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, float ra, float rb, int segments, bool capA,
+                bool capB);
 
 // One station of a sweep: the profile's s axis points along `side`, its y axis along `up`.
 struct SweepStation {

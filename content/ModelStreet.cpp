@@ -41,9 +41,8 @@ const std::vector<glm::vec2>& borderProfile() {
 struct FloorBox {
   float cx, cz, hx, hz, degrees;
 };
-const FloorBox kFloor[6] = {{200, -190, 40, 50, 0},   {130, -165, 80, 50, 28},
-                            {0, -73, 100, 50, 43},    {-128, 63, 100, 50, 62},
-                            {-195, 200, 45, 40, 0},   {-180, 160, 45, 20, -25}};
+const FloorBox kFloor[6] = {{200, -190, 40, 50, 0},  {130, -165, 80, 50, 28}, {0, -73, 100, 50, 43},
+                            {-128, 63, 100, 50, 62}, {-195, 200, 45, 40, 0},  {-180, 160, 45, 20, -25}};
 
 bool overFloor(float x, float z) {
   for (const FloorBox& box : kFloor) {
@@ -159,15 +158,15 @@ ModelMesh buildStraightRoad() {
       const float x1 = -kHalfWidth + 2.0f * kHalfWidth * (i + 1) / across;
       // Seen from above, u grows to the driver's right (-x) and v along the driving direction.
       const float u0 = (kHalfWidth - x0) / (2 * kHalfWidth), u1 = (kHalfWidth - x1) / (2 * kHalfWidth);
-      mesh.flatQuad({x0, kRoadTop, z0}, {x1, kRoadTop, z0}, {x1, kRoadTop, z1}, {x0, kRoadTop, z1},
-                    {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {0, 1, 0});
+      mesh.flatQuad({x0, kRoadTop, z0}, {x1, kRoadTop, z0}, {x1, kRoadTop, z1}, {x0, kRoadTop, z1}, {u0, v0},
+                    {u1, v0}, {u1, v1}, {u0, v1}, {0, 1, 0});
     }
     mesh.flatQuad({-kHalfWidth, kRoadBottom, z0}, {kHalfWidth, kRoadBottom, z0},
-                  {kHalfWidth, kRoadBottom, z1}, {-kHalfWidth, kRoadBottom, z1}, {1, v0}, {0, v0},
-                  {0, v1}, {1, v1}, {0, -1, 0});
+                  {kHalfWidth, kRoadBottom, z1}, {-kHalfWidth, kRoadBottom, z1}, {1, v0}, {0, v0}, {0, v1},
+                  {1, v1}, {0, -1, 0});
     for (float x : {-kHalfWidth, kHalfWidth})
-      mesh.flatQuad({x, kRoadBottom, z0}, {x, kRoadTop, z0}, {x, kRoadTop, z1}, {x, kRoadBottom, z1},
-                    {0, v0}, {0.025f, v0}, {0.025f, v1}, {0, v1}, {x, 0, 0});
+      mesh.flatQuad({x, kRoadBottom, z0}, {x, kRoadTop, z0}, {x, kRoadTop, z1}, {x, kRoadBottom, z1}, {0, v0},
+                    {0.025f, v0}, {0.025f, v1}, {0, v1}, {x, 0, 0});
   }
   return mesh;
 }
@@ -212,18 +211,15 @@ ModelMesh buildCurveRoad(int side) {
       // is the near edge in the right curve and the far edge in the left one.
       const float t0 = static_cast<float>(i) / across, t1 = static_cast<float>(i + 1) / across;
       const float u0 = side > 0 ? t0 : 1.0f - t0, u1 = side > 0 ? t1 : 1.0f - t1;
-      mesh.flatQuad(at(g0, phi0, t0, kRoadTop), at(g0, phi0, t1, kRoadTop),
-                    at(g1, phi1, t1, kRoadTop), at(g1, phi1, t0, kRoadTop), {u0, v0}, {u1, v0},
-                    {u1, v1}, {u0, v1}, {0, 1, 0});
+      mesh.flatQuad(at(g0, phi0, t0, kRoadTop), at(g0, phi0, t1, kRoadTop), at(g1, phi1, t1, kRoadTop),
+                    at(g1, phi1, t0, kRoadTop), {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {0, 1, 0});
     }
-    mesh.flatQuad(at(g0, phi0, 0, kRoadBottom), at(g0, phi0, 1, kRoadBottom),
-                  at(g1, phi1, 1, kRoadBottom), at(g1, phi1, 0, kRoadBottom), {0, v0}, {1, v0},
-                  {1, v1}, {0, v1}, {0, -1, 0});
+    mesh.flatQuad(at(g0, phi0, 0, kRoadBottom), at(g0, phi0, 1, kRoadBottom), at(g1, phi1, 1, kRoadBottom),
+                  at(g1, phi1, 0, kRoadBottom), {0, v0}, {1, v0}, {1, v1}, {0, v1}, {0, -1, 0});
     for (float t : {0.0f, 1.0f}) {
       const glm::vec3 outward = (t == 0.0f ? 1.0f : -1.0f) * (radial(side, phi0) + radial(side, phi1));
       mesh.flatQuad(at(g0, phi0, t, kRoadBottom), at(g0, phi0, t, kRoadTop), at(g1, phi1, t, kRoadTop),
-                    at(g1, phi1, t, kRoadBottom), {0, v0}, {0.025f, v0}, {0.025f, v1}, {0, v1},
-                    outward);
+                    at(g1, phi1, t, kRoadBottom), {0, v0}, {0.025f, v0}, {0.025f, v1}, {0, v1}, outward);
     }
   }
   return mesh;

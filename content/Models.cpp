@@ -17,7 +17,7 @@ namespace {
 // picture by 180 degrees; at z = 0 it shows about +-11.9 x +-6.7 at 16:9. Layout below is in
 // screen terms (x right, y up, origin at the centre of the screen); a model point for screen
 // point (x, y) is (-x, -y) minus the translation the menu gives the model.
-constexpr float kPanelDepth = -1.0f;    // the panel stands behind all text
+constexpr float kPanelDepth = -1.0f;      // the panel stands behind all text
 constexpr float kPanelHalfWidth = 12.4f;  // a little wider than the view at 16:9
 constexpr float kPanelHalfHeight = 7.0f;
 
@@ -36,8 +36,7 @@ ModelMesh buildWelcomePanel() {
                                         (kPanelHalfHeight - y) / (2.0f * kPanelHalfHeight)));
       };
       const auto a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
-      mesh.flatQuad(a.first, b.first, c.first, d.first, a.second, b.second, c.second, d.second,
-                    {0, 0, 1});
+      mesh.flatQuad(a.first, b.first, c.first, d.first, a.second, b.second, c.second, d.second, {0, 0, 1});
     }
   return mesh;
 }
@@ -51,7 +50,9 @@ struct MenuText {
 // Title large near the top, the prompt below the middle, the credits small at the bottom.
 const MenuText kMenuTexts[] = {
     {"Geometry/Menue/Vortrack.obj", {U"Vortrack", 2.4f, 0.5f, 0.025f, {0.0f, 2.3f}}, {8.0f, -2.2f, 0.2f}},
-    {"Geometry/Menue/PressText.obj", {U"Press Space", 0.75f, 0.15f, 0.01f, {0.0f, -3.1f}}, {5.0f, 5.4f, 0.0f}},
+    {"Geometry/Menue/PressText.obj",
+     {U"Press Space", 0.75f, 0.15f, 0.01f, {0.0f, -3.1f}},
+     {5.0f, 5.4f, 0.0f}},
     {"Geometry/Menue/CopyRight.obj",
      {U"\u00A9 2026 Vortrack team", 0.36f, 0.08f, 0.0f, {0.0f, -6.05f}},
      {7.8f, 4.3f, 0.2f}},
@@ -63,7 +64,8 @@ bool writeModels(const std::string& root, const std::string& fontPath) {
   bool ok = true;
   size_t models = 0, triangles = 0;
   auto write = [&](const std::string& path, const ModelMesh& mesh) {
-    const std::string name = path.substr(path.find_last_of('/') + 1, path.size() - path.find_last_of('/') - 5);
+    const std::string name =
+        path.substr(path.find_last_of('/') + 1, path.size() - path.find_last_of('/') - 5);
     if (!writeObj(root + "/" + path, name, mesh)) ok = false;
     ++models;
     triangles += mesh.triangleCount();

@@ -32,8 +32,7 @@ bool containsPoint(const Contour& c, Point p) {
   bool inside = false;
   for (size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) {
     const Point a = c[i], b = c[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-      inside = !inside;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
   }
   return inside;
 }
@@ -121,9 +120,8 @@ Contour bridgeHoles(Contour polygon, std::vector<Contour> holes) {
       if (h[i].x > h[best].x || (h[i].x == h[best].x && h[i].y < h[best].y)) best = i;
     return best;
   };
-  std::sort(holes.begin(), holes.end(), [&](const Contour& a, const Contour& b) {
-    return a[rightmost(a)].x > b[rightmost(b)].x;
-  });
+  std::sort(holes.begin(), holes.end(),
+            [&](const Contour& a, const Contour& b) { return a[rightmost(a)].x > b[rightmost(b)].x; });
   for (const Contour& hole : holes) {
     const size_t m = rightmost(hole);
     const Point mp = hole[m];
@@ -156,7 +154,7 @@ Contour bridgeHoles(Contour polygon, std::vector<Contour> holes) {
         const Point p = polygon[i], next = polygon[(i + 1) % polygon.size()];
         if (i == target || cross(prev, p, next) > 0.0) continue;  // convex vertices cannot block
         const double d1 = cross(mp, hit, p), d2 = cross(hit, t, p), d3 = cross(t, mp, p);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (neg && pos) continue;
         const double angle = std::atan2(std::fabs(p.y - mp.y), p.x - mp.x);
         const double distance = glm::length(p - mp);
@@ -235,8 +233,8 @@ bool triangulate(const std::vector<Contour>& contours, std::vector<Triangle>& ou
       // Only holes whose nearest enclosing contour is this one.
       bool nearer = false;
       for (size_t k = 0; k < n && !nearer; ++k)
-        nearer = k != i && k != j && depth[k] == depth[i] && area[k] < area[i] &&
-                 area[k] > area[j] && containsPoint(contours[k], contours[j][0]);
+        nearer = k != i && k != j && depth[k] == depth[i] && area[k] < area[i] && area[k] > area[j] &&
+                 containsPoint(contours[k], contours[j][0]);
       if (nearer) continue;
       Contour hole = contours[j];
       if (signedArea(hole) > 0) std::reverse(hole.begin(), hole.end());

@@ -9,10 +9,10 @@ namespace content {
 
 struct TextLayout {
   std::u32string text;
-  float capHeight;     // height of a capital letter, in model units
-  float depth;         // extrusion depth; the front face looks along +z
-  float embolden;      // extra stroke weight as a fraction of the em (0 for the plain font)
-  glm::vec2 centre;    // where the middle of the line's baseline goes, in the layout plane
+  float capHeight;   // height of a capital letter, in model units
+  float depth;       // extrusion depth; the front face looks along +z
+  float embolden;    // extra stroke weight as a fraction of the em (0 for the plain font)
+  glm::vec2 centre;  // where the middle of the line's baseline goes, in the layout plane
 };
 
 // Builds the text line into `out`. Layout-plane point (x, y) (x to the right, y up) becomes the

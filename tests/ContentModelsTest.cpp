@@ -3,16 +3,15 @@
 // measures that placement and physics rely on; the curves' roads over the floor that their
 // compound shape gives, walled on both edges, and meeting the straights; the title menu laid out
 // for its turned camera.
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +171,30 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, ContentModelsTest, ::testing::ValuesIn(kMod
                            return name;
                          });
 
+// The straights' walls and the back wall collide as the convex hull of a sample of their
+// vertices (all of them up to 200, every second one up to 300, then sparser). The sample must
+// still reach the wall's full extent, or the body would be thinner or lower than the picture.
+TEST(ContentWallsTest, HullSampleSpansTheWallAsDrawn) {
+  for (const char* path :
+       {"Geometry/Street/StreetStraight_Wall.obj", "Geometry/Street/StreetStraight_WallPlane.obj",
+        "Geometry/Street/StreetStraight_Wallback.obj"}) {
+    const std::vector<Corner> corners = loadCorners(path);
+    ASSERT_FALSE(corners.empty()) << path;
+    const size_t n = corners.size();
+    const size_t step = n <= 200 ? 1 : n <= 300 ? 2 : n <= 500 ? 8 : n <= 5000 ? 10 : 20;
+    std::vector<Corner> sample;
+    for (size_t i = 0; i < n; ++i)
+      if ((i + 2) % step == 0) sample.push_back(corners[i]);
+    glm::vec3 low, high, sampleLow, sampleHigh;
+    boundsOf(corners, low, high);
+    boundsOf(sample, sampleLow, sampleHigh);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_FLOAT_EQ(sampleLow[axis], low[axis]) << path << " axis " << axis;
+      EXPECT_FLOAT_EQ(sampleHigh[axis], high[axis]) << path << " axis " << axis;
+    }
+  }
+}
+
 // ---- Curves --------------------------------------------------------------------------------
 
 // The curve's floor exactly as the game builds it: six boxes with rotations made from half-angle
@@ -183,9 +206,8 @@ class CurveFloor {
     struct Box {
       float cx, cz, hx, hz, halfDegrees;
     };
-    const Box boxes[6] = {{200, -190, 40, 50, 0},    {130, -165, 80, 50, 14},
-                          {0, -73, 100, 50, 21.5f},  {-128, 63, 100, 50, 31},
-                          {-195, 200, 45, 40, 0},    {-180, 160, 45, 20, -12.5f}};
+    const Box boxes[6] = {{200, -190, 40, 50, 0},  {130, -165, 80, 50, 14}, {0, -73, 100, 50, 21.5f},
+                          {-128, 63, 100, 50, 31}, {-195, 200, 45, 40, 0},  {-180, 160, 45, 20, -12.5f}};
     for (const Box& b : boxes) {
       boxes_.push_back(std::make_unique<btBoxShape>(btVector3(b.hx, 1, b.hz)));
       btTransform t;
@@ -343,7 +365,8 @@ TEST_P(CurveModelsTest, BordersWallInBothEdgesOfTheRoad) {
           const glm::vec2 q(p.x, p.z);
           auto distanceToSegment = [](glm::vec2 s, glm::vec2 t, glm::vec2 x) {
             const glm::vec2 st = t - s;
-            const float u = glm::dot(st, st) > 0 ? std::clamp(glm::dot(x - s, st) / glm::dot(st, st), 0.0f, 1.0f) : 0.0f;
+            const float u =
+                glm::dot(st, st) > 0 ? std::clamp(glm::dot(x - s, st) / glm::dot(st, st), 0.0f, 1.0f) : 0.0f;
             return glm::length(s + u * st - x);
           };
           walled = std::min({distanceToSegment(a, b, q), distanceToSegment(b, d, q),
@@ -466,7 +489,8 @@ ScreenBox onMenuScreen(const MenuModel& model) {
 }
 
 TEST(ContentMenuTest, TextReadsUprightInsideTheScreenTitleOverPromptOverCredits) {
-  const ScreenBox title = onMenuScreen(kTitle), press = onMenuScreen(kPress), credits = onMenuScreen(kCredits);
+  const ScreenBox title = onMenuScreen(kTitle), press = onMenuScreen(kPress),
+                  credits = onMenuScreen(kCredits);
   for (const ScreenBox& box : {title, press, credits}) {
     EXPECT_GT(box.low.x, -0.95f);
     EXPECT_LT(box.high.x, 0.95f);
@@ -487,7 +511,8 @@ TEST(ContentMenuTest, TextReadsUprightInsideTheScreenTitleOverPromptOverCredits)
 
 TEST(ContentMenuTest, FrontFacesLookAtTheCamera) {
   // Counter-clockwise on screen for the faces whose normals point at the camera (+z).
-  for (const MenuModel& model : {kTitle, kPress, kCredits, MenuModel{"Geometry/Menue/Welcome.obj", {0, 0, 0}}}) {
+  for (const MenuModel& model :
+       {kTitle, kPress, kCredits, MenuModel{"Geometry/Menue/Welcome.obj", {0, 0, 0}}}) {
     const std::vector<Corner> corners = loadCorners(model.path);
     int fronts = 0;
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
