@@ -122,7 +122,7 @@ Image makeSunsetSky() {
     if (e > 0.0f) {  // stretched evening clouds lit from below
       const vec2 p = layerCoords(d, 0.12f);
       const float n = fbm3(p.x * 0.8f, p.y * 2.6f, 0.5f, 6, 101);
-      const float n2 = fbm3(p.x * 0.8f + sunFlat.x * 0.05f, p.y * 2.6f + sunFlat.y * 0.13f, 0.5f, 6, 101);
+      const float n2 = fbm3(p.x * 0.8f + sunFlat.x * 0.05f, p.y * 2.6f + sunFlat.y * 0.13f, 0.5f, 4, 101);
       const float density = sstep(0.02f, 0.38f, n + 0.02f) * sstep(0.3f, 4.0f, e);
       const float lit = clamp01(0.6f + (n - n2) * 5.0f);
       vec3 cloud = glm::mix(hex(0x3a2446), hex(0xff7e6a), towards * towards);
@@ -251,7 +251,7 @@ Image makeBlueSky() {
     if (e > 0.0f) {  // cumulus with a crude self-shadow taken towards the sun
       const vec2 p = layerCoords(d, 0.07f) * 0.7f;
       const float n = fbm3(p.x, p.y, 3.0f, 6, 121);
-      const float n2 = fbm3(p.x + sunFlat.x * 0.06f, p.y + sunFlat.y * 0.06f, 3.0f, 5, 121);
+      const float n2 = fbm3(p.x + sunFlat.x * 0.06f, p.y + sunFlat.y * 0.06f, 3.0f, 4, 121);
       const float density = sstep(0.0f, 0.26f, n) * sstep(0.5f, 6.0f, e);
       const float lit = clamp01(0.62f + (n - n2) * 6.0f);
       vec3 cloud = glm::mix(hex(0x8c9cb8), hex(0xffffff), lit);
@@ -265,7 +265,7 @@ Image makeBlueSky() {
         const vec3 down(d.x, -d.y, d.z);
         const vec2 p = layerCoords(down, 0.03f) * 0.5f;
         const float n = fbm3(p.x, p.y, 11.0f, 6, 123);
-        const float n2 = fbm3(p.x + sunFlat.x * 0.05f, p.y + sunFlat.y * 0.05f, 11.0f, 5, 123);
+        const float n2 = fbm3(p.x + sunFlat.x * 0.05f, p.y + sunFlat.y * 0.05f, 11.0f, 4, 123);
         const float lit = clamp01(0.6f + (n - n2) * 5.0f + 0.4f * n);
         vec3 floor = glm::mix(hex(0x8aa2c4), hex(0xfbfdff), lit);
         floor = glm::mix(floor, ramp(blue, 1.0f), sstep(-25.0f, -0.5f, e) * 0.85f);

@@ -1,5 +1,6 @@
 #include "Noise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace content {
@@ -27,7 +28,7 @@ inline float grad2(uint32_t h, float x, float y) {
 }
 
 inline float grad3(uint32_t h, float x, float y, float z) {
-  switch (h % 12) {
+  switch (h & 15) {
     case 0: return x + y;
     case 1: return -x + y;
     case 2: return x - y;
@@ -39,6 +40,10 @@ inline float grad3(uint32_t h, float x, float y, float z) {
     case 8: return y + z;
     case 9: return -y + z;
     case 10: return y - z;
+    case 11: return -y - z;
+    case 12: return x + y;
+    case 13: return -y + z;
+    case 14: return -x + y;
     default: return -y - z;
   }
 }
@@ -64,16 +69,38 @@ float hashUnit(int x, int y, int z, uint32_t seed) {
   return static_cast<float>(hash3(x, y, z, seed) >> 8) * (1.0f / 16777216.0f);
 }
 
+namespace {
+
+// A fixed shuffle of 0..255, doubled so that sums of two entries index without wrapping.
+struct Permutation {
+  int p[512];
+  Permutation() {
+    for (int i = 0; i < 256; ++i) p[i] = i;
+    Rng rng(0x5EED);
+    for (int i = 255; i > 0; --i) std::swap(p[i], p[rng.below(i + 1)]);
+    for (int i = 0; i < 256; ++i) p[256 + i] = p[i];
+  }
+};
+const Permutation kPerm;
+
+// Per-seed lattice offsets, so each seed reads a different part of the table.
+inline int seedOffset(uint32_t seed, int axis) { return static_cast<int>(hash3(axis, 0, 0, seed) & 255); }
+
+}  // namespace
+
 float perlin2(float x, float y, int periodX, int periodY, uint32_t seed) {
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
   const float dx = x - fx, dy = y - fy;
-  const int x0 = wrap(ix, periodX), x1 = wrap(ix + 1, periodX);
-  const int y0 = wrap(iy, periodY), y1 = wrap(iy + 1, periodY);
-  const float n00 = grad2(hash3(x0, y0, 0, seed), dx, dy);
-  const float n10 = grad2(hash3(x1, y0, 0, seed), dx - 1.0f, dy);
-  const float n01 = grad2(hash3(x0, y1, 0, seed), dx, dy - 1.0f);
-  const float n11 = grad2(hash3(x1, y1, 0, seed), dx - 1.0f, dy - 1.0f);
+  const int ox = seedOffset(seed, 0), oy = seedOffset(seed, 1);
+  // Lattice indices wrap with the period first, so the noise repeats exactly.
+  const int x0 = (wrap(ix, periodX) + ox) & 255, x1 = (wrap(ix + 1, periodX) + ox) & 255;
+  const int y0 = (wrap(iy, periodY) + oy) & 255, y1 = (wrap(iy + 1, periodY) + oy) & 255;
+  const int* P = kPerm.p;
+  const float n00 = grad2(P[P[x0] + y0], dx, dy);
+  const float n10 = grad2(P[P[x1] + y0], dx - 1.0f, dy);
+  const float n01 = grad2(P[P[x0] + y1], dx, dy - 1.0f);
+  const float n11 = grad2(P[P[x1] + y1], dx - 1.0f, dy - 1.0f);
   const float u = fade(dx), v = fade(dy);
   return 1.41421f * lerp(lerp(n00, n10, u), lerp(n01, n11, u), v);
 }
@@ -94,17 +121,19 @@ float fbm2(float x, float y, int periodX, int periodY, int octaves, uint32_t see
 
 float perlin3(float x, float y, float z, uint32_t seed) {
   const float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
+  const int ix = (static_cast<int>(fx) + seedOffset(seed, 0)) & 255;
+  const int iy = (static_cast<int>(fy) + seedOffset(seed, 1)) & 255;
+  const int iz = (static_cast<int>(fz) + seedOffset(seed, 2)) & 255;
   const float dx = x - fx, dy = y - fy, dz = z - fz;
   const float u = fade(dx), v = fade(dy), w = fade(dz);
-  float c[2][2][2];
-  for (int k = 0; k < 2; ++k)
-    for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i)
-        c[k][j][i] = grad3(hash3(ix + i, iy + j, iz + k, seed), dx - i, dy - j, dz - k);
-  const float a = lerp(lerp(c[0][0][0], c[0][0][1], u), lerp(c[0][1][0], c[0][1][1], u), v);
-  const float b = lerp(lerp(c[1][0][0], c[1][0][1], u), lerp(c[1][1][0], c[1][1][1], u), v);
-  return lerp(a, b, w);
+  const int* P = kPerm.p;
+  const int a = P[ix] + iy, aa = P[a] + iz, ab = P[a + 1] + iz;
+  const int b = P[ix + 1] + iy, ba = P[b] + iz, bb = P[b + 1] + iz;
+  const float x1 = lerp(grad3(P[aa], dx, dy, dz), grad3(P[ba], dx - 1, dy, dz), u);
+  const float x2 = lerp(grad3(P[ab], dx, dy - 1, dz), grad3(P[bb], dx - 1, dy - 1, dz), u);
+  const float x3 = lerp(grad3(P[aa + 1], dx, dy, dz - 1), grad3(P[ba + 1], dx - 1, dy, dz - 1), u);
+  const float x4 = lerp(grad3(P[ab + 1], dx, dy - 1, dz - 1), grad3(P[bb + 1], dx - 1, dy - 1, dz - 1), u);
+  return lerp(lerp(x1, x2, v), lerp(x3, x4, v), w);
 }
 
 float fbm3(float x, float y, float z, int octaves, uint32_t seed, float gain) {
