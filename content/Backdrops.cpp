@@ -45,16 +45,21 @@ Image panorama(F f) {
   return img;
 }
 
-// A ridge line around the horizon, in degrees of elevation, repeating once around.
+// A ridge line around the horizon, in degrees of elevation, repeating once around: rolling
+// ranges with sharper peaks folded in.
 float ridge(float u, int bumps, uint32_t seed, float low, float high, float sharp = 1.0f) {
-  const float n = fbm2(u * bumps, 0.37f, bumps, 1024, 6, seed, 0.55f);
-  const float t = clamp01(0.5f + 0.8f * n);
+  const float n = fbm2(u * bumps, 0.37f, bumps, 1024, 7, seed, 0.55f);
+  const float peaks = 1.0f - std::fabs(fbm2(u * bumps * 2, 0.71f, bumps * 2, 1024, 5, seed + 7, 0.5f));
+  const float t = clamp01(0.35f + 0.7f * n + 0.35f * (peaks * peaks - 0.5f));
   return low + (high - low) * std::pow(t, sharp);
 }
 
-// Draws a layer of mountains in front of what is there: coverage antialiased along the ridge.
-vec3 mountains(const vec3& behind, float elevation, float top, const vec3& colour) {
-  return glm::mix(behind, colour, cover(elevation - top, kPixelDeg));
+// Draws a layer of mountains in front of what is there, coverage antialiased along the ridge;
+// towards their feet they fade into `mist`.
+vec3 mountains(const vec3& behind, float elevation, float top, const vec3& colour, const vec3& mist, float mistAmount) {
+  const float depth = clamp01(1.0f - elevation / glm::max(top, 0.5f));
+  const vec3 rock = glm::mix(colour, mist, mistAmount * depth * depth * sstep(-1.0f, 0.5f, elevation));
+  return glm::mix(behind, rock, cover(elevation - top, kPixelDeg));
 }
 
 // Angle between two unit directions, in radians.
@@ -133,9 +138,9 @@ Image makeSunsetSky() {
     // Two ranges of mountains, the far one hazy; a dark plain below.
     const vec3 horizon = glm::mix(ramp(cool, 0), ramp(warm, 0), towards);
     if (e < 8.0f) {
-      c = mountains(c, e, ridge(u, 5, 102, 1.0f, 6.0f), glm::mix(horizon, hex(0x5a3060), 0.55f));
+      c = mountains(c, e, ridge(u, 5, 102, 1.0f, 6.5f), hex(0x6a3a68), horizon, 0.7f);
       const vec3 nearRock = glm::mix(hex(0x1e1020), hex(0x4a1e22), towards * std::exp(-a / 0.6f));
-      c = mountains(c, e, ridge(u, 9, 103, -1.5f, 4.5f, 1.6f), nearRock);
+      c = mountains(c, e, ridge(u, 9, 103, -1.5f, 4.5f, 1.6f), nearRock, hex(0x5a3046), 0.5f);
     }
     if (e < 0.0f) c = glm::mix(c, hex(0x120a14), sstep(-0.5f, -25.0f, e));
     return c;
@@ -229,8 +234,8 @@ Image makeMoonSky() {
     const float horizonGlow = std::exp(-std::fabs(e) / 6.0f);
     c += hex(0x1a2a48) * horizonGlow * 0.5f;
     if (e < 8.0f) {
-      c = mountains(c, e, ridge(u, 6, 118, 1.0f, 5.5f), hex(0x121c30));
-      c = mountains(c, e, ridge(u, 11, 119, -1.2f, 4.0f, 1.5f), hex(0x070b14));
+      c = mountains(c, e, ridge(u, 6, 118, 1.0f, 5.5f), hex(0x101a2c), hex(0x24385a), 0.7f);
+      c = mountains(c, e, ridge(u, 11, 119, -1.2f, 4.0f, 1.5f), hex(0x060a12), hex(0x16223a), 0.5f);
     }
     if (e < 0.0f) c = glm::mix(c, hex(0x04060c), sstep(-0.5f, -20.0f, e));
     return c;
@@ -260,7 +265,7 @@ Image makeBlueSky() {
     }
     if (e < 8.0f) {
       // Far peaks standing out of a sea of cloud that fills everything below the horizon.
-      c = mountains(c, e, ridge(u, 7, 122, -0.5f, 5.0f, 1.8f), hex(0x9cb4cc));
+      c = mountains(c, e, ridge(u, 7, 122, -0.5f, 5.0f, 1.8f), hex(0x8aa4c0), hex(0xe4eef8), 0.8f);
       if (e < 0.5f) {
         const vec3 down(d.x, -d.y, d.z);
         const vec2 p = layerCoords(down, 0.03f) * 0.5f;
@@ -307,16 +312,17 @@ Image makeHellSky() {
   });
   // Embers drifting up from the fires, thickest low over the horizon.
   Rng rng(138);
-  for (int k = 0; k < 1500; ++k) {
+  for (int k = 0; k < 700; ++k) {
     const float u = rng.unit(), e = 30.0f * std::pow(rng.unit(), 2.0f) + 1.0f;
     const vec2 c = skyPixel(skyDirection(u, e));
-    const float b = rng.range(0.2f, 1.0f) * std::exp(-e / 20.0f);
-    for (int j = -2; j <= 2; ++j)
-      for (int i = -2; i <= 2; ++i) {
+    const float size = 0.4f + 1.6f * std::pow(rng.unit(), 4.0f);
+    const float b = rng.range(0.15f, 0.9f) * std::exp(-e / 20.0f);
+    for (int j = -3; j <= 3; ++j)
+      for (int i = -3; i <= 3; ++i) {
         const int x = static_cast<int>(std::floor(c.x)) + i, y = static_cast<int>(std::floor(c.y)) + j;
         if (y < 0 || y >= kSkyH) continue;
         const float dx = x - c.x, dy = y - c.y;
-        sky.wrapped(x, y) += hex(0xffa040) * b * std::exp(-(dx * dx + dy * dy) / 1.2f);
+        sky.wrapped(x, y) += hex(0xffa040) * b * std::exp(-(dx * dx + dy * dy) / size);
       }
   }
 
@@ -351,7 +357,7 @@ Image makeHellSky() {
       }
     }
     const vec3 rock = hex(0x120605) + hex(0xff5a10) * lava;
-    c = mountains(c, e, top, rock);
+    c = mountains(c, e, top, rock, hex(0x6a1406), 0.6f * (1.0f - lava));
     if (e < 0.0f) {
       // A plain of cooled rock split by glowing cracks, hazy towards the horizon.
       const vec2 g = layerCoords(vec3(d.x, -d.y, d.z), 0.01f) * 1.5f;
