@@ -172,7 +172,7 @@ Patch choirPatch() {
 
 Patch grindBassPatch() {
   Patch p;
-  p.oscs = {{Wave::Saw, 0, 0, 1.0f}, {Wave::Saw, 0, 11, 0.9f}, {Wave::Square, -12, 0, 0.45f, 0.5f}};
+  p.oscs = {{Wave::Saw, 0, 0, 1.0f}, {Wave::Saw, 0, 11, 0.9f}, {Wave::Square, 0, -7, 0.45f, 0.5f}};
   p.amp = {0.002f, 0.12f, 0.6f, 0.05f};
   p.filterEnv = {0.001f, 0.08f, 0.2f, 0.05f};
   p.cutoff = 380.0f;
@@ -202,7 +202,7 @@ Patch screamLeadPatch() {
 
 Patch dronePatch() {
   Patch p;
-  p.oscs = {{Wave::Saw, 0, 0, 1.0f}, {Wave::Saw, 7, 4, 0.6f}, {Wave::Saw, -12, -3, 0.7f}};
+  p.oscs = {{Wave::Saw, 0, 0, 1.0f}, {Wave::Saw, 7, 4, 0.6f}, {Wave::Saw, 12, -3, 0.5f}};
   p.unison = 3;
   p.unisonCents = 16.0f;
   p.stereoWidth = 0.7f;
