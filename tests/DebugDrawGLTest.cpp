@@ -33,6 +33,7 @@ class DebugDrawGLTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
+    if (HasFatalFailure()) return;
     previousCamera = activeCamera;
     activeCamera = &camera;
   }

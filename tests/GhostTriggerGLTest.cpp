@@ -24,6 +24,7 @@ class GhostTriggerGLTest : public physicstest::PhysicsWorldGLTest {
  protected:
   void SetUp() override {
     PhysicsWorldGLTest::SetUp();
+    if (HasFatalFailure()) return;
     addGround(0);
     // A 4 x 4 x 4 box standing on the ground around the origin.
     trigger = keep(new ManagedGhostTrigger(glm::vec3(0, 2, 0), nullptr, new btBoxShape(btVector3(2, 2, 2))));

@@ -38,6 +38,7 @@ TaggedBody::~TaggedBody() = default;
 
 void PhysicsWorldGLTest::SetUp() {
   GLTest::SetUp();
+  if (HasFatalFailure()) return;
   world = new PhysicsWorld();
   currentPhysicsWorld = world;
 }

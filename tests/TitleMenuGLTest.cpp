@@ -33,6 +33,7 @@ class TitleMenuGLTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
+    if (HasFatalFailure()) return;
     inputSource = &input;
     if (menuRoot == nullptr) {
       startupOptions.width = 640;

@@ -2,6 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <string>
 
 #include "app/Application.h"
@@ -9,17 +12,36 @@
 namespace testsupport {
 
 namespace {
+
 GLFWwindow* testWindow = nullptr;
+
+void reportGlfwError(int code, const char* description) {
+  std::fprintf(stderr, "GLFW error %d: %s\n", code, description);
 }
+
+// One attempt at the hidden window with its context; null (after GLFW printed why) on failure.
+GLFWwindow* openHiddenWindow(int width, int height) {
+  if (!glfwInit()) return nullptr;
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  GLFWwindow* opened = glfwCreateWindow(width, height, "Vortrack tests", nullptr, nullptr);
+  if (opened == nullptr) glfwTerminate();
+  return opened;
+}
+
+}  // namespace
 
 bool ensureGLContext(int width, int height) {
   if (testWindow == nullptr) {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    testWindow = glfwCreateWindow(width, height, "Vortrack tests", nullptr, nullptr);
+    glfwSetErrorCallback(reportGlfwError);
+    // The X server is shared with other tests that open and close windows (some fullscreen) at
+    // the same moment; a refused connection is retried a few times before the test fails.
+    for (int attempt = 0; attempt < 4 && testWindow == nullptr; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      testWindow = openHiddenWindow(width, height);
+    }
     if (testWindow == nullptr) return false;
     glfwMakeContextCurrent(testWindow);
     glewExperimental = GL_TRUE;
