@@ -105,7 +105,10 @@ SubMesh* buildSubMesh(const aiMesh& source) {
                  indices.data(), GL_STATIC_DRAW);
   }
 
-  sub->triangleMeshShape = new btBvhTriangleMeshShape(sub->triangleData, true, true);
+  // Bullet cannot build a bounding-volume tree over no triangles (it crashes), and a shape
+  // without one cannot be queried: a sub-mesh of points or lines has no triangle shape.
+  if (sub->triangleData->getNumTriangles() > 0)
+    sub->triangleMeshShape = new btBvhTriangleMeshShape(sub->triangleData, true, true);
 
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);

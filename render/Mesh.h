@@ -29,7 +29,8 @@ struct SubMesh {
   // Unsigned 32-bit indices, the first three of every face; 0 without faces.
   GLuint indexBuffer = 0;
   int indexCount = 0;
-  // Triangles over consecutive vertex triples. Owned by the sub-mesh; physics objects borrow it.
+  // Triangles over consecutive vertex triples; null when fewer than three vertices give none.
+  // Owned by the sub-mesh; physics objects borrow it.
   btBvhTriangleMeshShape* triangleMeshShape = nullptr;
   // Convex hull of a sample of the vertices. Owned by the sub-mesh; physics objects borrow it.
   btConvexHullShape* convexHullShape = nullptr;

@@ -79,6 +79,19 @@ TEST_F(MeshGLTest, RadiusIsTheFarthestVertexAndTrianglesComeFromTriples) {
   EXPECT_NEAR(high.x(), 9.0f, 1e-3f);
 }
 
+// Bullet crashed building its tree over no triangles; such a sub-mesh has no triangle shape.
+TEST_F(MeshGLTest, ModelTooSmallForATriangleLoadsWithoutTriangleShape) {
+  const std::string path = dir_.write("line.obj", "v 1 2 3\nv 2 3 4\nl 1 2\n");
+  Mesh mesh(path);
+  ASSERT_EQ(mesh.subMeshes.size(), 1u);
+  const SubMesh& sub = *mesh.subMeshes[0];
+  EXPECT_EQ(sub.triangleData->getNumTriangles(), 0);
+  EXPECT_EQ(sub.triangleMeshShape, nullptr);
+  EXPECT_EQ(sub.convexHullShape->getNumPoints(), 2);
+  EXPECT_NEAR(sub.boundingRadius, std::sqrt(29.0f), 1e-4f);
+  EXPECT_NE(sub.positionBuffer, 0u);
+}
+
 TEST_F(MeshGLTest, TextureCoordinatesAreStoredWithVNegated) {
   const std::string path = dir_.write(
       "uv.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.75\nvt 1 0\nvt 0 1\nvn 0 0 1\n"
