@@ -346,15 +346,24 @@ TEST_F(MeshSceneObjectGLTest, ShadowPassDrawsWithTheShadowProgramAndSkipsHiddenO
   cube.draw();
   EXPECT_EQ(currentProgram(), cube.shader->program);
 
-  // Drawing hidden objects touches no pixel of the shadow map either.
+  // Hidden objects write no depth where the same objects shown do. The light re-centres 100
+  // units in front of the camera, so with the camera 100 units back it sits on the cube, and
+  // its projection frames the cube.
+  camera_->translate({0, 0, 90});
+  light.setProjectionMatrix(glm::ortho(-2.0f, 2.0f, -2.0f, 2.0f, -10.0f, 10.0f));
   OffscreenTarget target(16, 16);
-  target.clear(0, 0, 0);
-  glUseProgram(0);
-  cube.draw();
-  textured.draw();
-  GLfloat depth = 0.0f;
-  glReadPixels(8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-  EXPECT_FLOAT_EQ(depth, 1.0f);
+  auto depthAfterDrawing = [&] {
+    target.clear(0, 0, 0);
+    cube.draw();
+    textured.draw();
+    GLfloat depth = 0.0f;
+    glReadPixels(8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+  };
+  EXPECT_FLOAT_EQ(depthAfterDrawing(), 1.0f);
+  cube.show();
+  textured.show();
+  EXPECT_LT(depthAfterDrawing(), 1.0f);
 }
 
 }  // namespace
