@@ -31,6 +31,11 @@ const char* const kBadFrag = R"(#version 330 core
 out vec4 color;
 void main() { color = undefinedFragmentThing; }
 )";
+// Compiles, but a program cannot link without an entry point.
+const char* const kFragWithoutMain = R"(#version 330 core
+out vec4 color;
+void helperWithoutMain() { color = vec4(1.0); }
+)";
 const char* const kGeom = R"(#version 330 core
 layout(points) in;
 layout(points, max_vertices = 1) out;
@@ -181,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Vertex first: with both stages broken, only the vertex log is printed.
         FatalCase{"bothBroken", kBadVert, kBadFrag, "undefinedVertexThing", "undefinedFragmentThing"},
         FatalCase{"fragmentBroken", kVert, kBadFrag, "undefinedFragmentThing", "linked"},
+        // Both stages compile; the program's own log says why it does not link.
+        FatalCase{"linkFails", kVert, kFragWithoutMain, "main", "linked"},
         // A missing fragment file is reported only after the broken vertex stage: never reached.
         FatalCase{"brokenVertexMissingFragment", kBadVert, nullptr, "undefinedVertexThing",
                   "ERROR: Load file"}),
