@@ -93,11 +93,19 @@ TEST_F(SceneNodeTest, TurningAChildNodeTurnsItsPhysicsAboutTheChildsWorldPositio
   child->translate(glm::vec3(0, 0, 10));  // world position (100, 0, 10)
   auto* body = new PhysicsProbe(glm::vec3(110, 0, 10));
   child->addPhysicsObject(body);
+  // A grandchild elsewhere: its physics turns about the same pivot, not about its own node.
+  auto* grandchild = new SceneNode(glm::mat4(1.0f));
+  child->addChildNode(grandchild);
+  grandchild->translate(glm::vec3(0, 0, 5));
+  auto* deep = new PhysicsProbe(glm::vec3(100, 0, 15));
+  grandchild->addPhysicsObject(deep);
 
   child->rotate(90.0f, glm::vec3(0, 1, 0));
 
-  // (10, 0, 0) from the pivot turned by 90 degrees about y is (0, 0, -10).
+  // (10, 0, 0) from the pivot turned by 90 degrees about y is (0, 0, -10); (0, 0, 5) becomes
+  // (5, 0, 0).
   expectNear(body->getPosition(), glm::vec3(100, 0, 0));
+  expectNear(deep->getPosition(), glm::vec3(105, 0, 10));
   expectNear(glm::vec3(child->getWorldMatrix()[3]), glm::vec3(100, 0, 10));
 }
 
