@@ -8,7 +8,9 @@
 
 void pauseConsole() {
   std::cout.flush();
-  if (!isatty(STDIN_FILENO)) return;
+  // Someone must see the prompt and be able to answer it: with either end redirected (a script,
+  // CI, a test runner that captures the output) nobody would, and the process would hang.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;
   std::cout << "Press Enter to continue . . ." << std::flush;
   int c;
   do {

@@ -1,9 +1,10 @@
 #pragma once
 #include <string>
 
-// Writes `message` and a line end to standard output, waits for Enter when standard input is a
-// terminal (a script or CI never waits), and ends the process with exit status 1.
+// Writes `message` and a line end to standard output, waits for Enter when both standard input
+// and standard output are a terminal (a script, CI or a test runner never waits), and ends the
+// process with exit status 1.
 [[noreturn]] void fatalError(const std::string& message);
 
-// The console pause of the fatal paths: prompts and waits for Enter on a terminal only.
+// The console pause of the fatal paths: prompts and waits for Enter on a terminal only, as above.
 void pauseConsole();
