@@ -1,8 +1,15 @@
 // The game binary's command line, run for real: exact messages, exit status 1, never a hang.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Process.h"
@@ -71,16 +78,24 @@ TEST(CommandLine, OtherArgumentCountsAreIgnored) {
 
 namespace {
 
-// Holds Q on the game's window (found by its pid) on `display`.
-void pressQuitOn(const std::string& display, pid_t pid) {
+// Whether `pid` has ended, without reaping it (runProcess collects its status).
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Holds Q on the game's window (found by its pid) on `display` until the game has ended: a
+// start-up slower than usual must still find the key down when it first polls.
+void holdQuitOn(const std::string& display, pid_t pid) {
   const std::string find = "DISPLAY=" + display + " timeout 20 xdotool search --all --sync --pid " + std::to_string(pid) +
                            " --name '^Vortrack$' 2>/dev/null | head -n 1";
   const std::string id = testsupport::shellOutput(find);
   ASSERT_FALSE(id.empty()) << "the game's window never appeared";
   const std::string wid = id.substr(0, id.find('\n'));
   const std::string xdotool = "DISPLAY=" + display + " xdotool ";
-  testsupport::shellOutput(xdotool + "keydown --window " + wid + " q; sleep 1; " + xdotool +
-                           "keyup --window " + wid + " q 2>/dev/null");
+  testsupport::shellOutput(xdotool + "keydown --window " + wid + " q");
+  for (int i = 0; i < 300 && !hasEnded(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  testsupport::shellOutput(xdotool + "keyup --window " + wid + " q 2>/dev/null");
 }
 
 TEST(Window, QEndsTheGameWithStatusZero) {
@@ -88,9 +103,99 @@ TEST(Window, QEndsTheGameWithStatusZero) {
   ASSERT_TRUE(display.ok());
   const auto result = runProcess(
       gameBinary(), {"640", "480", "0"}, 40.0,
-      [&](pid_t pid) { pressQuitOn(display.name(), pid); }, VORTRACK_RUNTIME_DIR, {display.env()});
+      [&](pid_t pid) { holdQuitOn(display.name(), pid); }, VORTRACK_RUNTIME_DIR, {display.env()});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
+}
+
+// A run of the game with a pseudo-terminal as standard input, and standard output (with standard
+// error) on that terminal too or on a pipe.
+struct TerminalRun {
+  bool timedOut = false;
+  int exitStatus = -1;
+  std::string output;
+  bool waitedAtPrompt = false;  // still running half a second after it showed its prompt
+};
+
+// Answers the prompt "Press Enter" with Enter once the game has waited at it for half a second.
+TerminalRun runOnTerminal(const std::vector<std::string>& args, bool outputOnTerminal,
+                          double timeoutSeconds) {
+  TerminalRun run;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  int pipeFds[2];
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0 || pipe(pipeFds) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return run;
+  }
+  const std::string terminalName = ptsname(terminal);
+  const std::string program = gameBinary();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int input = open(terminalName.c_str(), O_RDWR);
+    const int output = outputOnTerminal ? input : pipeFds[1];
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    if (chdir(VORTRACK_RUNTIME_DIR) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  for (int fd : {terminal, pipeFds[0]}) fcntl(fd, F_SETFL, O_NONBLOCK);
+  auto readAll = [&] {
+    char buffer[4096];
+    for (int fd : {terminal, pipeFds[0]})
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+  };
+
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
+  Clock::time_point promptSeen{};
+  int status = 0;
+  for (;;) {
+    readAll();
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (Clock::now() > deadline) {
+      run.timedOut = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    if (!run.waitedAtPrompt && run.output.find("Press Enter") != std::string::npos) {
+      if (promptSeen == Clock::time_point{}) {
+        promptSeen = Clock::now();
+      } else if (Clock::now() - promptSeen > std::chrono::milliseconds(500)) {
+        run.waitedAtPrompt = true;
+        EXPECT_EQ(write(terminal, "\n", 1), 1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  readAll();
+  close(terminal);
+  close(pipeFds[0]);
+  if (!run.timedOut && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  return run;
+}
+
+// The fatal pause waits for Enter where someone sees the prompt and can answer it, and never
+// where the output is captured (a test runner hands its terminal to the tests as their input).
+TEST(FatalPause, WaitsForEnterOnlyWhenInputAndOutputAreATerminal) {
+  const TerminalRun interactive = runOnTerminal({"abc", "720", "0"}, true, 20.0);
+  ASSERT_FALSE(interactive.timedOut) << interactive.output;
+  EXPECT_TRUE(interactive.waitedAtPrompt) << interactive.output;
+  EXPECT_EQ(interactive.exitStatus, 1) << interactive.output;
+  EXPECT_NE(interactive.output.find(kFirst), std::string::npos) << interactive.output;
+
+  const TerminalRun captured = runOnTerminal({"abc", "720", "0"}, false, 10.0);
+  ASSERT_FALSE(captured.timedOut) << "waited for a key with its output captured:\n" << captured.output;
+  EXPECT_EQ(captured.exitStatus, 1) << captured.output;
+  EXPECT_EQ(captured.output.find("Press Enter"), std::string::npos) << captured.output;
+  EXPECT_NE(captured.output.find(kFirst), std::string::npos) << captured.output;
 }
 
 }  // namespace
