@@ -31,7 +31,8 @@ vortrack_install() {
 vortrack_build() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  if [ ! -f build/CMakeCache.txt ]; then
+  # A configure that failed leaves a cache but no build files: configure again until it succeeds.
+  if [ ! -f build/Makefile ] && [ ! -f build/build.ninja ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
   fi
   cmake --build build -j "$jobs" || return 1
