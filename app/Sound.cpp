@@ -275,6 +275,7 @@ void release() {
   }
   musicChannel = nullptr;
   effectsChannel = nullptr;
+  soundEnabled = false;
 }
 
 Stream* sound(int id) { return id >= 1 && id <= kStreamCount ? streams[id] : nullptr; }

@@ -28,7 +28,8 @@ namespace SoundSystem {
 struct Stream;   // one opened sound file
 struct Channel;  // a handle on one play of a stream; stays valid (and harmless) for the whole run
 
-// False once anything in init failed; then nothing is ever played. Set by init.
+// False once anything in init failed, and after release; then nothing is played. Set by init
+// and release.
 extern bool soundEnabled;
 // The channel started last with playMusic / playEffect; null until then.
 extern Channel* musicChannel;
@@ -38,8 +39,8 @@ extern Channel* effectsChannel;
 // disables sound for the run and leaves that stream and all later ones null. Opening a stream
 // only checks that the file decodes as MP3, so init stays fast whatever the tracks' length.
 void init();
-// Stops every channel, closes the streams and the audio device. Handles given out before stay
-// harmless.
+// Stops every channel, closes the streams and the audio device, and clears soundEnabled.
+// Handles given out before stay harmless.
 void release();
 // The stream for ids 1 to 9; null for any other id or a stream that did not open.
 Stream* sound(int id);

@@ -286,8 +286,9 @@ TEST_F(SoundTest, LoopsOnlyWhenAskedAndEndedHandlesStayHarmless) {
   EXPECT_TRUE(SoundSystem::isPlaying(fresh));
   EXPECT_FALSE(SoundSystem::isPaused(fresh));
 
-  // After release every handle is dead and nothing starts.
+  // After release every handle is dead, sound reads as off and nothing starts.
   SoundSystem::release();
+  EXPECT_FALSE(SoundSystem::soundEnabled);
   for (Channel* channel : {hit, looped, fresh}) {
     SoundSystem::setPaused(channel, false);
     EXPECT_FALSE(SoundSystem::isPlaying(channel));
