@@ -36,8 +36,9 @@ GLFWwindow* openHiddenWindow(int width, int height) {
 bool ensureGLContext(int width, int height) {
   if (testWindow == nullptr) {
     glfwSetErrorCallback(reportGlfwError);
-    // The X server is shared with other tests that open and close windows (some fullscreen) at
-    // the same moment; a refused connection is retried a few times before the test fails.
+    // The X server is shared with other tests that open and close windows at the same moment;
+    // an Xvfb started without -noreset refuses connections while it resets after its last client
+    // left, so a refused connection is retried a few times before the test fails.
     for (int attempt = 0; attempt < 4 && testWindow == nullptr; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
       testWindow = openHiddenWindow(width, height);
