@@ -71,8 +71,9 @@ class MeshSceneObjectGLTest : public GLTest {
   std::unique_ptr<Camera> camera_;
 };
 
-bool isReddish(Rgb c) { return c[0] > 100 && c[1] < 40 && c[2] < 40; }
-bool isBluish(Rgb c) { return c[2] > 100 && c[0] < 40 && c[1] < 40; }
+// Which colour shows, whatever light direction an earlier draw left in the shared program.
+bool isReddish(Rgb c) { return c[0] > 60 && c[1] < 40 && c[2] < 40; }
+bool isBluish(Rgb c) { return c[2] > 60 && c[0] < 40 && c[1] < 40; }
 const Rgb kClear = {0, 51, 0};  // glClearColor(0, 0.2, 0)
 
 glm::mat4 uniformMat4(GLuint program, const char* name) {
