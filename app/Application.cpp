@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/FatalError.h"
+#include "base/FatalError.h"
 #include "app/Input.h"
 #include "app/Sound.h"
 #include "app/TitleMenu.h"

@@ -1,4 +1,5 @@
 #include "physics/PhysicsObject.h"
+#include "base/Units.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
@@ -10,8 +11,6 @@
 #include "render/MeshSceneObject.h"
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 
 btVector3 toBullet(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
 glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }

@@ -1,13 +1,9 @@
 #include "render/Camera.h"
+#include "base/Units.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 Camera* activeCamera = nullptr;
-
-namespace {
-// Single-precision factor for pi / 180.
-constexpr float kDegreesToRadians = 0.017453292f;
-}  // namespace
 
 Camera::Camera(const glm::mat4& projection)
     : worldMatrix(1.0f), rotationPart(1.0f), translationPart(1.0f), projectionMatrix(projection) {}

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/FatalError.h"
+#include "base/FatalError.h"
 
 std::unordered_map<std::string, Mesh*> meshCache;
 

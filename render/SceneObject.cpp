@@ -1,14 +1,10 @@
 #include "render/SceneObject.h"
+#include "base/Units.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tavo {
 namespace Scene {
-
-namespace {
-// Single-precision factor for pi / 180.
-constexpr float kDegreesToRadians = 0.017453292f;
-}  // namespace
 
 SceneObject::SceneObject(const glm::mat4& modelMatrix) : modelMatrix(modelMatrix) {}
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/FatalError.h"
+#include "base/FatalError.h"
 
 std::map<std::string, Shader*> shaderCache;
 Shader* shadowMapShader = nullptr;

@@ -1,4 +1,5 @@
 #include "scene/SceneNode.h"
+#include "base/Units.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -49,7 +50,7 @@ void SceneNode::translate(glm::vec3 offset) {
 
 void SceneNode::rotate(float angleDegrees, glm::vec3 axis) {
   const glm::vec3 pivot = glm::vec3(getWorldMatrix()[3]);
-  rotationPart = glm::rotate(glm::mat4(1.0f), angleDegrees * 0.017453292f, axis) * rotationPart;
+  rotationPart = glm::rotate(glm::mat4(1.0f), angleDegrees * kDegreesToRadians, axis) * rotationPart;
   modelMatrix = translationPart * rotationPart;
   rotateDescendantPhysics(pivot, angleDegrees, axis);
 }
