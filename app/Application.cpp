@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/FatalError.h"
-#include "app/Input.h"
+#include "base/Input.h"
 #include "app/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/Mesh.h"
@@ -68,6 +68,7 @@ void openWindow(const StartupOptions& options) {
   }
 
   glfwMakeContextCurrent(window);
+  setInputWindow(window);
   glewExperimental = GL_TRUE;
   if (glewInit() != GLEW_OK) {
     glfwTerminate();
@@ -82,6 +83,7 @@ void shutdown() {
   clearShaderCache();
   clearTextureCache();
   SoundSystem::release();
+  setInputWindow(nullptr);
   glfwTerminate();
   window = nullptr;
 }

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
-#include "app/Input.h"
+#include "base/Input.h"
 #include "app/Sound.h"
 #include "render/Camera.h"
 #include "scene/SceneNode.h"

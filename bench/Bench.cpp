@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/Input.h"
+#include "base/Input.h"
 #include "app/Sound.h"
 #include "app/TitleMenu.h"
 

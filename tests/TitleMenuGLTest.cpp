@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/Application.h"
-#include "app/Input.h"
+#include "base/Input.h"
 #include "app/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/Camera.h"

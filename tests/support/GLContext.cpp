@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "base/Input.h"
 
 namespace testsupport {
 
@@ -49,6 +50,7 @@ bool ensureGLContext(int width, int height) {
     if (glewInit() != GLEW_OK) return false;
     glGetError();
     window = testWindow;
+    setInputWindow(testWindow);
     windowWidth = width;
     windowHeight = height;
   }

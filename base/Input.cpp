@@ -1,15 +1,15 @@
-#include "app/Input.h"
+#include "base/Input.h"
 
 #include <GLFW/glfw3.h>
 
-#include "app/Application.h"
-
 namespace {
+
+GLFWwindow* keyWindow = nullptr;
 
 class GlfwInput final : public InputSource {
  public:
   double now() override { return glfwGetTime(); }
-  bool isKeyDown(int key) override { return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS; }
+  bool isKeyDown(int key) override { return keyWindow != nullptr && glfwGetKey(keyWindow, key) == GLFW_PRESS; }
   void pollEvents() override { glfwPollEvents(); }
 };
 
@@ -19,5 +19,7 @@ InputSource& glfwInputSource() {
   static GlfwInput source;
   return source;
 }
+
+void setInputWindow(GLFWwindow* window) { keyWindow = window; }
 
 InputSource* inputSource = &glfwInputSource();

@@ -1,7 +1,9 @@
 #pragma once
 // The one edge through which the game reads time and the keyboard. The default source reads
-// GLFW (the clock and the application window); tests and the bench install their own source to
-// drive menus and races without a person.
+// GLFW (the clock and the game's window); tests and the bench install their own source to
+// drive menus and races without a person. It sits in base/ so that every subsystem, the vehicle
+// included, reads keys the same way.
+struct GLFWwindow;
 
 class InputSource {
  public:
@@ -20,6 +22,10 @@ extern InputSource* inputSource;
 
 // The GLFW-backed source that `inputSource` points at unless something else was installed.
 InputSource& glfwInputSource();
+
+// The window whose keys the GLFW source reads; null (no key is ever down) until the window is
+// open. Set by whoever opens or closes the game's window.
+void setInputWindow(GLFWwindow* window);
 
 inline double currentTime() { return inputSource->now(); }
 inline bool isKeyDown(int key) { return inputSource->isKeyDown(key); }
