@@ -9,6 +9,7 @@
 
 #include "base/FatalError.h"
 #include "base/Input.h"
+#include "app/BestScore.h"
 #include "app/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/Mesh.h"
@@ -90,6 +91,7 @@ void shutdown() {
 
 int runApplication(int argc, char** argv) {
   startupOptions = parseCommandLine(argc, argv);
+  loadBestScore();
   openWindow(startupOptions);
   setUpMenu();
 

@@ -1,8 +1,13 @@
-// The suite's entry: every test runs in the run-time tree, where the game reads its content.
+// The suite's entry: every test runs in the run-time tree, where the game reads its content, with
+// a home and data folder of its own, so nothing a test runs (the game included) reads or writes
+// the real user's files.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -10,5 +15,16 @@ int main(int argc, char** argv) {
     std::perror("chdir " VORTRACK_RUNTIME_DIR);
     return 1;
   }
-  return RUN_ALL_TESTS();
+  std::string home = (std::filesystem::temp_directory_path() / "vortrack-test-home.XXXXXX").string();
+  if (mkdtemp(&home[0]) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return result;
 }

@@ -1,0 +1,196 @@
+#include "app/BestScore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+int64_t bestScore = 0;
+
+namespace {
+
+// First line of every file this game writes; a file without it is somebody else's.
+const char kHeader[] = "vortrack best score 1\n";
+// Larger files are not ours; nothing is read beyond this.
+const size_t kMaxFileSize = 256;
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+// Creates `folder` and its missing parents, private to the user as data folders are.
+bool makeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void reportUnsaved(const std::string& where, int error) {
+  std::cout << "Could not save the best score in " << where << ": " << std::strerror(error) << std::endl;
+}
+
+}  // namespace
+
+std::string bestScoreFolder() {
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  const std::string dataHome = environmentValue("XDG_DATA_HOME");
+  if (!dataHome.empty() && dataHome[0] == '/') return dataHome + "/vortrack";
+  const std::string home = environmentValue("HOME");
+  if (!home.empty()) return home + "/.local/share/vortrack";
+  return std::string();
+}
+
+std::string bestScoreFile() {
+  const std::string folder = bestScoreFolder();
+  return folder.empty() ? folder : folder + "/best-score";
+}
+
+std::string formatBestScore(int64_t value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%" PRId64 "\n", value);
+  return kHeader + std::string(number);
+}
+
+bool parseBestScore(const std::string& text, int64_t& value) {
+  const size_t headerLength = sizeof kHeader - 1;
+  if (text.compare(0, headerLength, kHeader) != 0) return false;
+  std::string digits = text.substr(headerLength);
+  if (!digits.empty() && digits.back() == '\n') digits.pop_back();
+  if (digits.empty() || digits.size() > 19) return false;
+  uint64_t parsed = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    parsed = parsed * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (parsed > static_cast<uint64_t>(INT64_MAX)) return false;
+  value = static_cast<int64_t>(parsed);
+  return true;
+}
+
+void loadBestScore() {
+  bestScore = 0;
+  const std::string path = bestScoreFile();
+  if (path.empty()) return;
+
+  // Non-blocking, so a pipe or a device put in the file's place cannot stall the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT)
+      std::cout << "Ignoring the best score in " << path << ": " << std::strerror(errno) << std::endl;
+    return;
+  }
+  struct stat info;
+  std::string text;
+  bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (readable) {
+    std::vector<char> buffer(kMaxFileSize + 1);
+    for (;;) {
+      const ssize_t n = read(fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readable = false;
+      if (n > 0) text.append(buffer.data(), static_cast<size_t>(n));
+      if (n <= 0 || text.size() > kMaxFileSize) break;
+    }
+  }
+  close(fd);
+
+  int64_t value = 0;
+  if (!readable)
+    std::cout << "Ignoring the best score in " << path << ": not a readable file" << std::endl;
+  else if (!parseBestScore(text, value))
+    std::cout << "Ignoring the best score in " << path << ": not a best-score file" << std::endl;
+  else
+    bestScore = value;
+}
+
+bool recordScore(int64_t score) {
+  if (score <= bestScore) return false;
+  bestScore = score;
+  saveBestScore(score);
+  return true;
+}
+
+bool saveBestScore(int64_t value) {
+  const std::string temporary = writeTemporaryBestScore(value);
+  return !temporary.empty() && replaceBestScoreWith(temporary);
+}
+
+std::string writeTemporaryBestScore(int64_t value) {
+  const std::string folder = bestScoreFolder();
+  if (folder.empty()) {
+    std::cout << "Could not save the best score: neither XDG_DATA_HOME nor HOME is set" << std::endl;
+    return std::string();
+  }
+  if (!makeFolders(folder)) {
+    reportUnsaved(folder, errno);
+    return std::string();
+  }
+  std::string path = folder + "/.best-score.XXXXXX";
+  const int fd = mkostemp(&path[0], O_CLOEXEC);
+  if (fd < 0) {
+    reportUnsaved(folder, errno);
+    return std::string();
+  }
+  // The data must be on the disk before the rename makes it the best score.
+  bool ok = writeAll(fd, formatBestScore(value)) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(path.c_str());
+    reportUnsaved(folder, error);
+    return std::string();
+  }
+  return path;
+}
+
+bool replaceBestScoreWith(const std::string& temporaryPath) {
+  const std::string folder = bestScoreFolder();
+  const std::string file = bestScoreFile();
+  if (file.empty() || rename(temporaryPath.c_str(), file.c_str()) != 0) {
+    const int error = file.empty() ? ENOENT : errno;
+    unlink(temporaryPath.c_str());
+    reportUnsaved(folder.empty() ? temporaryPath : folder, error);
+    return false;
+  }
+  // Makes the rename itself durable; a failure here loses nothing that was there before.
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}

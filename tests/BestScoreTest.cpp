@@ -1,0 +1,295 @@
+// The best score kept across runs: where it lives, what a race end writes, and that a crash, a
+// full disk, a bad file or an unwritable folder never lose a good value nor stop the game.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/BestScore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What `action` printed on standard output.
+std::string printedBy(const std::function<void()>& action) {
+  testing::internal::CaptureStdout();
+  action();
+  return testing::internal::GetCapturedStdout();
+}
+
+// Each test gets an empty home and data folder of its own.
+class BestScoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string root = (fs::temp_directory_path() / "vortrack-best.XXXXXX").string();
+    ASSERT_NE(mkdtemp(&root[0]), nullptr);
+    root_ = root;
+    savedHome_ = getenv("HOME") ? getenv("HOME") : "";
+    savedDataHome_ = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+    bestScore = 0;
+  }
+  void TearDown() override {
+    setenv("HOME", savedHome_.c_str(), 1);
+    setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
+    bestScore = 0;
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path dataHome() const { return root_ / "data"; }
+  fs::path folder() const { return dataHome() / "vortrack"; }
+  fs::path file() const { return folder() / "best-score"; }
+
+  // A new run of the game: forgets the value and reads the file again.
+  int64_t nextRun() {
+    bestScore = -1;
+    loadBestScore();
+    return bestScore;
+  }
+
+  fs::path root_;
+  std::string savedHome_, savedDataHome_;
+};
+
+TEST_F(BestScoreTest, ARaceEndingHigherWritesItALowerOrEqualOneLeavesIt) {
+  EXPECT_EQ(printedBy([] { loadBestScore(); }), "");  // a missing file is the normal first start
+  EXPECT_EQ(bestScore, 0);
+  EXPECT_FALSE(fs::exists(folder()));
+
+  std::string printed = printedBy([] { EXPECT_TRUE(recordScore(42)); });
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(bestScore, 42);
+  EXPECT_EQ(readFile(file()), formatBestScore(42));
+  EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});  // no temporary left
+
+  const auto written = fs::last_write_time(file());
+  EXPECT_FALSE(recordScore(41));
+  EXPECT_FALSE(recordScore(42));
+  EXPECT_EQ(bestScore, 42);
+  EXPECT_EQ(fs::last_write_time(file()), written);
+
+  // Two runs in a row see the same best; reading never changes the file.
+  EXPECT_EQ(nextRun(), 42);
+  EXPECT_EQ(nextRun(), 42);
+  EXPECT_EQ(readFile(file()), formatBestScore(42));
+
+  EXPECT_TRUE(recordScore(INT64_MAX));
+  EXPECT_EQ(nextRun(), INT64_MAX);
+}
+
+TEST_F(BestScoreTest, FolderComesFromTheDataHomeOrFallsBackToTheHomeFolder) {
+  const std::string home = (root_ / "home").string();
+  const struct {
+    const char* dataHome;  // null: unset
+    const char* home;
+    std::string folder;
+  } cases[] = {
+      {"/somewhere/data", home.c_str(), "/somewhere/data/vortrack"},
+      {nullptr, home.c_str(), home + "/.local/share/vortrack"},
+      {"", home.c_str(), home + "/.local/share/vortrack"},
+      {"relative/data", home.c_str(), home + "/.local/share/vortrack"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
+    c.dataHome ? setenv("XDG_DATA_HOME", c.dataHome, 1) : unsetenv("XDG_DATA_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    EXPECT_EQ(bestScoreFolder(), c.folder);
+    EXPECT_EQ(bestScoreFile(), c.folder.empty() ? "" : c.folder + "/best-score");
+  }
+
+  // The fallback is created with its missing parents, and the next run finds the value there.
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_TRUE(recordScore(9));
+  EXPECT_EQ(readFile(home + "/.local/share/vortrack/best-score"), formatBestScore(9));
+  EXPECT_EQ(nextRun(), 9);
+
+  // Without any home the game goes on with the value it reached, after one line.
+  unsetenv("HOME");
+  EXPECT_EQ(nextRun(), 0);
+  const std::string printed = printedBy([] { EXPECT_TRUE(recordScore(5)); });
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  EXPECT_EQ(bestScore, 5);
+}
+
+TEST(BestScoreFormatTest, OnlyWhatTheGameWritesIsAccepted) {
+  const std::string header = "vortrack best score 1\n";
+  const struct {
+    std::string text;
+    bool accepted;
+    int64_t value;
+  } cases[] = {
+      {formatBestScore(0), true, 0},
+      {formatBestScore(1234), true, 1234},
+      {header + "9223372036854775807\n", true, INT64_MAX},
+      {header + "77", true, 77},  // a final line end is not required
+      {header + "0042\n", true, 42},
+      {"", false, 0},
+      {header, false, 0},
+      {header + "\n", false, 0},
+      {header + "-5\n", false, 0},
+      {header + "+5\n", false, 0},
+      {header + "9223372036854775808\n", false, 0},
+      {header + "99999999999999999999999\n", false, 0},
+      {header + "12abc\n", false, 0},
+      {header + " 12\n", false, 0},
+      {header + "12\n\n", false, 0},
+      {header + "1e9\n", false, 0},
+      {"12\n", false, 0},
+      {"vortrack best score 2\n12\n", false, 0},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    int64_t value = -1;
+    EXPECT_EQ(parseBestScore(c.text, value), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+TEST_F(BestScoreTest, ABadFileCountsAsNoneNamesItselfOnceAndIsReplacedByTheNextWrite) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"corrupt", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n12x4\n"); }},
+      {"empty", [](const fs::path& p) { writeFile(p, ""); }},
+      {"negative", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n-300\n"); }},
+      {"huge", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n18446744073709551616\n"); }},
+      {"foreign", [](const fs::path& p) { writeFile(p, "[Settings]\nvolume=3\n"); }},
+      {"oversized", [](const fs::path& p) { writeFile(p, formatBestScore(5) + std::string(4096, '0')); }},
+      // A pipe must not stall the start.
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    c.make(file());
+
+    const std::string printed = printedBy([] { loadBestScore(); });
+    EXPECT_EQ(bestScore, 0);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find(file().string()), std::string::npos) << printed;
+
+    EXPECT_TRUE(recordScore(3));
+    EXPECT_EQ(readFile(file()), formatBestScore(3));
+    EXPECT_EQ(printedBy([this] { EXPECT_EQ(nextRun(), 3); }), "");
+  }
+}
+
+TEST_F(BestScoreTest, ACrashBetweenWriteAndRenameKeepsTheOldValue) {
+  ASSERT_TRUE(saveBestScore(50));
+
+  // A run that dies after writing its temporary file, before the rename.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string temporary = writeTemporaryBestScore(80);
+    if (!temporary.empty()) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  EXPECT_EQ(nextRun(), 50);
+  EXPECT_EQ(readFile(file()), formatBestScore(50));
+  EXPECT_EQ(namesIn(folder()).size(), 2u);  // the dead run's temporary file stays behind, unread
+
+  // The next race that beats the old value still replaces it.
+  EXPECT_TRUE(recordScore(60));
+  EXPECT_EQ(nextRun(), 60);
+}
+
+TEST_F(BestScoreTest, AFullDiskLeavesTheOldFileWholeAndNoTemporary) {
+  ASSERT_TRUE(saveBestScore(50));
+
+  // A file size limit makes every write past a few bytes fail as a full disk would.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(saveBestScore(1234567) ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+
+  EXPECT_EQ(readFile(file()), formatBestScore(50));
+  EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});
+  EXPECT_EQ(nextRun(), 50);
+}
+
+TEST_F(BestScoreTest, AnUnwritableFolderCostsOneLineAndTheGameGoesOn) {
+  // Files where folders should be: refused even to root, for whom permission bits are no bar.
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"data home is a file", [this] { writeFile(dataHome(), "x"); }},
+      {"game folder is a file",
+       [this] {
+         fs::create_directories(dataHome());
+         writeFile(folder(), "x");
+       }},
+      {"best-score is a folder", [this] { fs::create_directories(file()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dataHome());
+    c.make();
+
+    std::string printed = printedBy([] { loadBestScore(); });
+    EXPECT_EQ(bestScore, 0);
+    EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+
+    printed = printedBy([] { EXPECT_TRUE(recordScore(70)); });
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find("best score"), std::string::npos) << printed;
+    EXPECT_EQ(bestScore, 70);  // this run still knows what it reached
+    if (fs::is_directory(folder())) {
+      EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});  // no temporary left
+    }
+  }
+}
+
+}  // namespace
