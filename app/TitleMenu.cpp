@@ -27,6 +27,7 @@ void startRace() {
   // The race itself is created, run and destroyed here once it exists; until then the menu
   // only returns to its start.
   activeCamera = menuCamera;
+  shownScreen = GameScreen::Title;
   resetMenu();
 }
 
@@ -77,6 +78,7 @@ void setUpMenu() {
   activeCamera = menuCamera;
 
   menuState = MenuTransition();
+  shownScreen = GameScreen::Title;
   previousTime = currentTime();
   // Render targets and the worlds are set up here once they exist.
 }

@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+GameScreen shownScreen = GameScreen::Title;
+
 namespace {
 
 GLFWwindow* keyWindow = nullptr;
@@ -11,7 +13,61 @@ class GlfwInput final : public InputSource {
   double now() override { return glfwGetTime(); }
   bool isKeyDown(int key) override { return keyWindow != nullptr && glfwGetKey(keyWindow, key) == GLFW_PRESS; }
   void pollEvents() override { glfwPollEvents(); }
+  void readGamepads(std::vector<GamepadState>& pads) override {
+    pads.clear();
+    // GLFW is up once the window is; every slot is asked each time, which is what picks up pads
+    // plugged in or out meanwhile (GLFW notices them while polling events).
+    if (keyWindow == nullptr) return;
+    for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
+      GLFWgamepadstate state;
+      if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &state)) continue;
+      GamepadState pad;
+      for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b) pad.buttons[b] = state.buttons[b] == GLFW_PRESS;
+      for (int a = 0; a <= GLFW_GAMEPAD_AXIS_LAST; ++a) pad.axes[a] = state.axes[a];
+      pads.push_back(pad);
+    }
+  }
 };
+
+// The pads as last polled; kept between polls so the buffer is reused.
+std::vector<GamepadState> pads;
+
+// A screen-dependent button: held now, and on which screen its current press began.
+struct LatchedButton {
+  int button;
+  bool held = false;
+  GameScreen pressedOn = GameScreen::Title;
+
+  void update() {
+    bool down = false;
+    for (const GamepadState& pad : pads) down = down || pad.buttons[button];
+    if (down && !held) pressedOn = shownScreen;
+    held = down;
+  }
+  bool counts() const { return held && pressedOn == shownScreen; }
+};
+
+LatchedButton startButton{GLFW_GAMEPAD_BUTTON_START};
+LatchedButton backButton{GLFW_GAMEPAD_BUTTON_BACK};
+
+bool padHolds(const GamepadState& pad, int key) {
+  const bool* b = pad.buttons;
+  const float* a = pad.axes;
+  switch (key) {
+    case GLFW_KEY_LEFT:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_X] < -kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_LEFT];
+    case GLFW_KEY_RIGHT:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_X] > kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT];
+    case GLFW_KEY_UP:
+      return a[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > kTriggerPulled || b[GLFW_GAMEPAD_BUTTON_A];
+    case GLFW_KEY_DOWN:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > kTriggerPulled || b[GLFW_GAMEPAD_BUTTON_B];
+    case GLFW_KEY_SPACE:
+      return b[GLFW_GAMEPAD_BUTTON_X] || b[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER];
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -23,3 +79,21 @@ InputSource& glfwInputSource() {
 void setInputWindow(GLFWwindow* window) { keyWindow = window; }
 
 InputSource* inputSource = &glfwInputSource();
+
+bool isKeyDown(int key) {
+  if (inputSource->isKeyDown(key)) return true;
+  const bool onTitle = shownScreen == GameScreen::Title;
+  if (key == GLFW_KEY_SPACE && onTitle && startButton.counts()) return true;
+  if (key == GLFW_KEY_ESCAPE && !onTitle && startButton.counts()) return true;
+  if (key == GLFW_KEY_Q && onTitle && backButton.counts()) return true;
+  for (const GamepadState& pad : pads)
+    if (padHolds(pad, key)) return true;
+  return false;
+}
+
+void pollEvents() {
+  inputSource->pollEvents();
+  inputSource->readGamepads(pads);
+  startButton.update();
+  backButton.update();
+}

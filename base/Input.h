@@ -1,19 +1,53 @@
 #pragma once
-// The one edge through which the game reads time and the keyboard. The default source reads
-// GLFW (the clock and the game's window); tests and the bench install their own source to
-// drive menus and races without a person. It sits in base/ so that every subsystem, the vehicle
-// included, reads keys the same way.
+// The one edge through which the game reads time, the keyboard and gamepads. The default source
+// reads GLFW (the clock, the game's window and GLFW's gamepad mappings); tests and the bench
+// install their own source to drive menus and races without a person. It sits in base/ so that
+// every subsystem, the vehicle included, reads keys the same way.
+//
+// A gamepad never reaches game code as such: the seam turns it into the keys the game already
+// reads, so isKeyDown(key) is true while the key or its pad counterpart is held:
+//   left stick or d-pad left/right   Left / Right
+//   right trigger or A               Up
+//   left trigger or B                Down
+//   X or right shoulder              Space
+//   Start                            Space on the title, Escape in a race and on its score screen
+//   Back                             Q on the title
+// Start and Back count only when pressed on the screen that shows, so a press that ends one
+// screen does not also act on the next.
+#include <vector>
+
 struct GLFWwindow;
+
+// What the game is showing, which decides what a pad's Start and Back mean. Set by the title
+// menu (Title) and the race (Race, then ScoreScreen); read by isKeyDown.
+enum class GameScreen { Title, Race, ScoreScreen };
+extern GameScreen shownScreen;
+
+// One gamepad in GLFW's standard layout: indexed by GLFW_GAMEPAD_BUTTON_* and
+// GLFW_GAMEPAD_AXIS_*. Sticks run from -1 to 1 (x to the right); triggers from -1 at rest to 1
+// fully pulled.
+struct GamepadState {
+  bool buttons[15] = {};
+  float axes[6] = {0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f};
+};
+
+// How far the left stick must lean before it steers, so a resting pad steers nothing; and how
+// far a trigger must be pulled (past half way) to count.
+constexpr float kStickDeadZone = 0.3f;
+constexpr float kTriggerPulled = 0.0f;
 
 class InputSource {
  public:
   virtual ~InputSource() = default;
   // Seconds since some fixed start, as glfwGetTime.
   virtual double now() = 0;
-  // Level test of a GLFW key code, as glfwGetKey(window, key) == GLFW_PRESS.
+  // Level test of a GLFW key code on the keyboard, as glfwGetKey(window, key) == GLFW_PRESS.
   virtual bool isKeyDown(int key) = 0;
   // Processes pending window events, as glfwPollEvents.
   virtual void pollEvents() = 0;
+  // Replaces `pads` with the state of every gamepad connected now; read right after each
+  // pollEvents, so pads plugged in or out are picked up. None unless a source has some.
+  virtual void readGamepads(std::vector<GamepadState>& pads) { pads.clear(); }
 };
 
 // The source every read goes through; never null. Set by tests and the bench, read everywhere
@@ -23,10 +57,12 @@ extern InputSource* inputSource;
 // The GLFW-backed source that `inputSource` points at unless something else was installed.
 InputSource& glfwInputSource();
 
-// The window whose keys the GLFW source reads; null (no key is ever down) until the window is
-// open. Set by whoever opens or closes the game's window.
+// The window whose keys the GLFW source reads; null (no key is ever down, no pad is read) until
+// the window is open. Set by whoever opens or closes the game's window.
 void setInputWindow(GLFWwindow* window);
 
 inline double currentTime() { return inputSource->now(); }
-inline bool isKeyDown(int key) { return inputSource->isKeyDown(key); }
-inline void pollEvents() { inputSource->pollEvents(); }
+// The key on the keyboard, or its counterpart on any connected pad as last polled.
+bool isKeyDown(int key);
+// Processes window events and takes a new reading of the pads.
+void pollEvents();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <set>
 
 #include "app/Application.h"
 #include "base/Input.h"
@@ -14,18 +13,9 @@
 #include "render/Camera.h"
 #include "scene/SceneNode.h"
 #include "support/GLContext.h"
+#include "support/ScriptedInput.h"
 
 namespace {
-
-// Keys and time under the test's control.
-class ScriptedInput : public InputSource {
- public:
-  double now() override { return time; }
-  bool isKeyDown(int key) override { return keys.count(key) > 0; }
-  void pollEvents() override {}
-  double time = 0.0;
-  std::set<int> keys;
-};
 
 glm::vec3 positionOf(const tavo::Scene::SceneObject* object) { return glm::vec3(object->modelMatrix[3]); }
 
@@ -44,6 +34,8 @@ class TitleMenuGLTest : public GLTest {
     resetMenu();
   }
   void TearDown() override {
+    input.pads.clear();
+    pollEvents();  // no pad of this test stays held
     inputSource = &glfwInputSource();
     GLTest::TearDown();
   }
@@ -51,12 +43,13 @@ class TitleMenuGLTest : public GLTest {
   // One main-loop frame of the menu with `seconds` as the frame time.
   void frame(float seconds) {
     frameTime = seconds;
+    pollEvents();
     menuInput();
     menuDraw();
     menuTransition();
   }
 
-  ScriptedInput input;
+  testsupport::ScriptedInput input;
 };
 
 TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
@@ -86,6 +79,18 @@ TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOn
   input.keys.clear();
   frame(0.01f);
   EXPECT_NEAR(positionOf(pressText).z, 300.0f, 1e-3f);
+}
+
+TEST_F(TitleMenuGLTest, StartOnAPadStartsTheTitleAnimationAsSpaceDoes) {
+  GamepadState pad;
+  input.pads = {pad};
+  frame(0.01f);
+  EXPECT_FALSE(menuState.started);
+  pad.buttons[GLFW_GAMEPAD_BUTTON_START] = true;
+  input.pads = {pad};
+  frame(0.01f);
+  EXPECT_TRUE(menuState.started);
+  EXPECT_NEAR(positionOf(pressText).z, 100.0f, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
