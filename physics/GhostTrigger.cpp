@@ -63,11 +63,13 @@ ManagedGhostTrigger::~ManagedGhostTrigger() {
 }
 
 void ManagedGhostTrigger::removeFromWorld() {
+  if (!isInWorld()) return;
   removeCollisionObjectFromWorld(currentPhysicsWorld->dynamicsWorld);
   if (drawable != nullptr) drawable->hide();
 }
 
 void ManagedGhostTrigger::addToWorld() {
+  if (isInWorld()) return;
   addCollisionObjectToWorld(currentPhysicsWorld->dynamicsWorld);
   if (drawable != nullptr) drawable->show();
 }

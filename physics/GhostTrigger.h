@@ -51,6 +51,7 @@ class ManagedGhostTrigger : public GhostTrigger {
   ManagedGhostTrigger(glm::vec3 position, tavo::Scene::MeshSceneObject* drawable, btCollisionShape* shape);
   ~ManagedGhostTrigger() override;
 
+  // As ManagedPhysicsObject's: each does nothing when the ghost is already out or in.
   virtual void removeFromWorld();
   virtual void addToWorld();
 };

@@ -98,7 +98,7 @@ void PhysicsObject::translate(glm::vec3 offset) {
   if (drawable != nullptr) drawable->translate(offset);
   btTransform transform = collisionObject->getWorldTransform();
   transform.setOrigin(transform.getOrigin() + toBullet(offset));
-  collisionObject->setWorldTransform(transform);
+  setBodyTransform(transform);
 }
 
 void PhysicsObject::rotate(float angleDegrees, glm::vec3 axis) {
@@ -106,7 +106,7 @@ void PhysicsObject::rotate(float angleDegrees, glm::vec3 axis) {
   const btMatrix3x3 rotation(btQuaternion(bulletAxis, angleDegrees * kDegreesToRadians));
   btTransform transform = collisionObject->getWorldTransform();
   transform.setBasis(transform.getBasis() * rotation);
-  collisionObject->setWorldTransform(transform);
+  setBodyTransform(transform);
 
   if (drawable != nullptr) {
     drawable->modelMatrix = drawable->modelMatrix * glm::inverse(drawScale);
@@ -126,7 +126,7 @@ void PhysicsObject::rotateAround(glm::vec3 pivot, float angleDegrees, glm::vec3 
   const glm::vec3 oldOrigin = toGlm(transform.getOrigin());
   const glm::vec3 newOrigin = glm::vec3(turn * glm::vec4(oldOrigin - pivot, 1.0f)) + pivot;
   transform.setOrigin(toBullet(newOrigin));
-  collisionObject->setWorldTransform(transform);
+  setBodyTransform(transform);
   if (drawable != nullptr) drawable->translate(newOrigin - oldOrigin);
   rotate(angleDegrees, axis);
 }
@@ -164,7 +164,19 @@ void PhysicsObject::syncDrawable() {
   drawable->modelMatrix = drawOffset * body * drawRotation * drawScale;
 }
 
+void PhysicsObject::setBodyTransform(const btTransform& transform) {
+  collisionObject->setWorldTransform(transform);
+  // A rigid body is drawn from its motion state, which Bullet rewrites after every step from the
+  // interpolation transform, also in a frame too short for a whole substep. Both get the new
+  // pose, or the body would be drawn (and interpolated) at the old one until the next substep.
+  collisionObject->setInterpolationWorldTransform(transform);
+  if (motionState != nullptr) motionState->setWorldTransform(transform);
+}
+
+bool PhysicsObject::isInWorld() const { return collisionObject->getBroadphaseHandle() != nullptr; }
+
 void PhysicsObject::addCollisionObjectToWorld(btDiscreteDynamicsWorld* world) {
+  if (isInWorld()) return;  // Bullet would hold it twice
   if (kind == Ghost)
     world->addCollisionObject(collisionObject, btBroadphaseProxy::StaticFilter, -3);
   else
@@ -172,6 +184,7 @@ void PhysicsObject::addCollisionObjectToWorld(btDiscreteDynamicsWorld* world) {
 }
 
 void PhysicsObject::removeCollisionObjectFromWorld(btDiscreteDynamicsWorld* world) {
+  if (!isInWorld()) return;
   if (kind == Ghost)
     world->removeCollisionObject(collisionObject);
   else
@@ -189,11 +202,13 @@ ManagedPhysicsObject::~ManagedPhysicsObject() {
 }
 
 void ManagedPhysicsObject::removeFromWorld() {
+  if (!isInWorld()) return;
   removeCollisionObjectFromWorld(currentPhysicsWorld->dynamicsWorld);
   if (drawable != nullptr) drawable->hide();
 }
 
 void ManagedPhysicsObject::addToWorld() {
+  if (isInWorld()) return;
   addCollisionObjectToWorld(currentPhysicsWorld->dynamicsWorld);
   if (drawable != nullptr) drawable->show();
 }

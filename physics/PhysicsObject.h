@@ -38,10 +38,11 @@ class PhysicsObject : public tavo::Scene::SceneObject {
   void draw() override;
   // Wakes the collision object and returns the origin of its world transform.
   glm::vec3 getPosition() override;
-  // Moves drawable and collision object by `offset`; the motion state is not touched.
+  // Moves drawable and body by `offset`: the collision object, its interpolation transform and
+  // the motion state all take the new pose at once.
   void translate(glm::vec3 offset) override;
-  // Turns the collision object about its own origin in its own frame, and the drawable inside
-  // its draw scale.
+  // Turns the body about its own origin in its own frame (every transform of it, as translate
+  // does), and the drawable inside its draw scale.
   void rotate(float angleDegrees, glm::vec3 axis) override;
 
   // Null for Ghost.
@@ -72,10 +73,16 @@ class PhysicsObject : public tavo::Scene::SceneObject {
 
  protected:
   // Ghost: addCollisionObject with group StaticFilter and mask -3, so a ghost overlaps only
-  // non-static bodies. Dynamic and Static: addRigidBody with Bullet's default filters.
+  // non-static bodies. Dynamic and Static: addRigidBody with Bullet's default filters. Nothing
+  // when the object is already in a world.
   void addCollisionObjectToWorld(btDiscreteDynamicsWorld* world);
-  // Bullet ignores the removal of an object it does not hold.
+  // Nothing when the object is in no world.
   void removeCollisionObjectFromWorld(btDiscreteDynamicsWorld* world);
+  // True while the collision object is in a dynamics world (Bullet gives it a broadphase proxy
+  // for exactly that time).
+  bool isInWorld() const;
+  // The pose of a move: collision object, interpolation transform and motion state.
+  void setBodyTransform(const btTransform& transform);
 };
 
 // A physics object that is in currentPhysicsWorld from construction to destruction, except
@@ -89,9 +96,10 @@ class ManagedPhysicsObject : public PhysicsObject {
   ~ManagedPhysicsObject() override;
 
   // Takes the collision object out of the world and hides the drawable. Allowed inside a
-  // contact report.
+  // contact report. Nothing when already out.
   virtual void removeFromWorld();
-  // Puts it back with the filters the constructor used and shows the drawable. Only while out.
+  // Puts it back with the filters the constructor used and shows the drawable. Nothing when
+  // already in.
   virtual void addToWorld();
 };
 

@@ -231,6 +231,55 @@ TEST_F(PhysicsObjectGLTest, RemovedObjectsNeitherCollideNorDrawUntilAddedBack) {
   EXPECT_EQ(reports, 2) << "its contacts are back";
 }
 
+TEST_F(PhysicsObjectGLTest, AddingAnObjectThatIsAlreadyInTheWorldDoesNotAddItTwice) {
+  for (int kind : {Dynamic, Static, Ghost}) {
+    SCOPED_TRACE(kind);
+    MeshSceneObject* cube = newCube();
+    ManagedPhysicsObject* object = managed(glm::vec3(0, 0, 20.0f * static_cast<float>(kind)), cube, kind);
+    const int count = world->dynamicsWorld->getNumCollisionObjects();
+    object->addToWorld();
+    EXPECT_EQ(world->dynamicsWorld->getNumCollisionObjects(), count);
+    object->removeFromWorld();
+    EXPECT_EQ(world->dynamicsWorld->getNumCollisionObjects(), count - 1);
+    EXPECT_FALSE(cube->visible);
+    cube->show();
+    object->removeFromWorld();  // already out: nothing changes, not even the picture
+    EXPECT_TRUE(cube->visible);
+    object->addToWorld();
+    EXPECT_EQ(world->dynamicsWorld->getNumCollisionObjects(), count);
+  }
+  frames(2);  // a world holding each object once steps and is torn down cleanly
+}
+
+TEST_F(PhysicsObjectGLTest, AMovedDynamicBodyIsDrawnAtItsNewPlaceEvenInAFrameWithoutASubstep) {
+  const struct {
+    const char* name;
+    void (*move)(PhysicsObject*);
+    glm::vec3 expected;
+  } cases[] = {
+      {"translate", [](PhysicsObject* o) { o->translate(glm::vec3(100, 0, 40)); }, {100, 15, 40}},
+      {"rotateAround", [](PhysicsObject* o) { o->rotateAround(glm::vec3(0, 0, 0), 180.0f, glm::vec3(0, 0, 1)); },
+       {0, -15, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshSceneObject* cube = newCube();
+    ManagedPhysicsObject* object = managed(glm::vec3(0, 15, 0), cube, Dynamic);
+    c.move(object);
+    // A frame shorter than a substep: Bullet only rewrites the motion states.
+    ASSERT_EQ(step(0.004f), 0);
+    object->update(0.004f);
+    expectNear(translationOf(cube->modelMatrix), c.expected, 1e-3f);
+    btTransform drawnFrom;
+    object->motionState->getWorldTransform(drawnFrom);
+    expectNear(toGlm(drawnFrom.getOrigin()), c.expected, 1e-3f);
+    step(kSubstep);  // and after the next substep it falls from there
+    object->update(kSubstep);
+    expectNear(translationOf(cube->modelMatrix), c.expected, 0.05f);
+    object->removeFromWorld();
+  }
+}
+
 TEST_F(PhysicsObjectGLTest, ShapesOfAMeshOutliveEveryObjectThatBorrowedThem) {
   MeshSceneObject* probe = newCube();
   btBvhTriangleMeshShape* triangles = probe->getTriangleMeshShape();
