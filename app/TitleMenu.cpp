@@ -9,6 +9,7 @@
 #include "base/Input.h"
 #include "app/Sound.h"
 #include "render/Camera.h"
+#include "render/Light.h"
 #include "scene/SceneNode.h"
 
 SceneNode* menuRoot = nullptr;
@@ -80,7 +81,8 @@ void setUpMenu() {
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
-  // Render targets and the worlds are set up here once they exist.
+  setupRenderTargets();
+  // The worlds are created here once they exist.
 }
 
 void menuInput() {

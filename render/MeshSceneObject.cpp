@@ -4,13 +4,11 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "render/Camera.h"
-#include "render/Light.h"
 #include "render/Mesh.h"
+#include "render/RenderPass.h"
 #include "render/SceneTarget.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
-#include "render/ViewFrustum.h"
 
 bool shadowPassActive = false;
 Light* lights[3] = {nullptr, nullptr, nullptr};
@@ -24,23 +22,8 @@ int drawnObjects = 0;
 
 namespace {
 
-// Depth to which the culling volume reaches, in world units.
-constexpr float kCullingDepth = 500.0f;
-
-// Maps clip coordinates in [-1, 1] to shadow-map coordinates in [0, 1].
-const glm::mat4 kShadowBias(0.5f, 0.0f, 0.0f, 0.0f,  //
-                            0.0f, 0.5f, 0.0f, 0.0f,  //
-                            0.0f, 0.0f, 0.5f, 0.0f,  //
-                            0.5f, 0.5f, 0.5f, 1.0f);
-
-GLint uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-
-void setMat4(GLuint program, const char* name, const glm::mat4& value) {
-  glUniformMatrix4fv(uniform(program, name), 1, GL_FALSE, glm::value_ptr(value));
-}
-
-void setInt(GLuint program, const char* name, int value) {
-  glUniform1i(uniform(program, name), value);
+void setMat4(GLint location, const glm::mat4& value) {
+  glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
 }  // namespace
@@ -61,59 +44,61 @@ MeshSceneObject::~MeshSceneObject() = default;
 void MeshSceneObject::draw() {
   if (!visible) return;
 
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(modelMatrix)));
-  const glm::vec3 cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
-  Light* light = lights[currentLightIndex];
+  // Inside a frame's pass the pass was described once; otherwise describe it now.
+  RenderPass described;
+  if (activeRenderPass == nullptr) described = describeCurrentPass();
+  const RenderPass& pass = activeRenderPass != nullptr ? *activeRenderPass : described;
 
-  GLuint program = 0;
-  glm::mat4 viewProjection(1.0f);
-  if (shadowPassActive) {
-    program = getShadowMapShader()->program;
-    glUseProgram(program);
-    viewProjection = light->getProjectionMatrix() * light->getViewMatrix();
-  } else {
-    program = shader->program;
-    glUseProgram(program);
-    viewProjection = activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
-    glUniformMatrix3fv(uniform(program, "normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform3fv(uniform(program, "camera"), 1, glm::value_ptr(cameraPosition));
+  if (pass.kind == PassKind::Shadow) {
+    // Without a light there is nothing to draw the depth from.
+    if (pass.light == nullptr) return;
+    Shader* depthShader = getShadowMapShader();
+    glUseProgram(depthShader->program);
+    const MeshUniforms& u = depthShader->meshUniforms();
+    setMat4(u.model, modelMatrix);
+    setMat4(u.viewProj, pass.lightViewProjection);
+    glUniform1i(u.renderShadow, 0);
+    glUniform1i(u.shadowMap, pass.shadowMapUnit);
+    mesh->draw();
+    return;
   }
 
-  setMat4(program, "model", modelMatrix);
-  setMat4(program, "view_proj", viewProjection);
+  glUseProgram(shader->program);
+  const MeshUniforms& u = shader->meshUniforms();
+  const glm::mat4 modelViewProjection = pass.cameraViewProjection * modelMatrix;
 
-  if (!shadowPassActive && light != nullptr) {
-    const glm::mat4 lightSpace =
-        kShadowBias * light->getProjectionMatrix() * light->getViewMatrix() * modelMatrix;
-    setMat4(program, "M_Vl_Pl_L", lightSpace);
-    setInt(program, "renderShadow", 1);
-    setInt(program, "shadowMap", shadowMapUnits[currentLightIndex]);
-    const glm::vec3 direction = lights[0]->getDirection();
-    glUniform3fv(uniform(program, "lightDirection"), 1, glm::value_ptr(direction));
-  } else {
-    setInt(program, "renderShadow", 0);
-    setInt(program, "shadowMap", shadowMapUnits[currentLightIndex]);
-  }
-
-  if (!shadowPassActive && raceRenderingActive && !sceneTexturePass) {
-    const glm::mat4 projection = activeCamera->getProjectionMatrix();
-    const glm::mat4 view = activeCamera->getViewMatrix();
-    const ViewFrustum frustum(projection, view, kCullingDepth);
+  if (pass.kind == PassKind::Screen) {
     const float radius = mesh->subMeshes.empty() ? 0.0f : mesh->subMeshes[0]->boundingRadius;
-    if (!frustum.isBoxVisible(getPosition(), radius)) {
-      prevMVP = projection * view * modelMatrix;
+    if (!pass.frustum->isBoxVisible(getPosition(), radius)) {
+      // Kept current while culled, so the object blurs from here when it comes back into view.
+      prevMVP = modelViewProjection;
       return;
     }
     ++drawnObjects;
-    setMat4(program, "prevMVP", prevMVP);
-    setInt(program, "motionBlurEnabled", 1);
-    glUniform1f(uniform(program, "deltaTime"), lastFrameTime);
+    setMat4(u.prevMVP, prevMVP);
+    glUniform1i(u.motionBlurEnabled, 1);
+    glUniform1f(u.deltaTime, pass.frameTime);
     bindSceneTexture();
-    setInt(program, "sceneTexture", sceneTextureUnit);
-    prevMVP = projection * view * modelMatrix;
+    glUniform1i(u.sceneTexture, sceneTextureUnit);
+    prevMVP = modelViewProjection;
+  } else {
+    glUniform1i(u.motionBlurEnabled, 0);
   }
 
-  if (sceneTexturePass || !raceRenderingActive) setInt(program, "motionBlurEnabled", 0);
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(modelMatrix)));
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform3fv(u.camera, 1, glm::value_ptr(pass.cameraPosition));
+  setMat4(u.model, modelMatrix);
+  setMat4(u.viewProj, pass.cameraViewProjection);
+
+  if (pass.light != nullptr) {
+    setMat4(u.lightSpace, pass.shadowMapProjection * modelMatrix);
+    glUniform1i(u.renderShadow, 1);
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(pass.lightDirection));
+  } else {
+    glUniform1i(u.renderShadow, 0);
+  }
+  glUniform1i(u.shadowMap, pass.shadowMapUnit);
 
   mesh->draw();
 }
@@ -148,7 +133,7 @@ ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath,
 
 void ColoredMeshSceneObject::draw() {
   glUseProgram(shader->program);
-  glUniform4fv(uniform(shader->program, "color"), 1, glm::value_ptr(color));
+  glUniform4fv(shader->meshUniforms().color, 1, glm::value_ptr(color));
   MeshSceneObject::draw();
 }
 
@@ -166,7 +151,7 @@ void TexturedMeshSceneObject::draw() {
     glUseProgram(shader->program);
     glActiveTexture(GL_TEXTURE0 + texture->unit);
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    setInt(shader->program, "color_texture", texture->unit);
+    glUniform1i(shader->meshUniforms().colorTexture, texture->unit);
   }
   MeshSceneObject::draw();
 }

@@ -1,10 +1,50 @@
 #pragma once
-// The off-screen colour texture that a race frame renders first and that the visible pass
-// samples for motion blur.
+// The off-screen scene target of a race frame: every frame is drawn first into its colour
+// texture, then to the window, where each mesh object samples that texture along its own
+// screen-space motion (motion blur). Also the two scene passes of the race frame and the helper
+// that draws a list of objects.
 #include <GL/glew.h>
 
-// The scene pass's colour texture; 0 until the scene target is created.
+#include <initializer_list>
+
+namespace tavo {
+namespace Scene {
+class SceneObject;
+}
+}  // namespace tavo
+
+// Framebuffer of the scene pass and its colour texture; 0 until the scene target is created.
+extern GLuint sceneFramebuffer;
 extern GLuint sceneColorTexture;
+// The depth attachment of the scene pass; nothing samples it.
+extern GLuint sceneDepthTexture;
+// Texture unit the scene depth texture was created on (reserved, like sceneTextureUnit).
+extern int sceneDepthUnit;
+// Edge length of the square scene texture, in texels, whatever the window size. The blur only
+// reads it where an object moves, so a quarter of the window's pixels is plenty, and the scene
+// pass is the most expensive of the frame on a software rasteriser.
+constexpr int kSceneTextureSize = 512;
+
+// Creates the scene framebuffer with its depth and colour textures, each on a texture unit of
+// its own taken with reserveTextureUnit (sceneTextureUnit names the colour texture's). Called by
+// setupRenderTargets before the shadow map is made.
+void createSceneTarget();
+// Deletes the scene target's framebuffer and textures.
+void releaseSceneTarget();
 
 // Binds sceneColorTexture on GL_TEXTURE0 + sceneTextureUnit.
 void bindSceneTexture();
+
+// Calls draw() on each object in order; null entries are skipped.
+void drawObjects(std::initializer_list<tavo::Scene::SceneObject*> objects);
+
+// The race's off-screen pass: into the scene target at its own size, colour and depth cleared,
+// the sky drawn with the depth test off, then the objects; nothing is culled, counted or
+// blurred. Leaves the scene framebuffer bound.
+void renderScenePass(tavo::Scene::SceneObject* sky,
+                     std::initializer_list<tavo::Scene::SceneObject*> objects);
+// The race's visible pass: into framebuffer 0 at viewportWidth x viewportHeight, colour and
+// depth cleared, the sky with the depth test off, then the objects, culled, counted and
+// motion-blurred against the scene texture just drawn.
+void renderScreenPass(tavo::Scene::SceneObject* sky,
+                      std::initializer_list<tavo::Scene::SceneObject*> objects);

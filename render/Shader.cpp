@@ -79,6 +79,7 @@ Shader::~Shader() {
 }
 
 void Shader::linkProgram() {
+  meshUniforms_.reset();  // a relinked program may place its uniforms anew
   if (vertexShader != 0) glAttachShader(program, vertexShader);
   if (fragmentShader != 0) glAttachShader(program, fragmentShader);
   if (geometryShader != -1) glAttachShader(program, static_cast<GLuint>(geometryShader));
@@ -93,6 +94,27 @@ void Shader::linkProgram() {
   std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
   glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
   failWithLog(log.data());
+}
+
+MeshUniforms::MeshUniforms(GLuint program)
+    : model(glGetUniformLocation(program, "model")),
+      viewProj(glGetUniformLocation(program, "view_proj")),
+      normalMatrix(glGetUniformLocation(program, "normalMatrix")),
+      camera(glGetUniformLocation(program, "camera")),
+      lightSpace(glGetUniformLocation(program, "M_Vl_Pl_L")),
+      renderShadow(glGetUniformLocation(program, "renderShadow")),
+      shadowMap(glGetUniformLocation(program, "shadowMap")),
+      lightDirection(glGetUniformLocation(program, "lightDirection")),
+      prevMVP(glGetUniformLocation(program, "prevMVP")),
+      motionBlurEnabled(glGetUniformLocation(program, "motionBlurEnabled")),
+      deltaTime(glGetUniformLocation(program, "deltaTime")),
+      sceneTexture(glGetUniformLocation(program, "sceneTexture")),
+      color(glGetUniformLocation(program, "color")),
+      colorTexture(glGetUniformLocation(program, "color_texture")) {}
+
+const MeshUniforms& Shader::meshUniforms() {
+  if (!meshUniforms_) meshUniforms_ = std::make_unique<MeshUniforms>(program);
+  return *meshUniforms_;
 }
 
 Shader* getShader(std::string vertexPath, std::string fragmentPath) {

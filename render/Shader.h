@@ -5,7 +5,19 @@
 #include <GL/glew.h>
 
 #include <map>
+#include <memory>
 #include <string>
+
+// Locations of the uniforms the mesh draw sets, looked up once per program; -1 for a uniform
+// the program does not declare (setting it is then a no-op).
+struct MeshUniforms {
+  explicit MeshUniforms(GLuint program);
+
+  GLint model, viewProj, normalMatrix, camera;
+  GLint lightSpace, renderShadow, shadowMap, lightDirection;
+  GLint prevMVP, motionBlurEnabled, deltaTime, sceneTexture;
+  GLint color, colorTexture;
+};
 
 // One linked program and the stage objects it was built from. An absent vertex or fragment
 // stage is 0, an absent geometry stage is -1; the stages live as long as the program.
@@ -25,9 +37,13 @@ struct Shader {
 
   // Attaches the present stages and links; fatal with the driver's log on failure.
   void linkProgram();
+  // The mesh draw's uniform locations in this program, looked up on first use.
+  const MeshUniforms& meshUniforms();
 
  private:
   void createProgram();
+
+  std::unique_ptr<MeshUniforms> meshUniforms_;
 };
 
 // Reads `path`, compiles it as a stage of `stageType` and stores the handle in `stageHandle`.

@@ -1,0 +1,20 @@
+#pragma once
+// The whole picture of one race frame, in the order the race needs it: the shadow pass, the
+// scene-texture pass, the screen pass (culled, counted, motion-blurred) and the boost particles
+// over everything. The race calls it between its scene update and its overlay.
+namespace tavo {
+namespace Scene {
+class SceneObject;
+}
+}  // namespace tavo
+class Light;
+
+// Draws the race frame through activeCamera, whose skyBox is drawn first in both scene passes.
+// `root` is the race's scene root, `vehicle` whatever draws the player's ship (both may be
+// drawn through their own draw(), which recurses), `particles` the boost particle system, drawn
+// last with the depth test off; `vehicle` and `particles` may be null. `light` becomes the
+// registered scene light (lights[0]); `frameTime` (seconds) becomes lastFrameTime.
+// drawnObjects starts from 0 and counts the objects the screen pass drew. Leaves framebuffer 0
+// bound with the window viewport and the depth test on.
+void renderRaceFrame(tavo::Scene::SceneObject* root, tavo::Scene::SceneObject* vehicle,
+                     tavo::Scene::SceneObject* particles, Light* light, float frameTime);

@@ -1,0 +1,63 @@
+#pragma once
+// What one pass of a frame draws through, gathered once when the pass begins: which pass it is,
+// the camera's matrices and position, the light's matrices and direction, the shadow-map unit,
+// the frame time and, for the race screen pass, the view frustum. The mesh draw reads this one
+// record instead of recomputing matrix products and frustum planes for every object.
+//
+// The render-state globals of render/MeshSceneObject.h stay the contract with the rest of the
+// game: a pass started here sets them as well, and a draw made outside such a pass (the title
+// menu, a caller that sets the globals itself) describes the pass from them on the spot.
+#include <glm/glm.hpp>
+
+#include <optional>
+
+#include "render/ViewFrustum.h"
+
+class Camera;
+class Light;
+
+enum class PassKind {
+  Plain,         // outside a race (the title menu): lit, no culling, no counting, no blur
+  Shadow,        // depth from the light into the shadow map
+  SceneTexture,  // the race's off-screen pass: lit, no culling, no counting, no blur
+  Screen,        // the race's visible pass: lit, culled, counted, motion-blurred
+};
+
+struct RenderPass {
+  PassKind kind = PassKind::Plain;
+
+  Camera* camera = nullptr;
+  glm::mat4 cameraViewProjection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+
+  // lights[currentLightIndex]; null when no light is registered.
+  Light* light = nullptr;
+  // Light projection x light view; valid when `light` is set.
+  glm::mat4 lightViewProjection{1.0f};
+  // The same mapped to shadow-map coordinates in [0, 1].
+  glm::mat4 shadowMapProjection{1.0f};
+  // Direction of light 0, towards the light, unit length.
+  glm::vec3 lightDirection{0.0f};
+  int shadowMapUnit = 0;
+
+  // Seconds, the race frame's time (lastFrameTime).
+  float frameTime = 0.0f;
+
+  // The camera's culling volume; built for the screen pass only.
+  std::optional<ViewFrustum> frustum;
+};
+
+// How far the culling volume reaches from the camera, in world units.
+constexpr float kCullingDepth = 500.0f;
+
+// The pass being drawn by beginRenderPass; null between passes. Read by the mesh draw.
+extern const RenderPass* activeRenderPass;
+
+// Describes the pass the render-state globals currently select, with activeCamera and the
+// registered light as they are now. Taking the light's view re-centres the light.
+RenderPass describeCurrentPass();
+
+// Makes `kind` the pass of every draw until endRenderPass: sets the render-state globals to
+// match (shadowPassActive, sceneTexturePass), then describes the pass once.
+void beginRenderPass(PassKind kind);
+void endRenderPass();
