@@ -28,7 +28,7 @@ const float kSpecular = 0.22;
 const float kShininess = 32.0;
 const float kFadeStart = 380.0;  // world units from the camera
 const float kFadeEnd = 495.0;    // just inside the far plane (500)
-const float kShadowBias = 0.0015;
+const float kShadowBias = 0.0005;
 const float kShutter = 1.0 / 60.0;  // exposure time the blur imitates, seconds
 const float kMaxBlur = 0.04;        // longest blur, in scene-texture coordinates
 const int kBlurSamples = 6;
@@ -50,7 +50,7 @@ float lightVisibility(vec3 n, vec3 l) {
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2)
       sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * 0.75 * texel, reference));
-  return mix(0.35, 1.0, sum * 0.25);
+  return mix(0.2, 1.0, sum * 0.25);
 }
 
 vec3 shade(vec3 albedo) {

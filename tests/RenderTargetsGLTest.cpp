@@ -1,0 +1,326 @@
+// The render targets and the passes of a race frame on a real context: the texture units the
+// targets keep, the GL state the shadow pass leaves, shadows and motion blur as they come out
+// in pixels, and the per-object previous transform across whole frames.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "app/Application.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/MeshSceneObject.h"
+#include "render/RaceFrame.h"
+#include "render/RenderSettings.h"
+#include "render/SceneTarget.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+#include "support/GLContext.h"
+
+using renderfixtures::OffscreenTarget;
+using renderfixtures::Rgb;
+using renderfixtures::TempDir;
+using tavo::Scene::ColoredMeshSceneObject;
+
+namespace {
+
+const char* const kLitVertex = "Shader/vbo_vao.vert";
+const char* const kColorFragment = "Shader/colorShader.frag";
+const int kShot = 600;
+
+// The race's light, with the projection a 1280 x 720 race gives it.
+std::unique_ptr<Light> raceLight() {
+  auto light = std::make_unique<Light>(glm::vec3(1), glm::vec3(1), glm::vec3(0.1f), glm::vec3(0.3f));
+  light->setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
+  return light;
+}
+
+class RenderTargetsGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (sceneFramebuffer == 0) setupRenderTargets();
+    glGetIntegerv(GL_VIEWPORT, savedViewport_);
+    viewportWidth = windowWidth;
+    viewportHeight = windowHeight;
+    camera_ = std::make_unique<Camera>(glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 500.0f));
+    activeCamera = camera_.get();
+    cube_ = dir_.write("cube.obj", renderfixtures::cubeObj());
+    // A 40 x 40 floor: the quad faces +z and is laid flat to face +y.
+    floorMesh_ = dir_.write("floor.obj", renderfixtures::quadsObj({{-20, -20, 20, 20, 0}}));
+    glEnable(GL_DEPTH_TEST);
+  }
+  void TearDown() override {
+    activeCamera = nullptr;
+    lights[0] = nullptr;
+    raceRenderingActive = false;
+    sceneTexturePass = false;
+    drawnObjects = 0;
+    lastFrameTime = 0.0f;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(savedViewport_[0], savedViewport_[1], savedViewport_[2], savedViewport_[3]);
+    GLTest::TearDown();
+  }
+
+  std::unique_ptr<ColoredMeshSceneObject> floor(float grey) {
+    auto object = std::make_unique<ColoredMeshSceneObject>(floorMesh_, glm::mat4(1.0f), kLitVertex,
+                                                           kColorFragment, grey, grey, grey);
+    object->rotate(-90.0f, {1, 0, 0});
+    return object;
+  }
+  std::unique_ptr<ColoredMeshSceneObject> cube(float r, float g, float b) {
+    return std::make_unique<ColoredMeshSceneObject>(cube_, glm::mat4(1.0f), kLitVertex,
+                                                    kColorFragment, r, g, b);
+  }
+
+  // Where a world point lands in a target of `width` x `height`, y from the top.
+  glm::ivec2 toPixel(glm::vec3 world, int width, int height) const {
+    const glm::vec4 clip = camera_->getProjectionMatrix() * camera_->getViewMatrix() * glm::vec4(world, 1);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * width),
+            static_cast<int>((0.5f - ndc.y * 0.5f) * height)};
+  }
+
+  TempDir dir_;
+  std::string cube_;
+  std::string floorMesh_;
+  std::unique_ptr<Camera> camera_;
+  GLint savedViewport_[4] = {0, 0, 0, 0};
+};
+
+int brightness(Rgb c) { return c[0] + c[1] + c[2]; }
+
+GLuint boundFramebuffer() {
+  GLint name = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
+  return static_cast<GLuint>(name);
+}
+
+// Reads the whole shadow map back.
+std::vector<float> shadowMapDepths() {
+  std::vector<float> depths(static_cast<size_t>(kShadowMapSize * kShadowMapSize));
+  glActiveTexture(GL_TEXTURE0 + shadowMapUnits[0]);
+  glBindTexture(GL_TEXTURE_2D, shadowMapTexture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+  return depths;
+}
+
+// The set-up as the game runs it: one texture (the menu's panel) exists before it. The scene
+// target's depth and colour and the shadow map each keep a unit of their own, and no texture
+// made afterwards is handed one of them, even once the driver's units have run out.
+TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
+  const std::string image = dir_.file("panel.png");
+  ASSERT_TRUE(renderfixtures::writePng(image, 4, 4, renderfixtures::twoBands(4, 4, {9, 9, 9}, {9, 9, 9})));
+  nextTextureUnit = 0;
+  reservedTextureUnits.clear();
+  Texture panel(image);
+  setupRenderTargets();
+
+  EXPECT_EQ(panel.unit, 0);
+  EXPECT_EQ(sceneDepthUnit, 1);
+  EXPECT_EQ(sceneTextureUnit, 2);
+  EXPECT_EQ(shadowMapUnits[0], 3);
+  EXPECT_EQ(reservedTextureUnits, (std::set<int>{1, 2, 3}));
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  GLint source = 0, destination = 0;
+  glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+  glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+  EXPECT_EQ(source, GL_SRC_ALPHA);
+  EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(lights[0], nullptr);
+
+  Texture next(image);
+  EXPECT_EQ(next.unit, 4);
+  // Past the driver's limit the counter folds back onto units in use; never onto these three.
+  for (int unit : {1, 2, 3}) {
+    nextTextureUnit = textureUnitLimit() + unit;
+    Texture folded(image);
+    EXPECT_EQ(reservedTextureUnits.count(folded.unit), 0u) << "handed unit " << folded.unit;
+  }
+  nextTextureUnit = 5;
+
+  // The shadow map stays bound on its unit as a comparing depth texture.
+  GLint bound = 0, compare = 0;
+  glActiveTexture(GL_TEXTURE0 + shadowMapUnits[0]);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+  EXPECT_EQ(static_cast<GLuint>(bound), shadowMapTexture);
+  EXPECT_EQ(compare, GL_COMPARE_REF_TO_TEXTURE);
+}
+
+// Whatever the objects did, the pass ends on framebuffer 0 with its depth cleared, polygon
+// offset off and the window viewport; with no object the map holds the far depth everywhere.
+TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
+  auto light = raceLight();
+  lights[0] = light.get();
+  camera_->translate({0, 20, 20});
+  camera_->rotate(-45.0f, {1, 0, 0});
+  auto block = cube(1, 0, 0);
+  block->scale({3, 3, 3});
+
+  renderShadowMap({block.get()});
+  const std::vector<float> withBlock = shadowMapDepths();
+  float nearest = 1.0f;
+  for (float depth : withBlock) nearest = std::min(nearest, depth);
+  EXPECT_LT(nearest, 1.0f) << "the block wrote no depth";
+
+  // Leave the window's depth written, a small viewport and polygon offset set.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  block->draw();
+  glViewport(3, 3, 17, 19);
+  renderShadowMap({});
+  EXPECT_EQ(boundFramebuffer(), 0u);
+  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 0);
+  EXPECT_EQ(viewport[1], 0);
+  EXPECT_EQ(viewport[2], viewportWidth);
+  EXPECT_EQ(viewport[3], viewportHeight);
+  GLfloat windowDepth = 0.0f;
+  glReadPixels(viewportWidth / 2, viewportHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &windowDepth);
+  EXPECT_FLOAT_EQ(windowDepth, 1.0f);
+
+  const std::vector<float> cleared = shadowMapDepths();
+  float nearestCleared = 1.0f;
+  for (float depth : cleared) nearestCleared = std::min(nearestCleared, depth);
+  EXPECT_FLOAT_EQ(nearestCleared, 1.0f);
+  EXPECT_FALSE(shadowPassActive);
+}
+
+// A block above a lit floor darkens the floor where the light's ray through the block meets
+// it; the rest of the floor is evenly lit (no acne), and a block standing on the floor casts a
+// shadow that starts right at its foot (no gap).
+TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
+  auto light = raceLight();
+  lights[0] = light.get();
+  camera_->translate({0, 25, 25});
+  camera_->rotate(-45.0f, {1, 0, 0});
+  auto ground = floor(0.8f);
+  auto floating = cube(0.2f, 0.2f, 0.9f);
+  floating->translate({-6, 4, 0});
+  auto standing = cube(0.2f, 0.2f, 0.9f);
+  standing->translate({7, 1, 0});
+
+  renderShadowMap({ground.get(), floating.get(), standing.get()});
+  OffscreenTarget target(kShot, kShot);
+  target.clear(0, 0, 0);
+  ground->draw();
+  floating->draw();
+  standing->draw();
+
+  if (getenv("RENDER_SHOTS")) renderfixtures::writePng("/work/shots-render/shadow.png", kShot, kShot, target.pixels());
+  const glm::vec3 towardsLight = light->getDirection();
+  ASSERT_GT(towardsLight.y, 0.3f);
+  // Where a point's shadow falls on the floor (y = 0).
+  auto shadowOf = [&](glm::vec3 p) { return p - towardsLight * (p.y / towardsLight.y); };
+  auto floorPixel = [&](glm::vec3 p) {
+    const glm::ivec2 at = toPixel(p, kShot, kShot);
+    return target.pixel(at.x, at.y);
+  };
+
+  const Rgb lit = floorPixel({0, 0, 12});
+  const Rgb shaded = floorPixel(shadowOf({-6, 4, 0}));
+  EXPECT_LT(brightness(shaded) * 10, brightness(lit) * 7)
+      << "lit " << brightness(lit) << ", under the block " << brightness(shaded);
+
+  // An open stretch of floor is smooth: neighbouring pixels differ by the lighting's gentle
+  // gradient only, never by the speckles of a surface shadowing itself.
+  const std::vector<Rgb> pixels = target.pixels();
+  const glm::ivec2 from = toPixel({-3, 0, -8}, kShot, kShot);
+  const glm::ivec2 to = toPixel({3, 0, 8}, kShot, kShot);
+  int roughest = 0;
+  for (int y = from.y; y < to.y; ++y)
+    for (int x = from.x; x < to.x; ++x) {
+      const int here = brightness(pixels[static_cast<size_t>(y * kShot + x)]);
+      roughest = std::max(roughest, std::abs(here - brightness(pixels[static_cast<size_t>(y * kShot + x + 1)])));
+      roughest = std::max(roughest, std::abs(here - brightness(pixels[static_cast<size_t>((y + 1) * kShot + x)])));
+    }
+  EXPECT_LE(roughest, 9) << "speckled floor";
+
+  // Just beyond the standing block's foot, on the side away from the light, the floor is dark.
+  glm::vec3 away = -towardsLight;
+  away.y = 0;
+  away = glm::normalize(away);
+  const glm::vec3 foot = glm::vec3(7, 0, 0) + away * (1.0f / std::max(std::abs(away.x), std::abs(away.z)) + 0.25f);
+  EXPECT_LT(brightness(floorPixel(foot)) * 10, brightness(lit) * 7)
+      << "gap between the block and its shadow: " << brightness(floorPixel(foot));
+}
+
+// Across two race frames one card moves sideways and one stands still: the moving one is
+// smeared along its motion (runs of pixels between its colour and the background at its edges),
+// the still one keeps hard edges. Flat cards facing the camera show one even colour when sharp.
+TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) {
+  camera_->translate({0, 0, 20});
+  const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
+  ColoredMeshSceneObject moving(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
+  ColoredMeshSceneObject still(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
+  moving.translate({-5, 4, 0});
+  still.translate({0, -4, 0});
+  raceRenderingActive = true;
+  glClearColor(0, 0, 0, 0);
+
+  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
+  moving.translate({2.0f, 0, 0});
+  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
+  EXPECT_EQ(drawnObjects, 2);
+
+  std::vector<unsigned char> rgba(static_cast<size_t>(viewportWidth * viewportHeight * 4));
+  glReadPixels(0, 0, viewportWidth, viewportHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // Along the row through a card's centre: how many pixels lie between the background and the
+  // card's own colour (the one at its centre).
+  auto mixedAlongRow = [&](glm::vec3 centre) {
+    const glm::ivec2 at = toPixel(centre, viewportWidth, viewportHeight);
+    const int row = viewportHeight - 1 - at.y;
+    auto red = [&](int x) { return int(rgba[static_cast<size_t>((row * viewportWidth + x) * 4)]); };
+    const int own = red(at.x);
+    int mixed = 0;
+    for (int x = 0; x < viewportWidth; ++x)
+      if (red(x) > 10 && red(x) < own - 10) ++mixed;
+    return mixed;
+  };
+  EXPECT_GE(mixedAlongRow(moving.getPosition()), 8);
+  EXPECT_EQ(mixedAlongRow(still.getPosition()), 0);
+}
+
+// prevMVP across whole frames: a new object's first screen-pass draw uploads the identity, and
+// an object culled in one frame is blurred in the next from the transform of that culled draw.
+TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrNot) {
+  camera_->translate({0, 0, 20});
+  auto block = cube(1, 1, 1);
+  block->translate({0, 0, 40});  // behind the camera
+  raceRenderingActive = true;
+  const GLuint program = block->shader->program;
+  auto uploaded = [&] {
+    glm::mat4 value(0.0f);
+    glGetUniformfv(program, glGetUniformLocation(program, "prevMVP"), glm::value_ptr(value));
+    return value;
+  };
+
+  renderRaceFrame(block.get(), nullptr, nullptr, nullptr, 0.02f);
+  EXPECT_EQ(drawnObjects, 0);
+  const glm::mat4 culled = block->prevMVP;
+  EXPECT_NE(culled, glm::mat4(1.0f));
+
+  camera_->rotate(180.0f, {0, 1, 0});
+  renderRaceFrame(block.get(), nullptr, nullptr, nullptr, 0.02f);
+  EXPECT_EQ(drawnObjects, 1);
+  EXPECT_EQ(uploaded(), culled);
+
+  auto fresh = cube(1, 1, 1);
+  fresh->translate({0, 0, 30});
+  renderRaceFrame(fresh.get(), nullptr, nullptr, nullptr, 0.02f);
+  EXPECT_EQ(uploaded(), glm::mat4(1.0f));
+  GLint blur = -1;
+  glGetUniformiv(program, glGetUniformLocation(program, "motionBlurEnabled"), &blur);
+  EXPECT_EQ(blur, 1);
+}
+
+}  // namespace
