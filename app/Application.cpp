@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/FatalError.h"
 #include "base/Input.h"
 #include "app/BestScore.h"
+#include "app/DataFolder.h"
 #include "app/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/Mesh.h"
@@ -32,10 +34,40 @@ bool extract(const char* text, T& value) {
   return !stream.fail();
 }
 
+void printUsage(std::ostream& out) {
+  out << "Usage: vortrack [WIDTH HEIGHT FULLSCREEN]\n"
+         "A 3D arcade racer on an endless street through three worlds.\n"
+         "\n"
+         "  WIDTH HEIGHT  window size in pixels (default 1920 1080)\n"
+         "  FULLSCREEN    1 to fill the primary monitor, 0 for a window (default 1)\n"
+         "  --help        show this help and exit\n"
+         "  --version     show the version and exit\n"
+         "\n"
+         "Keys: Space starts a race and Q quits in the menu. In a race the arrow keys drive,\n"
+         "Space spends boost, Escape ends the race and F1 shows the other keys.\n";
+}
+
+// A single argument is never a window size: it asks for the help or the version, or is a mistake
+// that would otherwise start the game fullscreen.
+[[noreturn]] void answerSingleArgument(const std::string& argument) {
+  if (argument == "--help" || argument == "-h") {
+    printUsage(std::cout);
+    std::exit(0);
+  }
+  if (argument == "--version") {
+    std::cout << "vortrack " << VORTRACK_VERSION << std::endl;
+    std::exit(0);
+  }
+  std::cerr << "vortrack: unknown argument '" << argument << "'\n\n";
+  printUsage(std::cerr);
+  std::exit(1);
+}
+
 }  // namespace
 
 StartupOptions parseCommandLine(int argc, char** argv) {
   StartupOptions options;
+  if (argc == 2) answerSingleArgument(argv[1]);
   if (argc != 4) return options;
 
   std::cout << "you are executing '" << argv[0] << "'" << std::endl;
@@ -91,6 +123,7 @@ void shutdown() {
 
 int runApplication(int argc, char** argv) {
   startupOptions = parseCommandLine(argc, argv);
+  enterDataFolder();
   loadBestScore();
   openWindow(startupOptions);
   setUpMenu();

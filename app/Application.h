@@ -23,7 +23,9 @@ extern double previousTime;
 extern float frameTime;
 
 // Reads the command line: nothing or exactly three arguments (width, height, fullscreen 0/1).
-// Any other count gives 1920 x 1080 fullscreen. A bad argument ends the process in fatalError.
+// A single argument ends the process: --help (or -h) and --version print to standard output
+// with status 0, anything else prints the usage to standard error with status 1. Two, or four
+// and more, are ignored: 1920 x 1080 fullscreen. A bad argument ends the process in fatalError.
 StartupOptions parseCommandLine(int argc, char** argv);
 
 // Initialises GLFW, opens the window "Vortrack" with a 3.3 core context and loads GLEW.

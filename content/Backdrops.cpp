@@ -378,75 +378,77 @@ Image makeHellSky() {
 // horizon. The upper middle is open, even sky where the title sits; the lower part stays light
 // so the menu's grey and black text reads on it.
 
-Image makeWelcomePanel() {
-  const int w = 2048, h = 1024;
-  const float horizonY = 0.6f;  // from the top, in image heights
-  const float camH = 0.08f;     // eye height over the ground, in ground units
-  const float roadHalf = 0.1f;
+vec3 titleScene(float sx, float sy, float px) {
+  const float horizonY = kTitleHorizon;
+  const float camH = kTitleEyeHeight;
+  const float roadHalf = kTitleRoadHalfWidth;
   static const RampKey skyKeys[] = {{0.0f, hex(0x6c96cc)}, {0.45f, hex(0xa6c2e2)}, {0.8f, hex(0xf0dccc)},
                                     {1.0f, hex(0xffd8ac)}};
   const vec3 horizonColour = hex(0xf6dcc4);
+  vec3 c(0.0f);
+  const vec2 sunPos(0.0f, horizonY - 0.05f);
+  const float sunDist = glm::length(vec2(sx, sy) - sunPos);
+  if (sy < horizonY + px) {
+    c = ramp(skyKeys, sy / horizonY);
+    c += hex(0xffa860) * 0.35f * std::exp(-sunDist / 0.06f) + hex(0xffcc90) * 0.25f * std::exp(-sunDist / 0.3f);
+    const float angle = std::atan2(sy - sunPos.y, sx);
+    const float rays = glm::max(0.0f, perlin3(angle * 9.0f, 0.5f, 0.0f, 141));
+    c += hex(0xfff0d0) * rays * 0.1f * std::exp(-sunDist / 0.3f) * sstep(0.0f, 0.1f, sunDist);
+    c = glm::mix(c, hex(0xfffcf2), cover(sunDist - 0.034f, px));
+    // Thin streaks of cloud, kept out of the open space above the middle.
+    const float n = fbm3(sx * 1.6f, sy * 16.0f, 0.0f, 5, 142);
+    const float open = sstep(0.5f, 0.18f, std::fabs(sx)) * sstep(0.52f, 0.3f, sy);
+    const float streak = sstep(0.05f, 0.4f, n) * (1.0f - open) * sstep(0.06f, 0.25f, sy);
+    c = glm::mix(c, glm::mix(hex(0xfff2e6), hex(0xffc4a0), sy / horizonY), streak * 0.55f);
+    // Far mountains low in the middle, rising towards the sides.
+    const float side = std::fabs(sx);
+    const float far = horizonY - (0.008f + 0.016f * (0.5f + 0.5f * fbm3(sx * 6.0f, 0.0f, 0.0f, 5, 143)) + 0.06f * side * side);
+    c = glm::mix(c, glm::mix(horizonColour, hex(0x9c9cc0), 0.6f), cover(far - sy, px));
+    const float nearTop = horizonY - (0.09f * std::pow(side, 2.2f) * (0.7f + 0.3f * fbm3(sx * 9.0f, 1.0f, 0.0f, 4, 144)));
+    c = glm::mix(c, hex(0x7c7ea6), cover(nearTop - sy, px) * sstep(0.25f, 0.45f, side));
+  }
+  const float groundCover = clamp01((sy - horizonY) / px + 0.5f);
+  if (groundCover > 0.0f) {
+    const float below = glm::max(sy - horizonY, 0.5f * px);
+    const float z = camH / below;        // distance along the ground
+    const float gx = sx * z;             // sideways position on the ground
+    const float fx = z * px, fz = camH / (below * below) * px;  // one pixel in ground units
+    const float haze = sstep(0.3f, 6.0f, z);
+    // Salt crust with hexagonal ridges that fade out where they get smaller than a pixel.
+    const Worley crust = worley2(gx * 7.0f + 500.0f, z * 7.0f, 4096, 4096, 145);
+    const float ridgeW = 0.03f + 7.0f * glm::max(fx, fz);
+    const float ridges = sstep(ridgeW, 0.0f, crust.f2 - crust.f1) * sstep(0.06f, 0.01f, 7.0f * glm::max(fx, fz));
+    vec3 ground = hex(0xeee8e2) * (0.97f + 0.03f * fbm3(gx * 3.0f, z * 3.0f, 0.0f, 4, 146)) * (1.0f - 0.12f * ridges);
+    // Warm light from the sun skimming the flat.
+    ground += hex(0xffc890) * 0.18f * std::exp(-std::fabs(sx) / 0.25f) * (1.0f - haze);
+    // The road, its glowing edge lines and the dashed centre line.
+    const float edge = std::fabs(gx) - roadHalf;
+    const float onRoad = cover(edge, fx);
+    const vec3 asphalt = hex(0x9496a2) * (0.95f + 0.06f * fbm3(gx * 40.0f, z * 40.0f, 0.0f, 3, 147));
+    const vec3 sheen = hex(0xffd2a8) * 0.35f * std::exp(-std::fabs(sx) / 0.05f) * sstep(0.05f, 1.0f, z);
+    ground = glm::mix(ground, asphalt + sheen, onRoad);
+    const float lineDist = std::fabs(std::fabs(gx) - (roadHalf - 0.008f)) - 0.0035f;
+    const float lineFade = sstep(0.01f, 0.002f, fx);  // far away the line melts into its glow
+    ground = glm::mix(ground, hex(0xe8fcff), cover(lineDist, fx) * (0.4f + 0.6f * lineFade));
+    ground += hex(0x36c6ff) * 0.55f * std::exp(-glm::max(lineDist, 0.0f) / 0.025f);
+    const float dashPhase = fract(z * 1.6f);
+    const float dashSd = std::max(std::fabs(gx) - 0.003f, std::fabs(dashPhase - 0.5f) / 1.6f - 0.12f);
+    const float dashMix = sstep(0.1f, 0.02f, fz * 1.6f);
+    const float dash = glm::mix(0.35f * cover(std::fabs(gx) - 0.003f, fx), cover(dashSd, glm::max(fx, fz)), dashMix);
+    ground = glm::mix(ground, hex(0xffd470), dash);
+    ground += hex(0xffa030) * 0.25f * std::exp(-std::fabs(gx) / 0.01f) * dashMix * cover(dashSd - 0.03f, fz);
+    ground = glm::mix(ground, horizonColour, haze);
+    c = glm::mix(c, ground, groundCover);
+  }
+  return c;
+}
+
+Image makeWelcomePanel() {
+  const int w = 2048, h = 1024;
   Image img(w, h);
   img.fill([&](int x, int y, float, float) {
-    const float sx = (x + 0.5f - w * 0.5f) / h;  // -1 .. 1, horizontal, in image heights
-    const float sy = (y + 0.5f) / h;             // 0 .. 1 from the top
-    const float px = 1.0f / h;
-    vec3 c(0.0f);
-    const vec2 sunPos(0.0f, horizonY - 0.05f);
-    const float sunDist = glm::length(vec2(sx, sy) - sunPos);
-    if (sy < horizonY + px) {
-      c = ramp(skyKeys, sy / horizonY);
-      c += hex(0xffa860) * 0.35f * std::exp(-sunDist / 0.06f) + hex(0xffcc90) * 0.25f * std::exp(-sunDist / 0.3f);
-      const float angle = std::atan2(sy - sunPos.y, sx);
-      const float rays = glm::max(0.0f, perlin3(angle * 9.0f, 0.5f, 0.0f, 141));
-      c += hex(0xfff0d0) * rays * 0.1f * std::exp(-sunDist / 0.3f) * sstep(0.0f, 0.1f, sunDist);
-      c = glm::mix(c, hex(0xfffcf2), cover(sunDist - 0.034f, px));
-      // Thin streaks of cloud, kept out of the open space above the middle.
-      const float n = fbm3(sx * 1.6f, sy * 16.0f, 0.0f, 5, 142);
-      const float open = sstep(0.5f, 0.18f, std::fabs(sx)) * sstep(0.52f, 0.3f, sy);
-      const float streak = sstep(0.05f, 0.4f, n) * (1.0f - open) * sstep(0.06f, 0.25f, sy);
-      c = glm::mix(c, glm::mix(hex(0xfff2e6), hex(0xffc4a0), sy / horizonY), streak * 0.55f);
-      // Far mountains low in the middle, rising towards the sides.
-      const float side = std::fabs(sx);
-      const float far = horizonY - (0.008f + 0.016f * (0.5f + 0.5f * fbm3(sx * 6.0f, 0.0f, 0.0f, 5, 143)) + 0.06f * side * side);
-      c = glm::mix(c, glm::mix(horizonColour, hex(0x9c9cc0), 0.6f), cover(far - sy, px));
-      const float nearTop = horizonY - (0.09f * std::pow(side, 2.2f) * (0.7f + 0.3f * fbm3(sx * 9.0f, 1.0f, 0.0f, 4, 144)));
-      c = glm::mix(c, hex(0x7c7ea6), cover(nearTop - sy, px) * sstep(0.25f, 0.45f, side));
-    }
-    const float groundCover = clamp01((sy - horizonY) / px + 0.5f);
-    if (groundCover > 0.0f) {
-      const float below = glm::max(sy - horizonY, 0.5f * px);
-      const float z = camH / below;        // distance along the ground
-      const float gx = sx * z;             // sideways position on the ground
-      const float fx = z * px, fz = camH / (below * below) * px;  // one pixel in ground units
-      const float haze = sstep(0.3f, 6.0f, z);
-      // Salt crust with hexagonal ridges that fade out where they get smaller than a pixel.
-      const Worley crust = worley2(gx * 7.0f + 500.0f, z * 7.0f, 4096, 4096, 145);
-      const float ridgeW = 0.03f + 7.0f * glm::max(fx, fz);
-      const float ridges = sstep(ridgeW, 0.0f, crust.f2 - crust.f1) * sstep(0.06f, 0.01f, 7.0f * glm::max(fx, fz));
-      vec3 ground = hex(0xeee8e2) * (0.97f + 0.03f * fbm3(gx * 3.0f, z * 3.0f, 0.0f, 4, 146)) * (1.0f - 0.12f * ridges);
-      // Warm light from the sun skimming the flat.
-      ground += hex(0xffc890) * 0.18f * std::exp(-std::fabs(sx) / 0.25f) * (1.0f - haze);
-      // The road, its glowing edge lines and the dashed centre line.
-      const float edge = std::fabs(gx) - roadHalf;
-      const float onRoad = cover(edge, fx);
-      const vec3 asphalt = hex(0x9496a2) * (0.95f + 0.06f * fbm3(gx * 40.0f, z * 40.0f, 0.0f, 3, 147));
-      const vec3 sheen = hex(0xffd2a8) * 0.35f * std::exp(-std::fabs(sx) / 0.05f) * sstep(0.05f, 1.0f, z);
-      ground = glm::mix(ground, asphalt + sheen, onRoad);
-      const float lineDist = std::fabs(std::fabs(gx) - (roadHalf - 0.008f)) - 0.0035f;
-      const float lineFade = sstep(0.01f, 0.002f, fx);  // far away the line melts into its glow
-      ground = glm::mix(ground, hex(0xe8fcff), cover(lineDist, fx) * (0.4f + 0.6f * lineFade));
-      ground += hex(0x36c6ff) * 0.55f * std::exp(-glm::max(lineDist, 0.0f) / 0.025f);
-      const float dashPhase = fract(z * 1.6f);
-      const float dashSd = std::max(std::fabs(gx) - 0.003f, std::fabs(dashPhase - 0.5f) / 1.6f - 0.12f);
-      const float dashMix = sstep(0.1f, 0.02f, fz * 1.6f);
-      const float dash = glm::mix(0.35f * cover(std::fabs(gx) - 0.003f, fx), cover(dashSd, glm::max(fx, fz)), dashMix);
-      ground = glm::mix(ground, hex(0xffd470), dash);
-      ground += hex(0xffa030) * 0.25f * std::exp(-std::fabs(gx) / 0.01f) * dashMix * cover(dashSd - 0.03f, fz);
-      ground = glm::mix(ground, horizonColour, haze);
-      c = glm::mix(c, ground, groundCover);
-    }
-    return c;
+    // sx: -1 .. 1 horizontally, sy: 0 .. 1 from the top, both in image heights.
+    return titleScene((x + 0.5f - w * 0.5f) / h, (y + 0.5f) / h, 1.0f / h);
   });
   return img;
 }

@@ -17,4 +17,15 @@ Image makeBlueSky();     // bright world: clear blue, cumulus, high sun
 Image makeHellSky();     // hell world: red glow, smoke, an eclipsed sun, volcanoes
 Image makeWelcomePanel();  // title backdrop, 2048 x 1024, no text of its own
 
+// The title backdrop's scene as a picture function, for the backdrop and the desktop icon. sx runs
+// right from the middle, sy down from the top edge of the backdrop, both in backdrop heights; px
+// is one pixel in those units (the width of the antialiasing). The eye stands kTitleEyeHeight
+// above flat ground and looks level: a point x to the side, y above the ground and z ahead shows
+// at sx = x / z, sy = kTitleHorizon + (kTitleEyeHeight - y) / z. The road runs straight ahead
+// along x = 0 towards the sun on the horizon.
+constexpr float kTitleHorizon = 0.6f;
+constexpr float kTitleEyeHeight = 0.08f;
+constexpr float kTitleRoadHalfWidth = 0.1f;
+glm::vec3 titleScene(float sx, float sy, float px);
+
 }  // namespace content

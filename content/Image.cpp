@@ -73,6 +73,25 @@ bool writePng(const Image& image, const std::string& path) {
   return true;
 }
 
+bool writePng(const Image& image, const std::vector<float>& alpha, const std::string& path) {
+  if (alpha.size() != static_cast<size_t>(image.width()) * image.height()) {
+    std::printf("content: %s: alpha does not match the image size\n", path.c_str());
+    return false;
+  }
+  if (!makeParent(path)) return false;
+  const auto rgb = image.toRgb8();
+  std::vector<unsigned char> rgba(alpha.size() * 4);
+  for (size_t i = 0; i < alpha.size(); ++i) {
+    for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = rgb[i * 3 + c];
+    rgba[i * 4 + 3] = static_cast<unsigned char>(std::lround(std::clamp(alpha[i], 0.0f, 1.0f) * 255.0f));
+  }
+  if (!stbi_write_png(path.c_str(), image.width(), image.height(), 4, rgba.data(), image.width() * 4)) {
+    std::printf("content: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool writeJpg(const Image& image, const std::string& path, int quality) {
   if (!makeParent(path)) return false;
   const auto rgb = image.toRgb8();

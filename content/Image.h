@@ -46,8 +46,11 @@ class Image {
   std::vector<glm::vec3> pixels_;
 };
 
-// Both create the parent directories and print the path on failure.
+// These create the parent directories and print the path on failure.
 bool writePng(const Image& image, const std::string& path);
+// With an alpha channel: `alpha` holds one coverage in [0, 1] per pixel, row by row; the colours
+// are not premultiplied.
+bool writePng(const Image& image, const std::vector<float>& alpha, const std::string& path);
 bool writeJpg(const Image& image, const std::string& path, int quality);
 
 }  // namespace content

@@ -60,13 +60,14 @@ const MenuText kMenuTexts[] = {
 
 }  // namespace
 
-bool writeModels(const std::string& root, const std::string& fontPath) {
+bool writeModels(const std::string& root, const std::string& fontPath, FileList& written) {
   bool ok = true;
   size_t models = 0, triangles = 0;
   auto write = [&](const std::string& path, const ModelMesh& mesh) {
     const std::string name =
         path.substr(path.find_last_of('/') + 1, path.size() - path.find_last_of('/') - 5);
     if (!writeObj(root + "/" + path, name, mesh)) ok = false;
+    written.push_back(path);
     ++models;
     triangles += mesh.triangleCount();
   };

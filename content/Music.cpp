@@ -607,7 +607,7 @@ struct SoundJob {
 
 }  // namespace
 
-bool writeMusic(const std::string& root) {
+bool writeMusic(const std::string& root, FileList& written) {
   const std::vector<SoundJob> jobs = {
       {"Music/Background.mp3", makeBackground}, {"Music/vellum.mp3", makeVellum},
       {"Music/maggots.mp3", makeMaggots},       {"Music/Kestrel_short.mp3", makeJingle},
@@ -627,6 +627,7 @@ bool writeMusic(const std::string& root) {
   for (auto& t : threads) t.join();
   bool all = true;
   for (char c : ok) all = all && c;
+  for (const SoundJob& job : jobs) written.push_back(job.path);
   return all;
 }
 

@@ -472,7 +472,7 @@ struct TextureJob {
 
 }  // namespace
 
-bool writeTextures(const std::string& root) {
+bool writeTextures(const std::string& root, FileList& written) {
   const std::vector<TextureJob> jobs = {
       {"Textures/ground_street_with_lines_dark.png", makeRoad, false},
       {"Textures/ground_street_with_lines_dark_hell.png", makeHellRoad, false},
@@ -495,6 +495,7 @@ bool writeTextures(const std::string& root) {
     const Image img = job.make();
     const std::string path = root + "/" + job.path;
     ok = (job.jpeg ? writeJpg(img, path, 92) : writePng(img, path)) && ok;
+    written.push_back(job.path);
   }
   return ok;
 }
