@@ -34,5 +34,6 @@ void openWindow(const StartupOptions& options);
 // Releases the menu, the caches, the sound system and GLFW, in that order.
 void shutdown();
 
-// The whole program; returns the process exit status.
+// The whole program: command line, data folder (app/DataFolder.h), window, main loop; returns
+// the process exit status.
 int runApplication(int argc, char** argv);

@@ -62,10 +62,9 @@ TEST(CommandLine, WidthWithUnitOpensTheWindow) {
   EXPECT_EQ(result.output.find("You failed"), std::string::npos) << result.output;
 }
 
-// Any argument count other than three is ignored without a word about the arguments.
+// Two, or four and more, arguments are ignored without a word about them.
 TEST(CommandLine, OtherArgumentCountsAreIgnored) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"abc"}, {"abc", "def"}, {"1", "2", "3", "4"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"abc", "def"}, {"1", "2", "3", "4"}}) {
     const auto result = runProcess(gameBinary(), args, 3.0);
     EXPECT_TRUE(result.timedOut) << args.size() << " arguments: ended with " << result.exitStatus
                                  << ":\n" << result.output;
@@ -74,36 +73,70 @@ TEST(CommandLine, OtherArgumentCountsAreIgnored) {
   }
 }
 
+// A single argument: standard output, standard error and the status, from any directory and
+// without a window (no X display is given, so opening one would fail with the GLFW message).
+struct SingleArgument {
+  const char* name;
+  const char* argument;
+  int status;
+  std::string standardOutput;  // expected to contain this; "" expects nothing at all
+  std::string standardError;
+};
+
+void PrintTo(const SingleArgument& c, std::ostream* os) { *os << c.name; }
+
+class SingleArguments : public ::testing::TestWithParam<SingleArgument> {};
+
+TEST_P(SingleArguments, AnswerWithoutAWindow) {
+  const SingleArgument& c = GetParam();
+  // One stream at a time: the other goes to /dev/null.
+  auto run = [&](const char* silenced) {
+    const std::string script = std::string("exec \"$0\" \"$1\" ") + silenced + ">/dev/null";
+    return runProcess("/bin/sh", {"-c", script, gameBinary(), c.argument}, 20.0, nullptr, "/", {"DISPLAY="});
+  };
+  const auto out = run("2"), err = run("1");
+  for (const auto* result : {&out, &err}) {
+    ASSERT_FALSE(result->timedOut) << result->output;
+    EXPECT_EQ(result->exitStatus, c.status) << result->output;
+  }
+  if (c.standardOutput.empty()) {
+    EXPECT_EQ(out.output, "");
+  } else {
+    EXPECT_NE(out.output.find(c.standardOutput), std::string::npos) << out.output;
+  }
+  if (c.standardError.empty()) {
+    EXPECT_EQ(err.output, "");
+  } else {
+    EXPECT_NE(err.output.find(c.standardError), std::string::npos) << err.output;
+  }
+}
+
+const std::string kUsage = "Usage: vortrack [WIDTH HEIGHT FULLSCREEN]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SingleArguments,
+    ::testing::Values(SingleArgument{"help", "--help", 0, kUsage, ""},
+                      SingleArgument{"shortHelp", "-h", 0, kUsage, ""},
+                      SingleArgument{"version", "--version", 0, std::string("vortrack ") + VORTRACK_VERSION + "\n", ""},
+                      SingleArgument{"width", "1280", 1, "", "vortrack: unknown argument '1280'\n\n" + kUsage},
+                      SingleArgument{"unknownOption", "--fullscreen", 1, "", kUsage},
+                      SingleArgument{"empty", "", 1, "", kUsage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
 
-// Whether `pid` has ended, without reaping it (runProcess collects its status).
-bool hasEnded(pid_t pid) {
-  siginfo_t info{};
-  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
-// Holds Q on the game's window (found by its pid) on `display` until the game has ended: a
-// start-up slower than usual must still find the key down when it first polls.
-void holdQuitOn(const std::string& display, pid_t pid) {
-  const std::string find = "DISPLAY=" + display + " timeout 20 xdotool search --all --sync --pid " + std::to_string(pid) +
-                           " --name '^Vortrack$' 2>/dev/null | head -n 1";
-  const std::string id = testsupport::shellOutput(find);
-  ASSERT_FALSE(id.empty()) << "the game's window never appeared";
-  const std::string wid = id.substr(0, id.find('\n'));
-  const std::string xdotool = "DISPLAY=" + display + " xdotool ";
-  testsupport::shellOutput(xdotool + "keydown --window " + wid + " q");
-  for (int i = 0; i < 300 && !hasEnded(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  testsupport::shellOutput(xdotool + "keyup --window " + wid + " q 2>/dev/null");
-}
-
+// Started from an unrelated directory: the game finds its data beside its executable.
 TEST(Window, QEndsTheGameWithStatusZero) {
   testsupport::PrivateDisplay display;
   ASSERT_TRUE(display.ok());
   const auto result = runProcess(
       gameBinary(), {"640", "480", "0"}, 40.0,
-      [&](pid_t pid) { holdQuitOn(display.name(), pid); }, VORTRACK_RUNTIME_DIR, {display.env()});
+      [&](pid_t pid) {
+        EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, "q")) << "the game's window never appeared";
+      },
+      "/", {display.env()});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
 }

@@ -113,6 +113,32 @@ PrivateDisplay::~PrivateDisplay() {
   waitpid(pid_, nullptr, 0);
 }
 
+namespace {
+
+// Whether `pid` has ended, without reaping it (runProcess collects its status).
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+}  // namespace
+
+std::string findGameWindow(const std::string& display, pid_t pid) {
+  const std::string id = shellOutput("DISPLAY=" + display + " timeout 20 xdotool search --all --sync --pid " +
+                                     std::to_string(pid) + " --name '^Vortrack$' 2>/dev/null | head -n 1");
+  return id.substr(0, id.find('\n'));
+}
+
+bool holdKeyUntilEnded(const std::string& display, pid_t pid, const std::string& key) {
+  const std::string wid = findGameWindow(display, pid);
+  if (wid.empty()) return false;
+  const std::string xdotool = "DISPLAY=" + display + " xdotool ";
+  shellOutput(xdotool + "keydown --window " + wid + " " + key);
+  for (int i = 0; i < 300 && !hasEnded(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  shellOutput(xdotool + "keyup --window " + wid + " " + key + " 2>/dev/null");
+  return true;
+}
+
 std::string shellOutput(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");

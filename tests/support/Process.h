@@ -47,4 +47,13 @@ class PrivateDisplay {
 // Runs a shell command and returns its standard output (for xdotool and the like).
 std::string shellOutput(const std::string& command);
 
+// The id of the game's window "Vortrack" that process `pid` opened on `display`, waiting up to
+// 20 s for it to appear; "" when it never did.
+std::string findGameWindow(const std::string& display, pid_t pid);
+
+// Holds `key` (an xdotool key name) on the game's window until process `pid` has ended, at most
+// 30 s: a start-up slower than usual must still find the key down when it first polls. False when
+// the window never appeared.
+bool holdKeyUntilEnded(const std::string& display, pid_t pid, const std::string& key);
+
 }  // namespace testsupport

@@ -1,0 +1,47 @@
+// Finding and checking the game's data folder, on scratch folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RenderFixtures.h"
+#include "app/DataFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using renderfixtures::TempDir;
+
+void touch(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+}
+
+TEST(DataFolder, BesideTheExecutableWhenItHoldsTheListElseTheInstalledLocation) {
+  TempDir scratch;
+  const fs::path build = fs::path(scratch.path()) / "build", bin = fs::path(scratch.path()) / "prefix/bin";
+  fs::create_directories(bin);
+  touch(build / dataManifestName);
+  EXPECT_EQ(locateDataFolder(build.string()), build.string());
+  EXPECT_EQ(locateDataFolder(bin.string()), (fs::path(scratch.path()) / "prefix/share/vortrack").string());
+}
+
+TEST(DataFolder, NamesTheFirstMissingFileOrTheList) {
+  TempDir scratch;
+  const fs::path root(scratch.path());
+  EXPECT_EQ(firstMissingDataFile(root.string()), dataManifestName) << "no list";
+  scratch.write(dataManifestName, "\n  \n");
+  EXPECT_EQ(firstMissingDataFile(root.string()), dataManifestName) << "a list of nothing";
+
+  scratch.write(dataManifestName, "Shader/a.vert\nGeometry/Street/b.obj\r\n\nMusic/c.mp3\n");
+  touch(root / "Shader/a.vert");
+  touch(root / "Music/c.mp3");
+  EXPECT_EQ(firstMissingDataFile(root.string()), "Geometry/Street/b.obj");
+  fs::create_directories(root / "Geometry/Street/b.obj");
+  EXPECT_EQ(firstMissingDataFile(root.string()), "Geometry/Street/b.obj") << "a folder is not the file";
+  fs::remove(root / "Geometry/Street/b.obj");
+  touch(root / "Geometry/Street/b.obj");
+  EXPECT_EQ(firstMissingDataFile(root.string()), "");
+}
+
+}  // namespace
