@@ -12,7 +12,7 @@
 #include "base/Input.h"
 #include "app/BestScore.h"
 #include "app/DataFolder.h"
-#include "app/Sound.h"
+#include "base/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/Mesh.h"
 #include "render/Shader.h"

@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "base/Input.h"
-#include "app/Sound.h"
+#include "base/Sound.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "scene/SceneNode.h"

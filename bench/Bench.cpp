@@ -16,7 +16,7 @@
 
 #include "app/Application.h"
 #include "base/Input.h"
-#include "app/Sound.h"
+#include "base/Sound.h"
 #include "app/TitleMenu.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Sound.h"
+#include "base/Sound.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/Application.h"
 #include "base/Input.h"
-#include "app/Sound.h"
+#include "base/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/Camera.h"
 #include "scene/SceneNode.h"

@@ -1,4 +1,4 @@
-#include "app/Sound.h"
+#include "base/Sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
