@@ -11,6 +11,7 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "scene/SceneNode.h"
+#include "world/GameWorld.h"
 
 SceneNode* menuRoot = nullptr;
 Camera* menuCamera = nullptr;
@@ -82,7 +83,7 @@ void setUpMenu() {
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
   setupRenderTargets();
-  // The worlds are created here once they exist.
+  createWorlds();
 }
 
 void menuInput() {

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "ModelShapes.h"
+#include "world/TrackMeasures.h"
 
 namespace content {
 
 namespace {
 
 // Straight pieces: 80 wide, 480 long, centred on the origin, driven along +z.
-constexpr float kHalfWidth = 40.0f;
-constexpr float kHalfLength = 240.0f;
+constexpr float kHalfWidth = static_cast<float>(track::kHalfRoadWidth);
+constexpr float kHalfLength = static_cast<float>(track::kHalfPieceLength);
 // Texture tiles: the road image repeats every 80 units along the road; walls every 16.
 constexpr float kRoadTile = 80.0f;
 constexpr float kWallTile = 16.0f;
@@ -35,32 +36,26 @@ const std::vector<glm::vec2>& borderProfile() {
 }
 
 // ---- The curve's floor -------------------------------------------------------------------
-// A curve's only floor is a compound of six 2-thick boxes. For the right curve, in the piece's
-// own frame: centre (x, z), half extents (x, z), turn about +y in degrees (a turn of t maps the
-// box's x axis to (cos t, 0, -sin t)). The left curve's floor is the mirror image in x.
-struct FloorBox {
-  float cx, cz, hx, hz, degrees;
-};
-const FloorBox kFloor[6] = {{200, -190, 40, 50, 0},  {130, -165, 80, 50, 28}, {0, -73, 100, 50, 43},
-                            {-128, 63, 100, 50, 62}, {-195, 200, 45, 40, 0},  {-180, 160, 45, 20, -25}};
-
+// A curve's only floor is the compound of six 2-thick boxes of the track measures, laid along
+// the right curve's bend; the left curve's floor is its mirror image in x.
 bool overFloor(float x, float z) {
-  for (const FloorBox& box : kFloor) {
+  for (const track::CurveFloorBox& box : track::kCurveFloorBoxes) {
     const float t = box.degrees * kPi / 180.0f;
-    const float dx = x - box.cx, dz = z - box.cz;
+    const float dx = x - box.centreX, dz = z - box.centreZ;
     const float along = dx * std::cos(t) - dz * std::sin(t);
     const float across = dx * std::sin(t) + dz * std::cos(t);
-    if (std::fabs(along) <= box.hx && std::fabs(across) <= box.hz) return true;
+    if (std::fabs(along) <= box.halfX && std::fabs(across) <= box.halfZ) return true;
   }
   return false;
 }
 
 // Polar frame of the right curve: angle phi from the entry (0) to the exit (pi/2), radius r about
 // the bend's centre (240, 240). The straights' road is r = 400 .. 480 at both ends.
-constexpr float kCentre = 240.0f;
-constexpr float kInnerEnd = 400.0f;
-constexpr float kOuterEnd = 480.0f;
-glm::vec2 polar(float phi, float r) { return {kCentre - r * std::cos(phi), kCentre - r * std::sin(phi)}; }
+constexpr float kInnerEnd = track::kCurveInnerRadius;
+constexpr float kOuterEnd = track::kCurveOuterRadius;
+glm::vec2 polar(float phi, float r) {
+  return {track::kCurveCentreX - r * std::cos(phi), track::kCurveCentreZ - r * std::sin(phi)};
+}
 
 bool covered(float phi, float r) {
   const glm::vec2 p = polar(phi, r);

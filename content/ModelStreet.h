@@ -1,14 +1,15 @@
 #pragma once
 // The street pieces: straights with their walls and back wall, and the two curves with borders.
 #include "ModelMesh.h"
+#include "world/TrackMeasures.h"
 
 namespace content {
 
 // Heights in a street model's own frame. The worlds draw road and borders 0.5 lower than their
 // bodies, so the visible road top (kRoadTop - 0.5) is the top of the 2-thick road body (y = 1),
 // where the vehicle's chassis rests and the props stand.
-constexpr float kRoadTop = 1.5f;
-constexpr float kRoadBottom = -0.5f;
+constexpr float kRoadTop = track::kRoadHalfThickness + track::kStreetDrawableDrop;
+constexpr float kRoadBottom = -track::kRoadHalfThickness + track::kStreetDrawableDrop;
 
 ModelMesh buildStraightRoad();
 // One side wall, centred on x = 0; the worlds stand it on the edges at x = +-40, y = 3.

@@ -135,6 +135,12 @@ Mesh::Mesh(const std::string& path) {
     std::printf("Unable to laod mesh: %s\n", importer.GetErrorString());
     fatalError("ERROR: Could not load model '" + path + "'.");
   }
+  // A file that parses but holds no mesh is as broken as a missing one: every user of a model
+  // takes its first sub-mesh.
+  if (scene->mNumMeshes == 0) {
+    std::printf("Unable to laod mesh: no mesh in \"%s\".\n", path.c_str());
+    fatalError("ERROR: Could not load model '" + path + "'.");
+  }
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) subMeshes.push_back(buildSubMesh(*scene->mMeshes[i]));
 }
 

@@ -47,8 +47,9 @@ int hullSamplingStep(int vertexCount);
 
 class Mesh {
  public:
-  // Reads the file. One that cannot be read prints "Unable to laod mesh: <reason>" and ends the
-  // program through fatalError naming the path: every model file is part of the installation.
+  // Reads the file. One that cannot be read, or that holds no mesh, prints "Unable to laod mesh:
+  // <reason>" and ends the program through fatalError naming the path: every model file is part
+  // of the installation.
   explicit Mesh(const std::string& path);
   ~Mesh();
   Mesh(const Mesh&) = delete;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "world/StreetPieces.h"
+
 namespace {
 
 struct Corner {
@@ -197,35 +199,18 @@ TEST(ContentWallsTest, HullSampleSpansTheWallAsDrawn) {
 
 // ---- Curves --------------------------------------------------------------------------------
 
-// The curve's floor exactly as the game builds it: six boxes with rotations made from half-angle
-// quaternions about +y; the left curve negates the angles and mirrors the compound by the local
-// scaling (-1, 1, 1). The compound sits at the road body's origin, in the model's own frame.
+// The curve's floor as the game builds it (six boxes of the track measures; the left one the
+// mirror image). The compound sits at the road body's origin, in the model's own frame.
 class CurveFloor {
  public:
-  explicit CurveFloor(bool left) {
-    struct Box {
-      float cx, cz, hx, hz, halfDegrees;
-    };
-    const Box boxes[6] = {{200, -190, 40, 50, 0},  {130, -165, 80, 50, 14}, {0, -73, 100, 50, 21.5f},
-                          {-128, 63, 100, 50, 31}, {-195, 200, 45, 40, 0},  {-180, 160, 45, 20, -12.5f}};
-    for (const Box& b : boxes) {
-      boxes_.push_back(std::make_unique<btBoxShape>(btVector3(b.hx, 1, b.hz)));
-      btTransform t;
-      t.setIdentity();
-      t.setOrigin(btVector3(b.cx, 0, b.cz));
-      const float half = (left ? -b.halfDegrees : b.halfDegrees) * 0.017453292f;
-      if (b.halfDegrees != 0) t.setRotation(btQuaternion(0, std::sin(half), 0, std::cos(half)));
-      compound_.addChildShape(t, boxes_.back().get());
-    }
-    if (left) compound_.setLocalScaling(btVector3(-1, 1, 1));
-  }
+  explicit CurveFloor(bool left) : compound_(street::makeCurveFloorShape(left)) {}
 
   // Whether (x, z) lies over one of the boxes, within `tolerance`.
   bool covers(float x, float z, float tolerance = 1e-2f) const {
-    for (int i = 0; i < compound_.getNumChildShapes(); ++i) {
-      const btVector3 local = compound_.getChildTransform(i).invXform(btVector3(x, 0, z));
+    for (int i = 0; i < compound_->getNumChildShapes(); ++i) {
+      const btVector3 local = compound_->getChildTransform(i).invXform(btVector3(x, 0, z));
       const btVector3 half =
-          static_cast<const btBoxShape*>(compound_.getChildShape(i))->getHalfExtentsWithMargin();
+          static_cast<const btBoxShape*>(compound_->getChildShape(i))->getHalfExtentsWithMargin();
       if (std::fabs(local.x()) <= half.x() + tolerance && std::fabs(local.z()) <= half.z() + tolerance)
         return true;
     }
@@ -233,8 +218,7 @@ class CurveFloor {
   }
 
  private:
-  std::vector<std::unique_ptr<btBoxShape>> boxes_;
-  btCompoundShape compound_;
+  std::unique_ptr<btCompoundShape> compound_;
 };
 
 struct CurveCase {

@@ -1,0 +1,43 @@
+#pragma once
+// A world is one visual style of the track: it fills the street pieces the track generator asks
+// for, owns the sky shown while the vehicle is in it and names the music played there. The three
+// worlds are made once at start (createWorlds) and live until the process ends; the generator
+// picks which one builds the next piece through currentWorld.
+#include <map>
+#include <string>
+
+class SceneNode;
+namespace tavo {
+namespace Scene {
+class TexturedMeshSceneObject;
+}
+}  // namespace tavo
+
+class GameWorld {
+ public:
+  // Each fills a node freshly made with the identity matrix with one piece in the piece's own
+  // frame: street drawables bound to static bodies, the first of them at the node's origin. They
+  // neither transform the node nor draw random numbers.
+  virtual void buildStraight(SceneNode* node) = 0;
+  virtual void buildCurveLeft(SceneNode* node) = 0;
+  virtual void buildCurveRight(SceneNode* node) = 0;
+  virtual void setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) = 0;
+  virtual tavo::Scene::TexturedMeshSceneObject* getSkyBox() = 0;
+  // The SoundId of this world's music loop.
+  virtual int getMusicStream() = 0;
+  // Tells the kinds of world apart; the generator's world switch never keeps the same id.
+  virtual int getWorldId() = 0;
+  virtual ~GameWorld();
+};
+
+// The three worlds by name ("DefaultWorld", "BrightWorld", "HellWorld"). Filled once by
+// createWorlds, never changed afterwards; read by the track generator.
+extern std::map<std::string, GameWorld*> worldRegistry;
+// The world that builds the next piece. Set by the track generator (at its construction and at
+// every world switch); read by the portals when the vehicle passes.
+extern GameWorld* currentWorld;
+
+// Builds the default, bright and hell worlds, in that order, into worldRegistry. Needs a GL
+// context (the sky boxes load their meshes and textures). Called by the title menu's set-up;
+// a later call finds the registry filled and does nothing.
+void createWorlds();
