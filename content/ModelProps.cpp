@@ -168,8 +168,8 @@ ModelMesh buildPortal() {
 }
 
 ModelMesh buildTotemPole() {
-  // Built upright (y up) beside the ring at x = 80, base below the road, then turned half round
-  // about z for the root node's half turn.
+  // Built upright (y up) beside the ring at x = 80, base below the road, then mirrored in y for
+  // the race's root node, whose frame mirrors y.
   ModelMesh upright;
   const glm::vec2 axis(80.0f, 0.0f);
   const float low = -30.0f, high = 35.0f;
@@ -208,7 +208,7 @@ ModelMesh buildTotemPole() {
               {axis.x + side * 11.0f, 34.0f, -0.4f}}},
             {{axis.x + side * 2.5f, 29.5f, 0.0f}, {axis.x + side * 11.0f, 32.5f, 0.0f}}, false, true);
   ModelMesh mesh;
-  mesh.append(upright, glm::rotate(glm::mat4(1.0f), kPi, glm::vec3(0, 0, 1)));
+  mesh.append(upright, glm::scale(glm::mat4(1.0f), glm::vec3(1, -1, 1)));
   return mesh;
 }
 

@@ -18,8 +18,8 @@ ModelMesh buildSky();
 // Ring in the x-y plane about the origin, 136 across, 6 deep: it fits the portal's 140 x 140
 // trigger and spins with it about z.
 ModelMesh buildPortal();
-// Totem pole beside the portal ring. It is drawn through the race's root node, whose half turn
-// about z puts the model's -y axis upwards, so it is built upside down.
+// Totem pole beside the portal ring, at x = 80. It is drawn through the race's root node, whose
+// frame mirrors y, so it is built upside down (its top towards -y).
 ModelMesh buildTotemPole();
 // Wind-wheel tower, drawn at scale 4: y from -20 to 20 over the 160-tall pole body, radius 0.5,
 // with the nacelle holding the rotor hub at (0.75, 20, 0).
