@@ -1,0 +1,239 @@
+#include "world/Mapgenerator.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <glm/glm.hpp>
+
+#include "physics/PhysicsObject.h"
+#include "physics/Props.h"
+#include "render/MeshSceneObject.h"
+#include "scene/SceneNode.h"
+#include "scene/SimpleRotationFan.h"
+#include "scene/WindWheel.h"
+#include "world/GameWorld.h"
+#include "world/Portal.h"
+#include "world/TrackMeasures.h"
+
+namespace {
+
+// Type tags of what the generator places.
+constexpr int kPlankTag = 3;
+constexpr int kHealthTag = 5;
+constexpr int kApeTag = 11;
+constexpr int kBoostTag = 15;
+constexpr int kBackWallTag = 16;
+
+constexpr int kPiecesBetweenPortals = 10;
+const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+
+glm::vec3 at(int64_t x, int64_t y, int64_t z) {
+  return glm::vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+
+// A lateral offset from -15 to 14.
+int64_t lateralDraw() { return std::rand() % 30 - 15; }
+
+// Furniture with plain drawables (the wind wheel's rotor) hangs in a frame that undoes the
+// curve's turn: a curve's furniture is placed after the piece was turned, so its bodies keep
+// their own orientation, and its drawables must then not be turned by the piece's matrix either.
+SceneNode* unturnedFrame(SceneNode* piece) {
+  auto* frame = new SceneNode(glm::mat4(1.0f));
+  frame->rotationPart = glm::inverse(piece->rotationPart);
+  frame->modelMatrix = frame->translationPart * frame->rotationPart;
+  piece->addChildNode(frame);
+  return frame;
+}
+
+}  // namespace
+
+Mapgenerator::Mapgenerator()
+    : positionZ(0),
+      positionX(0),
+      turned(false),
+      obstacleHeight(1),
+      pieceLength(track::kPieceLength),
+      halfPieceLength(track::kHalfPieceLength),
+      roadWidth(track::kRoadWidth),
+      halfRoadWidth(track::kHalfRoadWidth),
+      piecesUntilPortal(kPiecesBetweenPortals) {
+  currentWorld = worldRegistry.at("DefaultWorld");
+}
+
+SceneNode* Mapgenerator::GenerateMap(bool first) {
+  --piecesUntilPortal;
+  if (first) {
+    auto* node = new SceneNode(glm::mat4(1.0f));
+    addStraight(node, true);
+    return node;
+  }
+  for (;;) {
+    const int kind = piecesUntilPortal > 0 ? std::rand() % 3 : 0;
+    if (piecesUntilPortal == -1) {
+      switchWorld();
+      piecesUntilPortal = kPiecesBetweenPortals;
+    }
+    switch (kind) {
+      case 0: {
+        auto* node = new SceneNode(glm::mat4(1.0f));
+        addStraight(node, false);
+        return node;
+      }
+      case 1:
+        if (turned) continue;
+        {
+          turned = true;
+          auto* node = new SceneNode(glm::mat4(1.0f));
+          addCurveLeft(node);
+          return node;
+        }
+      case 2:
+        if (!turned) continue;
+        {
+          turned = false;
+          auto* node = new SceneNode(glm::mat4(1.0f));
+          addCurveRight(node);
+          return node;
+        }
+      default:
+        throw std::logic_error("Case Index not implemented! (Mapgenerator.GenerateMap)");
+    }
+  }
+}
+
+void Mapgenerator::switchWorld() {
+  static const char* const kNames[3] = {"DefaultWorld", "BrightWorld", "HellWorld"};
+  for (;;) {
+    GameWorld* candidate = worldRegistry.at(kNames[std::rand() % 3]);
+    if (candidate->getWorldId() != currentWorld->getWorldId()) {
+      currentWorld = candidate;
+      return;
+    }
+  }
+}
+
+void Mapgenerator::addStraight(SceneNode* node, bool first) {
+  currentWorld->buildStraight(node);
+
+  if (piecesUntilPortal == 0) {
+    auto* portal = new Portal();
+    portal->translate(at(0, 0, halfPieceLength));
+    node->addChildNode(portal);
+  }
+
+  auto* wheel = new WindWheel();
+  wheel->translate(glm::vec3(40.0f, 0.0f, 50.0f));
+  node->addChildNode(wheel);
+
+  int64_t lateral = lateralDraw();
+  SceneNode* obstacle = createObstacle(false, !turned);
+  obstacle->translate(at(lateral, obstacleHeight, 50));
+  node->addChildNode(obstacle);
+
+  lateral = lateralDraw();
+  obstacle = createObstacle(first, false);
+  obstacle->translate(at(lateral, obstacleHeight, 220));
+  node->addChildNode(obstacle);
+
+  ManagedPhysicsObject* backWall = createBackWall();
+  backWall->translate(at(0, 0, -halfPieceLength));
+  node->addPhysicsObject(backWall);
+
+  node->translate(at(positionX, 0, positionZ));
+  if (turned) {
+    node->rotate(90.0f, kUp);
+    node->translate(at(halfPieceLength - halfRoadWidth, 0, halfRoadWidth - halfPieceLength));
+    positionX += pieceLength;
+  } else {
+    positionZ += pieceLength;
+  }
+}
+
+void Mapgenerator::addCurveLeft(SceneNode* node) {
+  currentWorld->buildCurveLeft(node);
+  node->rotate(180.0f, kUp);
+
+  auto* wheel = new WindWheel();
+  wheel->translate(glm::vec3(20.0f, 0.0f, 50.0f));
+  unturnedFrame(node)->addChildNode(wheel);
+
+  SceneNode* obstacle = createObstacle(false, false);
+  obstacle->translate(at(0, obstacleHeight, 60));
+  node->addChildNode(obstacle);
+
+  ManagedPhysicsObject* backWall = createBackWall();
+  backWall->translate(glm::vec3(static_cast<float>(halfRoadWidth - halfPieceLength), -0.5f,
+                                static_cast<float>(-halfPieceLength)));
+  node->addPhysicsObject(backWall);
+
+  node->translate(at(positionX + (halfPieceLength - halfRoadWidth), 0, positionZ));
+  positionX += pieceLength;
+  positionZ += pieceLength - roadWidth;
+}
+
+void Mapgenerator::addCurveRight(SceneNode* node) {
+  currentWorld->buildCurveRight(node);
+  node->rotate(-90.0f, kUp);
+
+  auto* wheel = new WindWheel();
+  wheel->translate(glm::vec3(75.0f, 0.0f, 50.0f));
+  unturnedFrame(node)->addChildNode(wheel);
+
+  SceneNode* obstacle = createObstacle(false, false);
+  obstacle->translate(at(130, obstacleHeight, 60));
+  node->addChildNode(obstacle);
+
+  ManagedPhysicsObject* backWall = createBackWall();
+  backWall->rotate(90.0f, kUp);
+  backWall->translate(at(-halfPieceLength, 0, -(halfPieceLength - halfRoadWidth)));
+  node->addPhysicsObject(backWall);
+
+  node->translate(at(positionX + (halfPieceLength - halfRoadWidth), 0, positionZ));
+  positionX += pieceLength - roadWidth;
+  positionZ += pieceLength;
+}
+
+SceneNode* Mapgenerator::createObstacle(bool empty, bool allowPlank) {
+  const int kind = allowPlank ? std::rand() % 5 : std::rand() % 4;
+  auto* node = new SceneNode(glm::mat4(1.0f));
+  if (empty) {
+    node->addChildNode(new SimpleRotationFan());
+    node->translate(glm::vec3(0.0f, 15.0f, 0.0f));
+    return node;
+  }
+  ManagedPhysicsObject* object = nullptr;
+  switch (kind) {
+    case 0:
+    case 1:
+      object = new PhysicsApe(glm::vec3(0.0f, 15.0f, 0.0f));
+      object->setTypeTag(kApeTag);
+      break;
+    case 2:
+      object = new TexturedCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f));
+      object->setTypeTag(kHealthTag);
+      break;
+    case 3:
+      object = new ColoredCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost);
+      object->setTypeTag(kBoostTag);
+      break;
+    default:
+      object = new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static);
+      object->rotate(-3.0f, glm::vec3(1.0f, 0.0f, 0.0f));
+      object->offsetDrawable(glm::vec3(0.0f, -1.0f, 0.0f));
+      object->setTypeTag(kPlankTag);
+      break;
+  }
+  node->addPhysicsObject(object);
+  return node;
+}
+
+ManagedPhysicsObject* Mapgenerator::createBackWall() {
+  auto* drawable = new tavo::Scene::TexturedMeshSceneObject("Geometry/Street/StreetStraight_Wallback.obj",
+                                                            glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                                            "Shader/vbo_vao.frag", "Textures/Street/StreetStraight2.png");
+  auto* wall = new ManagedPhysicsObject(glm::vec3(0.0f), drawable, Static, nullptr);
+  wall->translate(glm::vec3(0.0f, 3.0f, 0.0f));
+  wall->setTypeTag(kBackWallTag);
+  wall->removeFromWorld();
+  return wall;
+}
