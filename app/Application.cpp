@@ -16,6 +16,7 @@
 #include "app/TitleMenu.h"
 #include "render/Mesh.h"
 #include "render/Shader.h"
+#include "render/TextRenderer.h"
 #include "render/Texture.h"
 
 StartupOptions startupOptions;
@@ -115,6 +116,7 @@ void shutdown() {
   clearMeshCache();
   clearShaderCache();
   clearTextureCache();
+  clearGlyphTable();
   SoundSystem::release();
   setInputWindow(nullptr);
   glfwTerminate();
