@@ -7,6 +7,8 @@ VORTRACK_PACKAGES=(
   libsoil-dev libstb-dev libsdl2-mixer-dev libmpg123-dev libmp3lame-dev libgtest-dev
   libgl1-mesa-dri libglx-mesa0 fonts-liberation
   xvfb xdotool imagemagick
+  # the bench: its command line and the plot of its per-frame log
+  libcli11-dev gnuplot-nox
   # the Debian package (dpkg-shlibdeps, file) and the desktop entry's check
   dpkg-dev file desktop-file-utils
 )

@@ -1,0 +1,30 @@
+#include "BenchOptions.h"
+
+#include <CLI/CLI.hpp>
+
+int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
+  CLI::App app{
+      "vortrack_bench: plays races (or idles in the title menu) in a real window with a fixed "
+      "simulated frame time, drives the ship with an autopilot, and reports frame times, game-side "
+      "time per frame, the track's progress and resident memory. Run it from the run-time tree "
+      "(build/) with DISPLAY set. The last line of its output is the summary as one JSON object."};
+  app.option_defaults()->always_capture_default();
+  app.add_option("--frames", options.frames, "Frames per race (with --menu: menu frames)")
+      ->check(CLI::Range(1, 100000000));
+  app.add_option("--races", options.races, "Races played one after the other")->check(CLI::Range(1, 100000000));
+  app.add_option("--pieces", options.pieces,
+                 "Also end a race once this many track pieces were generated (0: no such limit)")
+      ->check(CLI::Range(0, 100000000));
+  app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+  app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+  app.add_option("--dt", options.dt, "Simulated frame time in seconds")->check(CLI::Range(1e-4, 1.0));
+  app.add_flag("--boost", options.boost, "Hold Space whenever boost is available");
+  app.add_option("--csv", options.csv, "Write one row per frame to this file");
+  app.add_flag("--menu", options.menu, "Measure the title menu instead of racing");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
+  return -1;
+}

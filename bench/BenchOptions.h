@@ -1,0 +1,20 @@
+#pragma once
+// The bench's command line.
+#include <string>
+
+struct BenchOptions {
+  int frames = 600;             // race frames per race (the menu mode: menu frames)
+  int races = 1;                // races played one after the other in this process
+  int pieces = 0;               // when above 0, a race also ends once this many pieces were generated
+  int width = 1280;             // window size in pixels
+  int height = 720;
+  double dt = 1.0 / 60.0;       // simulated frame time in seconds, the same every frame
+  bool boost = false;           // hold Space whenever there is boost to spend
+  std::string csv;              // one row per frame goes here when not empty
+  bool menu = false;            // measure the title menu instead of racing
+};
+
+// Parses argv into `options`. Returns -1 when the bench should run, otherwise the exit status
+// to end with at once (0 after --help, non-zero after a bad command line, with the message
+// already printed).
+int parseBenchOptions(int argc, char** argv, BenchOptions& options);

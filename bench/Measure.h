@@ -1,0 +1,17 @@
+#pragma once
+// What the bench reads from the process and the clocks.
+#include <vector>
+
+// Resident memory of this process in MB (pages counted in /proc/self/statm); 0 when unreadable.
+double residentMegabytes();
+
+// Seconds since this process was started by the kernel (its start time in /proc/self/stat, in
+// clock ticks since boot, against the boot-time clock): includes loading the libraries before main.
+double secondsSinceProcessStart();
+
+// Seconds on a monotonic clock, and CPU seconds used by the calling thread.
+double wallSeconds();
+double threadCpuSeconds();
+
+// The value below which the fraction `p` (0..1) of `values` lies (nearest rank); 0 when empty.
+double percentile(std::vector<double> values, double p);

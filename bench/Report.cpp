@@ -1,0 +1,158 @@
+#include "Report.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <set>
+#include <sstream>
+
+#include "Measure.h"
+
+CsvLog::CsvLog(const std::string& path) {
+  if (path.empty()) return;
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    failed_ = true;
+    std::fprintf(stderr, "vortrack_bench: cannot write the CSV file %s\n", path.c_str());
+    return;
+  }
+  std::fprintf(file_, "race,frame,pieces,frame_ms,game_ms,resident_mb\n");
+}
+
+CsvLog::~CsvLog() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void CsvLog::add(const FrameRecord& r) {
+  if (file_ == nullptr) return;
+  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f\n", r.race, r.frame, r.pieces, r.frameMs, r.gameMs,
+               r.residentMb);
+}
+
+void printSettings(const BenchOptions& o) {
+  if (o.menu) {
+    std::printf("vortrack_bench: title menu, %d frames, %dx%d\n", o.frames, o.width, o.height);
+  } else {
+    std::printf("vortrack_bench: %d race(s) of at most %d frames", o.races, o.frames);
+    if (o.pieces > 0) std::printf(" or %d pieces", o.pieces);
+    std::printf(", %dx%d, simulated frame time %.4f s, boost %s\n", o.width, o.height, o.dt,
+                o.boost ? "held when available" : "never");
+  }
+  if (!o.csv.empty()) std::printf("per-frame log: %s\n", o.csv.c_str());
+  std::fflush(stdout);
+}
+
+namespace {
+
+struct Distribution {
+  double median, p95, p99, max;
+};
+
+Distribution distribution(const std::vector<double>& values) {
+  return {percentile(values, 0.5), percentile(values, 0.95), percentile(values, 0.99),
+          values.empty() ? 0.0 : *std::max_element(values.begin(), values.end())};
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string jsonDistribution(const Distribution& d) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "{\"median\":%.3f,\"p95\":%.3f,\"p99\":%.3f,\"max\":%.3f}", d.median,
+                d.p95, d.p99, d.max);
+  return buffer;
+}
+
+std::vector<std::string> allWorlds(const BenchSummary& s) {
+  std::vector<std::string> worlds;
+  for (const RaceResult& race : s.races)
+    for (const std::string& world : race.worldsVisited)
+      if (std::find(worlds.begin(), worlds.end(), world) == worlds.end()) worlds.push_back(world);
+  return worlds;
+}
+
+}  // namespace
+
+std::string summaryJson(const BenchSummary& s) {
+  std::ostringstream json;
+  json.setf(std::ios::fixed);
+  json.precision(3);
+  const BenchOptions& o = s.options;
+  json << "{\"mode\":" << (o.menu ? "\"menu\"" : "\"race\"") << ",\"width\":" << o.width
+       << ",\"height\":" << o.height << ",\"frames\":" << s.frameMs.size()
+       << ",\"frame_ms\":" << jsonDistribution(distribution(s.frameMs));
+  if (!o.menu) {
+    json << ",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
+         << ",\"game_ms\":" << jsonDistribution(distribution(s.gameMs));
+    int generated = 0, retired = 0, portals = 0, fell = 0, healthUsedUp = 0;
+    for (const RaceResult& r : s.races) {
+      generated += r.piecesGenerated;
+      retired += r.piecesRetired;
+      portals += r.portalsPassed;
+      fell += r.fell;
+      healthUsedUp += r.healthUsedUp;
+    }
+    json << ",\"pieces_generated\":" << generated << ",\"pieces_retired\":" << retired
+         << ",\"portals_passed\":" << portals << ",\"worlds_visited\":[";
+    const std::vector<std::string> worlds = allWorlds(s);
+    for (size_t i = 0; i < worlds.size(); ++i) json << (i ? "," : "") << jsonString(worlds[i]);
+    json << "],\"races_fell\":" << fell << ",\"races_health_used_up\":" << healthUsedUp << ",\"races\":[";
+    for (size_t i = 0; i < s.races.size(); ++i) {
+      const RaceResult& r = s.races[i];
+      json << (i ? "," : "") << "{\"frames\":" << r.frames << ",\"score\":" << r.score
+           << ",\"health\":" << r.health << ",\"boost\":" << r.boost << ",\"fell\":" << (r.fell ? "true" : "false")
+           << ",\"health_used_up\":" << (r.healthUsedUp ? "true" : "false")
+           << ",\"pieces_generated\":" << r.piecesGenerated << ",\"pieces_retired\":" << r.piecesRetired
+           << ",\"portals_passed\":" << r.portalsPassed << ",\"worlds_visited\":" << r.worldsVisited.size()
+           << ",\"average_speed_kmh\":" << r.averageSpeedKmh << ",\"first_frame_ms\":" << r.firstFrameMs
+           << "}";
+    }
+    json << "]";
+  }
+  json << ",\"resident_mb\":{\"start\":" << s.residentStartMb;
+  if (!o.menu) json << ",\"after_first_race\":" << s.residentAfterFirstRaceMb;
+  json << ",\"end\":" << s.residentEndMb << "}"
+       << ",\"menu_set_up_ms\":" << s.menuSetUpMs << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds
+       << ",\"gl_errors\":" << s.glErrors << "}";
+  return json.str();
+}
+
+void printSummary(const BenchSummary& s) {
+  const Distribution frame = distribution(s.frameMs), game = distribution(s.gameMs);
+  std::printf("frames measured     %zu%s\n", s.frameMs.size(),
+              s.options.menu ? "" : " (the first frame of each race is reported with its race)");
+  std::printf("frame time ms       median %.2f  p95 %.2f  p99 %.2f  max %.2f\n", frame.median, frame.p95,
+              frame.p99, frame.max);
+  if (!s.options.menu)
+    std::printf("game-side ms        median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", game.median, game.p95,
+                game.p99, game.max);
+  for (size_t i = 0; i < s.races.size(); ++i) {
+    const RaceResult& r = s.races[i];
+    std::printf("race %-3zu            %d frames, score %lld, health %d, boost %d, pieces %d generated / %d "
+                "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms%s%s\n",
+                i + 1, r.frames, r.score, static_cast<int>(r.health), static_cast<int>(r.boost),
+                r.piecesGenerated, r.piecesRetired, r.portalsPassed, r.worldsVisited.size(), r.averageSpeedKmh,
+                r.firstFrameMs, r.fell ? ", FELL off the track" : "",
+                r.healthUsedUp ? ", ended: health used up" : "");
+  }
+  if (!s.options.menu) {
+    std::printf("worlds visited      ");
+    for (const std::string& world : allWorlds(s)) std::printf("%s ", world.c_str());
+    std::printf("\n");
+  }
+  if (s.options.menu)
+    std::printf("resident memory MB  start %.1f  end %.1f\n", s.residentStartMb, s.residentEndMb);
+  else
+    std::printf("resident memory MB  start %.1f  after first race %.1f  end %.1f\n", s.residentStartMb,
+                s.residentAfterFirstRaceMb, s.residentEndMb);
+  std::printf("menu set-up         %.1f ms\n", s.menuSetUpMs);
+  std::printf("first menu frame    %.3f s after process start\n", s.firstMenuFrameSeconds);
+  std::printf("GL errors           %d\n", s.glErrors);
+  std::printf("%s\n", summaryJson(s).c_str());
+  std::fflush(stdout);
+}

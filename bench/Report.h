@@ -1,0 +1,68 @@
+#pragma once
+// The bench's per-frame log (CSV) and its summary, printed as text and as one JSON line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchOptions.h"
+
+// One measured frame.
+struct FrameRecord {
+  int race = 0;            // 1-based; 0 in the menu mode
+  int frame = 0;           // 1-based within its race
+  int pieces = 0;          // track pieces generated so far in this race
+  double frameMs = 0.0;    // wall-clock time of the whole frame, rendering and swap included
+  double gameMs = 0.0;     // game side: physics step, scene update, score and track streaming
+  double residentMb = 0.0;
+};
+
+// Writes a header and then one line per frame; does nothing when opened with an empty path.
+class CsvLog {
+ public:
+  explicit CsvLog(const std::string& path);
+  ~CsvLog();
+  CsvLog(const CsvLog&) = delete;
+  CsvLog& operator=(const CsvLog&) = delete;
+  bool failed() const { return failed_; }
+  void add(const FrameRecord& record);
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// How one race went.
+struct RaceResult {
+  int frames = 0;
+  long long score = 0;
+  float health = 0.0f;
+  float boost = 0.0f;
+  bool fell = false;              // the ship dropped below the track
+  bool healthUsedUp = false;      // the race ended because health reached 0
+  int piecesGenerated = 0;
+  int piecesRetired = 0;
+  int portalsPassed = 0;
+  std::vector<std::string> worldsVisited;  // in order of the first visit
+  double averageSpeedKmh = 0.0;
+  double firstFrameMs = 0.0;      // the race's first frame, which also compiles the driver's programs
+};
+
+struct BenchSummary {
+  BenchOptions options;
+  std::vector<double> frameMs;    // every measured frame but the first of each race
+  std::vector<double> gameMs;
+  std::vector<RaceResult> races;
+  double residentStartMb = 0.0;
+  double residentAfterFirstRaceMb = 0.0;
+  double residentEndMb = 0.0;
+  double firstMenuFrameSeconds = 0.0;  // from process start to the first menu frame on screen
+  double menuSetUpMs = 0.0;
+  int glErrors = 0;
+};
+
+// The settings, printed before the run.
+void printSettings(const BenchOptions& options);
+// The summary as text lines, then as one JSON object on the last line.
+void printSummary(const BenchSummary& summary);
+// The JSON object alone (one line, no line end).
+std::string summaryJson(const BenchSummary& summary);

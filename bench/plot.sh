@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Turns the bench's per-frame CSV into a PNG: frame time and game-side time (left axis, ms) and
+# resident memory (right axis, MB) over the run's frames, with the races' starts marked.
+#   plot-bench.sh frames.csv [frames.png] [title]
+set -euo pipefail
+csv="${1:?usage: plot-bench.sh frames.csv [out.png] [title]}"
+png="${2:-${csv%.csv}.png}"
+title="${3:-vortrack_bench: $(basename "$csv")}"
+command -v gnuplot >/dev/null || { echo "plot-bench.sh: gnuplot is not installed" >&2; exit 1; }
+[ "$(wc -l < "$csv")" -ge 2 ] || { echo "plot-bench.sh: $csv holds no frames" >&2; exit 1; }
+
+terminal="pngcairo size 1400,700 font 'Liberation Sans,10'"
+gnuplot -e "set terminal" 2>/dev/null | grep -q pngcairo || terminal="png size 1400,700"
+
+gnuplot <<GNUPLOT
+set terminal $terminal
+set output '$png'
+set datafile separator ','
+set key autotitle columnhead top left
+set title "$title" noenhanced
+set xlabel 'frame (all races in order)'
+set ylabel 'time per frame (ms)'
+set y2label 'resident memory (MB)'
+set ytics nomirror
+set y2tics
+set yrange [0:*]
+set grid ytics
+# Column 1 is the race; a new race starts where it changes.
+race = 0
+start(r) = (r != race ? (race = r, 1) : 0)
+plot '$csv' using 0:4 with lines lw 1 lc rgb '#1f77b4' title 'frame time', \
+     '' using 0:5 with lines lw 1 lc rgb '#2ca02c' title 'game side', \
+     '' using 0:6 axes x1y2 with lines lw 2 lc rgb '#d62728' title 'resident memory', \
+     '' using 0:(start(\$1) ? 0 : 1/0) axes x1y1 with impulses lc rgb '#888888' notitle
+GNUPLOT
+echo "$png"
