@@ -1,0 +1,72 @@
+// The bench tool run for real: its command line, its summary line and its per-frame log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "support/Process.h"
+
+using testsupport::runProcess;
+
+namespace {
+
+std::string lastLine(const std::string& output) {
+  const size_t end = output.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const size_t start = output.rfind('\n', end);
+  return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+std::vector<std::string> lines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(file, line);) out.push_back(line);
+  return out;
+}
+
+TEST(BenchTool, BadOptionsAreRefusedWithoutOpeningAWindow) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--frames", "0"}, {"--dt", "abc"}, {"--no-such-option"}, {"17"}}) {
+    const auto result = runProcess(VORTRACK_BENCH, args, 20.0, nullptr, VORTRACK_RUNTIME_DIR, {"DISPLAY="});
+    ASSERT_FALSE(result.timedOut) << args[0];
+    EXPECT_NE(result.exitStatus, 0) << args[0] << ":\n" << result.output;
+    EXPECT_NE(result.output.find("--help"), std::string::npos) << result.output;
+  }
+  const auto help = runProcess(VORTRACK_BENCH, {"--help"}, 20.0, nullptr, VORTRACK_RUNTIME_DIR, {"DISPLAY="});
+  EXPECT_EQ(help.exitStatus, 0) << help.output;
+  for (const char* option : {"--frames", "--races", "--width", "--height", "--dt", "--boost", "--csv", "--menu"})
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+}
+
+TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
+  renderfixtures::TempDir dir;
+  const std::string csv = dir.file("menu.csv");
+  const auto result =
+      runProcess(VORTRACK_BENCH, {"--menu", "--frames", "5", "--width", "320", "--height", "240", "--csv", csv}, 120.0);
+  ASSERT_FALSE(result.timedOut) << result.output;
+  ASSERT_EQ(result.exitStatus, 0) << result.output;
+  const std::string json = lastLine(result.output);
+  EXPECT_EQ(json.front(), '{') << json;
+  EXPECT_EQ(json.back(), '}') << json;
+  for (const char* key : {"\"frames\":5", "\"frame_ms\":{\"median\":", "\"p99\":", "\"resident_mb\":{\"start\":",
+                          "\"first_menu_frame_s\":", "\"gl_errors\":0"})
+    EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+
+  const std::vector<std::string> rows = lines(csv);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], "race,frame,pieces,frame_ms,game_ms,resident_mb");
+  EXPECT_EQ(rows[5].rfind("0,5,0,", 0), 0u) << rows[5];
+
+  // The plot script turns the log into a PNG.
+  const std::string png = dir.file("menu.png");
+  const auto plot = runProcess("/bin/bash", {"plot-bench.sh", csv, png}, 60.0);
+  ASSERT_EQ(plot.exitStatus, 0) << plot.output;
+  std::ifstream image(png, std::ios::binary);
+  char magic[4] = {};
+  image.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+}  // namespace
