@@ -9,27 +9,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 
 #include "PhysicsTestWorld.h"
+#include "RenderFixtures.h"
 #include "base/Input.h"
 #include "base/Units.h"
+#include "physics/Props.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
+#include "support/ScriptedInput.h"
 
 namespace {
 
 using physicstest::kSubstep;
-
-class ScriptedKeys : public InputSource {
- public:
-  double now() override { return 0.0; }
-  bool isKeyDown(int key) override { return keys.count(key) > 0; }
-  void pollEvents() override {}
-  std::set<int> keys;
-};
 
 glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 glm::mat4 rotation(float degrees, glm::vec3 axis) {
@@ -93,7 +89,7 @@ class VehicleGLTest : public physicstest::PhysicsWorldGLTest {
   void addFloor() { addBox(3, btVector3(400, 1, 1500), btVector3(0, -1, 1000), 0.0f); }
   float speedKmh() { return vehicle->getChassisBody()->getLinearVelocity().length() * 3.6f; }
 
-  ScriptedKeys keys;
+  testsupport::ScriptedInput keys;
   std::unique_ptr<Camera> camera;
   std::unique_ptr<Vehicle> vehicle;
 };
@@ -235,27 +231,17 @@ TEST_F(VehicleGLTest, TheShipAndTheFollowingCameraLeanWithTheSteeringAndJK) {
       {"J adds", {GLFW_KEY_J}, 30.0f + 0.5f},
       {"K takes", {GLFW_KEY_K}, 30.0f - 0.5f},
   };
+  const float dt = 0.005f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     keys.keys = c.held;
-    // A frame of 0 s keeps the steering where it is: 0.03 gives 30 degrees.
-    vehicle->steering = 0.03f;
-    vehicle->update(0.005f);
-    vehicle->steering = 0.03f;
-    vehicle->update(0.0f);
-    const float roll = 30.0f + (c.roll - 30.0f) * 0.0f;  // J and K add dt x 100, and dt is 0 here
-    EXPECT_FLOAT_EQ(vehicle->roll, roll);
-    expectMatrixNear(vehicle->drawable->modelMatrix,
-                     chassis * rotation(180.0f, glm::vec3(0, 1, 0)) * rotation(roll, glm::vec3(0, 0, 1)));
-    expectMatrixNear(camera->rotationPart, follow * rotation(roll, glm::vec3(0, 0, 1)));
-  }
-  // J and K with a frame that has a length.
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    keys.keys = c.held;
-    vehicle->steering = 0.03f / (1.0f - 8.0f * 0.005f);  // decays to 0.03 in this frame
-    vehicle->update(0.005f);
+    vehicle->steering = 0.03f / (1.0f - 8.0f * dt);  // decays to 0.03 in this frame
+    vehicle->update(dt);
+    ASSERT_NEAR(vehicle->steering, 0.03f, 1e-7f);
     EXPECT_NEAR(vehicle->roll, c.roll, 1e-3f);
+    expectMatrixNear(vehicle->drawable->modelMatrix,
+                     chassis * rotation(180.0f, glm::vec3(0, 1, 0)) * rotation(c.roll, glm::vec3(0, 0, 1)));
+    expectMatrixNear(camera->rotationPart, follow * rotation(c.roll, glm::vec3(0, 0, 1)));
   }
 }
 
@@ -296,7 +282,9 @@ TEST_F(VehicleGLTest, TheDetachedCameraStaysWhereTheLastFollowLeftItAndOLooksBac
 
   EXPECT_EQ(vehicle->useDetachedCamera(), DetachedCamera);
   place(glm::vec3(30, 1, 200), 45.0f);
+  vehicle->steering = 0.03f;  // the ship leans, the detached camera does not
   vehicle->update(kSubstep);
+  EXPECT_GT(vehicle->roll, 20.0f);
   expectMatrixNear(camera->worldMatrix, left);
 
   keys.keys = {GLFW_KEY_O};
@@ -408,6 +396,56 @@ TEST_F(VehicleGLTest, DestroyingTheVehicleTakesItsChassisAndActionOutOfTheWorld)
   EXPECT_EQ(world->dynamicsWorld->getNumCollisionObjects(), before - 1);
   // The world steps on without the freed chassis or action.
   for (int i = 0; i < 10; ++i) step(1.0f / 60.0f);
+}
+
+TEST_F(VehicleGLTest, OnScreenTheShipStandsUprightBelowAndAheadOfTheChaseCamera) {
+  // A dark red floor, the ship driven a second along it, drawn with the race's projection.
+  auto floor = std::make_unique<ColoredCube>(glm::vec3(0, -1, 300), glm::vec3(60, 1, 400), glm::vec3(0.6f, 0.05f, 0.05f),
+                                             Static);
+  vehicle->useChaseCamera();
+  keys.keys = {GLFW_KEY_UP};
+  for (int i = 0; i < 90; ++i) frame(1.0f / 60.0f);
+
+  const int width = 320, height = 240;
+  camera->projectionMatrix = glm::perspective(55.0f, static_cast<float>(width) / height, 0.1f, 500.0f);
+  renderfixtures::OffscreenTarget target(width, height);
+  ASSERT_TRUE(target.complete());
+  glEnable(GL_DEPTH_TEST);
+  target.clear(0.3f, 0.5f, 0.9f);
+  floor->draw();
+  vehicle->draw();
+  const std::vector<renderfixtures::Rgb> pixels = target.pixels();
+  glDisable(GL_DEPTH_TEST);
+  if (const char* dir = std::getenv("VORTRACK_SHOT_DIR"))
+    renderfixtures::writePng(std::string(dir) + "/ship-chase.png", width, height, pixels);
+
+  const auto isSky = [](const renderfixtures::Rgb& p) {
+    return std::abs(p[0] - 77) <= 2 && std::abs(p[1] - 128) <= 2 && std::abs(p[2] - 230) <= 2;
+  };
+  const auto isFloor = [](const renderfixtures::Rgb& p) { return p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10; };
+  const auto isShip = [&](const renderfixtures::Rgb& p) {
+    return !isSky(p) && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12 && p[0] > 20;
+  };
+  // Upright: sky across the top row, floor across the bottom row.
+  for (int x = 0; x < width; ++x) {
+    EXPECT_TRUE(isSky(pixels[static_cast<size_t>(x)])) << "top row, x " << x;
+    EXPECT_TRUE(isFloor(pixels[static_cast<size_t>((height - 1) * width + x)])) << "bottom row, x " << x;
+  }
+  // The ship: in the middle, below the centre of the picture (the camera is above it).
+  double sumX = 0, sumY = 0;
+  int count = 0, top = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (isShip(pixels[static_cast<size_t>(y * width + x)])) {
+        sumX += x;
+        sumY += y;
+        ++count;
+        top = std::min(top, y);
+      }
+  ASSERT_GT(count, width * height / 100) << "no ship on screen";
+  EXPECT_NEAR(sumX / count, width / 2.0, width * 0.1);
+  EXPECT_GT(sumY / count, height / 2.0);
+  EXPECT_GT(top, height / 3);
 }
 
 }  // namespace
