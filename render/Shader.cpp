@@ -84,7 +84,10 @@ void Shader::linkProgram() {
   if (fragmentShader != 0) glAttachShader(program, fragmentShader);
   if (geometryShader != -1) glAttachShader(program, static_cast<GLuint>(geometryShader));
   glLinkProgram(program);
+  checkProgramLinked(program);
+}
 
+void checkProgramLinked(GLuint program) {
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == GL_TRUE) return;

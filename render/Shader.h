@@ -50,6 +50,9 @@ struct Shader {
 // Returns only on success.
 void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle);
 
+// Fatal with the driver's log when `program` did not link.
+void checkProgramLinked(GLuint program);
+
 // Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation).
 extern std::map<std::string, Shader*> shaderCache;
 // The shadow pass's program; null until getShadowMapShader is first called.

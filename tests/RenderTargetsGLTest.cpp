@@ -216,7 +216,6 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   floating->draw();
   standing->draw();
 
-  if (getenv("RENDER_SHOTS")) renderfixtures::writePng("/work/shots-render/shadow.png", kShot, kShot, target.pixels());
   const glm::vec3 towardsLight = light->getDirection();
   ASSERT_GT(towardsLight.y, 0.3f);
   // Where a point's shadow falls on the floor (y = 0).

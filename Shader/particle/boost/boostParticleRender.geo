@@ -1,0 +1,72 @@
+#version 330 core
+// Expands a living particle into a square facing the camera, in world units. Idling, only a
+// quarter of the particles show, small and faint: a thin trail. Boosting, all of them show,
+// larger, hot and bright: the plume. Particles that have not been born, or that come so close
+// to the camera that they would fill the screen, show nothing.
+layout(points) in;
+layout(triangle_strip, max_vertices = 4) out;
+
+in Particle {
+  vec3 worldPosition;
+  float lifetime;
+  float variation;
+} particle[];
+
+uniform mat4 view_proj;
+uniform vec3 cameraPos;
+uniform int boost;
+uniform float size;
+
+out vec2 spriteCoord;
+out vec4 tint;  // colour and opacity of the whole sprite
+
+const float kNearFade = 1.2;  // world units from the camera where a sprite is gone
+const float kFarFade = 3.5;   // and where it starts to fade
+
+void main() {
+  float life = particle[0].lifetime;
+  if (life <= 0.0) return;
+  float variation = particle[0].variation;
+  if (boost == 0 && variation > 0.25) return;
+
+  vec3 centre = particle[0].worldPosition;
+  vec3 toCamera = cameraPos - centre;
+  float distance = length(toCamera);
+  if (distance < kNearFade) return;
+  toCamera /= distance;
+
+  float age = 1.0 - life;
+  float halfSize;
+  if (boost == 0) {
+    halfSize = size * (0.07 + 0.22 * age) * (0.8 + 0.4 * variation);
+    vec3 smoke = mix(vec3(0.78, 0.86, 1.0), vec3(0.55, 0.58, 0.62), age);
+    tint = vec4(smoke, 0.45 * (1.0 - age) * (1.0 - age));
+  } else {
+    halfSize = size * (0.12 + 0.45 * age) * (0.8 + 0.4 * variation);
+    vec3 core = vec3(1.0, 1.0, 0.92);
+    vec3 flame = vec3(1.0, 0.72, 0.28);
+    vec3 ember = vec3(0.92, 0.36, 0.12);
+    vec3 colour = age < 0.4 ? mix(core, flame, age / 0.4) : mix(flame, ember, (age - 0.4) / 0.6);
+    tint = vec4(colour, 1.0 - age * age);
+  }
+  tint.a *= smoothstep(kNearFade, kFarFade, distance);
+  if (tint.a < 0.004) return;
+
+  vec3 up = abs(toCamera.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
+  vec3 right = normalize(cross(up, toCamera)) * halfSize;
+  vec3 above = normalize(cross(toCamera, right)) * halfSize;
+
+  spriteCoord = vec2(0.0, 0.0);
+  gl_Position = view_proj * vec4(centre - right - above, 1.0);
+  EmitVertex();
+  spriteCoord = vec2(1.0, 0.0);
+  gl_Position = view_proj * vec4(centre + right - above, 1.0);
+  EmitVertex();
+  spriteCoord = vec2(0.0, 1.0);
+  gl_Position = view_proj * vec4(centre - right + above, 1.0);
+  EmitVertex();
+  spriteCoord = vec2(1.0, 1.0);
+  gl_Position = view_proj * vec4(centre + right + above, 1.0);
+  EmitVertex();
+  EndPrimitive();
+}

@@ -1,0 +1,132 @@
+#include "render/BoostParticle.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "render/Camera.h"
+#include "render/MeshSceneObject.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+
+namespace {
+
+const char* const kUpdateShader = "Shader/particle/boost/boostParticleUpdate.vert";
+const char* const kRenderVertex = "Shader/particle/boost/boostParticleRender.vert";
+const char* const kRenderGeometry = "Shader/particle/boost/boostParticleRender.geo";
+const char* const kRenderFragment = "Shader/particle/boost/boostParticleRender.frag";
+const char* const kSprite = "Textures/smog1.png";
+
+// One vertex array over three fresh buffers holding `data`; attributes 0, 1, 2 tightly packed.
+void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, GLuint (&buffers)[3]) {
+  static const GLint kComponents[3] = {3, 3, 1};
+  glGenVertexArrays(1, &vertexArray);
+  glBindVertexArray(vertexArray);
+  glGenBuffers(3, buffers);
+  for (GLuint attribute = 0; attribute < 3; ++attribute) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[attribute]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[attribute].size() * sizeof(float)),
+                 data[attribute].data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(attribute, kComponents[attribute], GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
+}
+
+}  // namespace
+
+BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
+  // Six values in [0, 1] per particle from the shared rand() sequence; the seventh is drawn
+  // and dropped. Positions are a1, a2, a3 laid end to end, directions a4, a5, a6.
+  const size_t n = kParticleCount;
+  std::vector<float> a[6];
+  for (auto& values : a) values.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    for (auto& values : a) values[i] = static_cast<float>(std::rand()) / 32767.0f;
+    std::rand();
+  }
+  std::vector<float> data[3];
+  for (int k = 0; k < 3; ++k) data[0].insert(data[0].end(), a[k].begin(), a[k].end());
+  for (int k = 3; k < 6; ++k) data[1].insert(data[1].end(), a[k].begin(), a[k].end());
+  data[2].assign(n, -1.0f);
+
+  createBufferSet(data, currentVertexArray, currentBuffers);
+  createBufferSet(data, otherVertexArray, otherBuffers);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  renderShader = new Shader(kRenderVertex, kRenderFragment, kRenderGeometry);
+  spriteTexture = new Texture(kSprite);
+
+  updateProgram = glCreateProgram();
+  compileShaderFile(kUpdateShader, GL_VERTEX_SHADER, updateShader);
+  glAttachShader(updateProgram, updateShader);
+  const char* varyings[] = {"newPosition", "newDirection", "newLifetime"};
+  glTransformFeedbackVaryings(updateProgram, 3, varyings, GL_SEPARATE_ATTRIBS);
+  glLinkProgram(updateProgram);
+  // A broken update program would leave the exhaust silently empty; it is as fatal as any
+  // other shader failure.
+  checkProgramLinked(updateProgram);
+
+  updateUniforms_.deltaTime = glGetUniformLocation(updateProgram, "deltaTime");
+  updateUniforms_.velocity = glGetUniformLocation(updateProgram, "velocity");
+  const GLuint render = renderShader->program;
+  renderUniforms_.tex = glGetUniformLocation(render, "tex");
+  renderUniforms_.model = glGetUniformLocation(render, "model");
+  renderUniforms_.cameraPos = glGetUniformLocation(render, "cameraPos");
+  renderUniforms_.viewProj = glGetUniformLocation(render, "view_proj");
+  renderUniforms_.boost = glGetUniformLocation(render, "boost");
+  renderUniforms_.size = glGetUniformLocation(render, "size");
+}
+
+BoostParticle::~BoostParticle() {
+  // A program still in use would only be flagged for deletion.
+  GLint inUse = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+  if (static_cast<GLuint>(inUse) == renderShader->program || static_cast<GLuint>(inUse) == updateProgram)
+    glUseProgram(0);
+  delete renderShader;
+  delete spriteTexture;
+  if (updateProgram != 0) glDeleteProgram(updateProgram);
+  if (updateShader != 0) glDeleteShader(updateShader);
+  const GLuint vertexArrays[2] = {currentVertexArray, otherVertexArray};
+  glDeleteVertexArrays(2, vertexArrays);
+  glDeleteBuffers(3, currentBuffers);
+  glDeleteBuffers(3, otherBuffers);
+}
+
+void BoostParticle::draw() {
+  // Step: read the current set, write the other one.
+  glUseProgram(updateProgram);
+  glEnable(GL_RASTERIZER_DISCARD);
+  glBindVertexArray(currentVertexArray);
+  glUniform1f(updateUniforms_.deltaTime, 2.0f * lastFrameTime);
+  glUniform1f(updateUniforms_.velocity, velocity);
+  for (GLuint binding = 0; binding < 3; ++binding)
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, binding, otherBuffers[binding]);
+  glBeginTransformFeedback(GL_POINTS);
+  glDrawArrays(GL_POINTS, 0, kParticleCount);
+  glEndTransformFeedback();
+  for (GLuint binding = 0; binding < 3; ++binding)
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, binding, 0);
+  glDisable(GL_RASTERIZER_DISCARD);
+
+  // Draw the state the step read.
+  glUseProgram(renderShader->program);
+  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
+  glUniform1i(renderUniforms_.tex, spriteTexture->unit);
+  glUniformMatrix4fv(renderUniforms_.model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
+  const glm::vec3 cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
+  glUniform3fv(renderUniforms_.cameraPos, 1, glm::value_ptr(cameraPosition));
+  const glm::mat4 viewProjection = activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
+  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(renderUniforms_.boost, boost);
+  glUniform1f(renderUniforms_.size, size);
+  glDrawArrays(GL_POINTS, 0, kParticleCount);
+  glBindVertexArray(0);
+
+  std::swap(currentVertexArray, otherVertexArray);
+  std::swap(currentBuffers, otherBuffers);
+}

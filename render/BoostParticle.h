@@ -1,0 +1,61 @@
+#pragma once
+// The exhaust behind the player's ship: 5000 particles that live entirely on the GPU. Every
+// draw advances them one step with a vertex program whose results are captured by transform
+// feedback into a second set of buffers, then draws the state it read as camera-facing sprites
+// (points expanded by a geometry stage) sampling a smog texture. The two buffer sets swap roles
+// after every draw, so nothing is allocated per frame and nothing travels back to the CPU.
+//
+// How particles are born, move and look is the business of the four shader files under
+// Shader/particle/boost/: `velocity` sets how fast (and so how far) the exhaust streams,
+// `boost` switches between the thin trail and the boost plume.
+#include <GL/glew.h>
+
+#include "render/SceneObject.h"
+
+struct Shader;
+class Texture;
+
+class BoostParticle : public tavo::Scene::SceneObject {
+ public:
+  static constexpr int kParticleCount = 5000;
+
+  // Seeds the particles from rand() (seven draws each), all of them not yet born (lifetime -1),
+  // and builds the two buffer sets, the programs and the sprite texture.
+  BoostParticle();
+  // Releases every GL object the particles own: programs, stage, vertex arrays, buffers and
+  // the sprite texture.
+  ~BoostParticle() override;
+  BoostParticle(const BoostParticle&) = delete;
+  BoostParticle& operator=(const BoostParticle&) = delete;
+
+  // Advances the particles by twice lastFrameTime and draws the state they had before the step,
+  // through activeCamera, with the blending and depth state as the caller left them.
+  void draw() override;
+
+  // Exhaust speed: 5 at idle, 6 at the start of a race, 10, 15 or 20 while boosting.
+  float velocity = 5.0f;
+  // 1 while the ship boosts, else 0.
+  int boost = 0;
+  // Sprite size factor; 1.
+  float size = 1.0f;
+
+  // The vertex array and buffers (position, direction, lifetime) read by the next draw, and
+  // the set it writes.
+  GLuint currentVertexArray = 0;
+  GLuint otherVertexArray = 0;
+  GLuint currentBuffers[3] = {0, 0, 0};
+  GLuint otherBuffers[3] = {0, 0, 0};
+
+  GLuint updateProgram = 0;
+  GLuint updateShader = 0;
+  Texture* spriteTexture = nullptr;
+  Shader* renderShader = nullptr;
+
+ private:
+  struct UpdateUniforms {
+    GLint deltaTime = -1, velocity = -1;
+  } updateUniforms_;
+  struct RenderUniforms {
+    GLint tex = -1, model = -1, cameraPos = -1, viewProj = -1, boost = -1, size = -1;
+  } renderUniforms_;
+};

@@ -1,0 +1,213 @@
+// The boost exhaust on a real context: the step runs on the GPU through transform feedback
+// (read back here), every draw shows the state before its step, the look changes from a thin
+// trail to a bright plume with the boost, and a particle system gives back all it made.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <vector>
+
+#include "RenderFixtures.h"
+#include "render/BoostParticle.h"
+#include "render/Camera.h"
+#include "render/MeshSceneObject.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+#include "support/GLContext.h"
+
+using renderfixtures::OffscreenTarget;
+using renderfixtures::Rgb;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kCount = BoostParticle::kParticleCount;
+
+std::vector<float> readBuffer(GLuint buffer, size_t floats) {
+  std::vector<float> values(floats);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(floats * sizeof(float)), values.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return values;
+}
+
+// The race's view of the ship standing at the origin: the chase camera 4 above and 10 behind,
+// looking along the ship's +z, and the particle system placed behind the ship as the vehicle
+// places it every frame.
+class BoostParticleGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (HasFatalFailure()) return;
+    camera_ = std::make_unique<Camera>(
+        glm::perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
+    camera_->rotate(180.0f, {0, 0, 1});
+    camera_->rotate(180.0f, {0, 1, 0});
+    camera_->rotationPart = camera_->rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});
+    camera_->worldMatrix = camera_->translationPart * camera_->rotationPart;
+    activeCamera = camera_.get();
+    lastFrameTime = 1.0f / 30.0f;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  void TearDown() override {
+    activeCamera = nullptr;
+    lastFrameTime = 0.0f;
+    glDisable(GL_BLEND);
+    GLTest::TearDown();
+  }
+
+  void place(BoostParticle& particles) const {
+    const glm::mat4& m = camera_->worldMatrix;
+    const glm::vec3 forward =
+        glm::normalize(glm::vec3(m * glm::vec4(0, 0, -1, 1)) - glm::vec3(m * glm::vec4(0, 0, 0, 1)));
+    particles.modelMatrix = glm::mat4(1.0f);
+    particles.translate(-6.5f * forward);
+    particles.rotate(270.0f, {1, 0, 0});
+    particles.scale(glm::vec3(0.12f));
+  }
+
+  // What one frame shows over a black background.
+  std::vector<Rgb> frame(BoostParticle& particles, OffscreenTarget& target) const {
+    target.clear(0, 0, 0);
+    particles.draw();
+    return target.pixels();
+  }
+
+  std::unique_ptr<Camera> camera_;
+};
+
+struct Coverage {
+  int pixels = 0;       // pixels the exhaust touched
+  int glowing = 0;      // pixels near white or yellow (r + g + b above 550)
+  int columns = 0;      // picture columns it reaches
+};
+
+Coverage measure(const std::vector<Rgb>& pixels) {
+  Coverage c;
+  std::vector<bool> columnTouched(kWidth, false);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb& p = pixels[static_cast<size_t>(y * kWidth + x)];
+      const int b = p[0] + p[1] + p[2];
+      if (b < 12) continue;
+      ++c.pixels;
+      if (b > 550) ++c.glowing;
+      columnTouched[static_cast<size_t>(x)] = true;
+    }
+  for (bool touched : columnTouched) c.columns += touched ? 1 : 0;
+  return c;
+}
+
+// The first draw shows the particles as they were made (none born yet, so nothing); its step
+// has meanwhile written born particles into the other set, which the next draw shows.
+TEST_F(BoostParticleGLTest, FirstFrameShowsTheInitialStateAndTheStepAdvancesTheOtherSet) {
+  OffscreenTarget target(kWidth, kHeight);
+  BoostParticle particles;
+  particles.velocity = 6.0f;
+  place(particles);
+  const GLuint firstSet[3] = {particles.currentBuffers[0], particles.currentBuffers[1],
+                              particles.currentBuffers[2]};
+  const std::vector<float> initialPositions = readBuffer(firstSet[0], 3 * kCount);
+
+  EXPECT_EQ(measure(frame(particles, target)).pixels, 0);
+  // The sets swapped: the one just written is read next.
+  EXPECT_NE(particles.currentBuffers[0], firstSet[0]);
+  EXPECT_EQ(particles.otherBuffers[0], firstSet[0]);
+  EXPECT_EQ(readBuffer(firstSet[0], 3 * kCount), initialPositions) << "the read set was written";
+  EXPECT_EQ(readBuffer(firstSet[2], kCount), std::vector<float>(kCount, -1.0f));
+
+  const std::vector<float> born = readBuffer(particles.currentBuffers[2], kCount);
+  const std::vector<float> bornAt = readBuffer(particles.currentBuffers[0], 3 * kCount);
+  const std::vector<float> heading = readBuffer(particles.currentBuffers[1], 3 * kCount);
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_GT(born[i], 0.0f) << i;
+    ASSERT_LE(born[i], 1.0f) << i;
+  }
+
+  // The second step moves every particle along its direction by the step, twice the frame
+  // time, and shortens its life (or gives it a new one).
+  EXPECT_GT(measure(frame(particles, target)).pixels, 0);
+  const std::vector<float> older = readBuffer(particles.currentBuffers[2], kCount);
+  const std::vector<float> moved = readBuffer(particles.currentBuffers[0], 3 * kCount);
+  const float step = 2.0f * lastFrameTime;
+  int followed = 0;
+  for (int i = 0; i < kCount; ++i) {
+    if (older[i] > born[i]) continue;  // born again this step
+    ++followed;
+    for (int axis = 0; axis < 3; ++axis) {
+      const size_t k = static_cast<size_t>(i * 3 + axis);
+      ASSERT_NEAR(moved[k], bornAt[k] + heading[k] * step, 1e-3f) << i;
+    }
+  }
+  EXPECT_GT(followed, kCount / 2);
+}
+
+// Seen from the side, idling the exhaust is a thin, faint trail; boosting it is a plume that
+// covers far more of the picture, brighter, and longer the faster it streams; switched off
+// (velocity 0) it shows nothing. A hundred frames raise no GL error.
+TEST_F(BoostParticleGLTest, ThinTrailIdlingBrightLongPlumeBoosting) {
+  OffscreenTarget target(kWidth, kHeight);
+  BoostParticle particles;
+  place(particles);
+  // Placed behind the ship as the chase camera sees it, then looked at from 25 to the right
+  // with an ordinary projection: the exhaust streams from right to left across the picture.
+  Camera side(glm::perspective(glm::radians(50.0f), static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
+  side.translate({25, 1, -10});
+  side.rotate(90.0f, {0, 1, 0});
+  activeCamera = &side;
+  auto settle = [&](float velocity, int boost) {
+    particles.velocity = velocity;
+    particles.boost = boost;
+    std::vector<Rgb> last;
+    for (int i = 0; i < 25; ++i) last = frame(particles, target);
+    return measure(last);
+  };
+
+  const Coverage idle = settle(5.0f, 0);
+  const Coverage slow = settle(10.0f, 1);
+  const Coverage fast = settle(20.0f, 1);
+  const Coverage off = settle(0.0f, 0);
+  const Coverage restarted = settle(6.0f, 0);
+  EXPECT_EQ(testsupport::drainGLErrors(), "");
+
+  EXPECT_GT(idle.pixels, 20);
+  EXPECT_LT(idle.pixels, kWidth * kHeight / 40) << "idle trail should be thin";
+  EXPECT_GT(slow.pixels, 4 * idle.pixels);
+  EXPECT_GT(fast.pixels, slow.pixels);
+  EXPECT_GT(fast.columns, slow.columns * 1.3) << "faster exhaust reaches further";
+  EXPECT_GT(slow.columns, idle.columns);
+  EXPECT_EQ(idle.glowing, 0);
+  EXPECT_GT(slow.glowing, 10);
+  EXPECT_EQ(off.pixels, 0);
+  EXPECT_GT(restarted.pixels, 20);
+}
+
+// Everything a particle system creates is gone once it is destroyed, race after race.
+TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
+  for (int race = 0; race < 20; ++race) {
+    auto particles = std::make_unique<BoostParticle>();
+    place(*particles);
+    particles->draw();
+    const GLuint vertexArrays[2] = {particles->currentVertexArray, particles->otherVertexArray};
+    std::vector<GLuint> buffers(particles->currentBuffers, particles->currentBuffers + 3);
+    buffers.insert(buffers.end(), particles->otherBuffers, particles->otherBuffers + 3);
+    const GLuint programs[2] = {particles->updateProgram, particles->renderShader->program};
+    const GLuint stages[4] = {particles->updateShader, particles->renderShader->vertexShader,
+                              particles->renderShader->fragmentShader,
+                              static_cast<GLuint>(particles->renderShader->geometryShader)};
+    const GLuint texture = particles->spriteTexture->id;
+    particles.reset();
+
+    for (GLuint name : vertexArrays) EXPECT_FALSE(glIsVertexArray(name)) << name;
+    for (GLuint name : buffers) EXPECT_FALSE(glIsBuffer(name)) << name;
+    for (GLuint name : programs) EXPECT_FALSE(glIsProgram(name)) << name;
+    for (GLuint name : stages) EXPECT_FALSE(glIsShader(name)) << name;
+    EXPECT_FALSE(glIsTexture(texture));
+  }
+}
+
+}  // namespace
