@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 #include <mpg123.h>
 
 #include <algorithm>
@@ -68,6 +69,12 @@ Stream* streams[kStreamCount + 1] = {};
 // dangles; each is 16 bytes and there is one per play.
 std::deque<Channel> handles;
 std::uint64_t playCount = 0;
+
+// alsa-lib reports every step of a failed device search on standard error (eight lines when the
+// machine has no sound card), although SDL only probes and a missing device merely means a silent
+// game. While our audio subsystem is up, its messages go here and nowhere else; SDL still reports
+// the failure itself through its return values.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 bool audioSubsystemUp = false;
 bool deviceOpen = false;
@@ -235,7 +242,9 @@ void init() {
   soundEnabled = true;
   // The audio subsystem alone; Ctrl-C and the window stay GLFW's business.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  snd_lib_error_set_handler(dropAlsaMessage);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    snd_lib_error_set_handler(nullptr);
     soundEnabled = false;
     return;
   }
@@ -272,6 +281,7 @@ void release() {
   if (audioSubsystemUp) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioSubsystemUp = false;
+    snd_lib_error_set_handler(nullptr);  // alsa-lib's own printer again
   }
   musicChannel = nullptr;
   effectsChannel = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/Sound.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -366,6 +367,27 @@ TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
   EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
   EXPECT_FALSE(SoundSystem::isPlaying(playing[3]));
   EXPECT_TRUE(SoundSystem::isPaused(playing[9]));
+}
+
+}  // namespace
+
+namespace {
+
+// Started as a player starts it, without the tests' silent audio driver: on a machine without a
+// sound device the game runs silently and its output holds only the game's own lines (the sound
+// library must not describe its failed device search on standard error).
+TEST(SoundDevice, AStartWithoutTheTestDriverPrintsOnlyTheGamesOwnLines) {
+  testsupport::PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
+  const auto result = testsupport::runProcess(
+      testsupport::gameBinary(), {"640", "480", "0"}, 40.0,
+      [&](pid_t pid) {
+        EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, "q")) << "the game's window never appeared";
+      },
+      VORTRACK_RUNTIME_DIR, {display.env(), "SDL_AUDIODRIVER"});
+  ASSERT_FALSE(result.timedOut) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_EQ(result.output, "you are executing '" + testsupport::gameBinary() + "'\n");
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     close(pipeFds[0]);
     close(pipeFds[1]);
     if (chdir(workingDir.c_str()) != 0) _exit(127);
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    for (const std::string& entry : environment) {
+      if (entry.find('=') == std::string::npos)
+        unsetenv(entry.c_str());
+      else
+        putenv(const_cast<char*>(entry.c_str()));
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -17,7 +17,8 @@ struct ProcessResult {
 
 // Starts `program` with `args` (argv[1..]) in `workingDir` and waits at most `timeoutSeconds`.
 // `whileRunning`, when given, is called once with the child's pid right after the start and may
-// interact with it (send keys); the deadline still applies afterwards.
+// interact with it (send keys); the deadline still applies afterwards. `environment` holds
+// "NAME=value" entries to set and bare "NAME" entries to remove from the child's environment.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          double timeoutSeconds,
                          const std::function<void(pid_t)>& whileRunning = nullptr,
