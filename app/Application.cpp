@@ -14,6 +14,7 @@
 #include "app/DataFolder.h"
 #include "base/Sound.h"
 #include "app/TitleMenu.h"
+#include "render/FrameControl.h"
 #include "render/Mesh.h"
 #include "render/Shader.h"
 #include "render/TextRenderer.h"
@@ -64,6 +65,14 @@ void printUsage(std::ostream& out) {
   std::exit(1);
 }
 
+// A fatal message must be seen and answered on the terminal: leave fullscreen and hide the window.
+void getWindowOutOfTheWay() {
+  if (window == nullptr) return;
+  if (glfwGetWindowMonitor(window) != nullptr) glfwSetWindowMonitor(window, nullptr, 0, 0, 640, 480, 0);
+  glfwHideWindow(window);
+  glfwPollEvents();
+}
+
 }  // namespace
 
 StartupOptions parseCommandLine(int argc, char** argv) {
@@ -109,6 +118,7 @@ void openWindow(const StartupOptions& options) {
     fatalError("ERROR: Could not init GLEW!");
   }
   glGetError();  // GLEW's probing may leave one error behind
+  beforeFatalMessage = getWindowOutOfTheWay;
 }
 
 void shutdown() {
@@ -119,8 +129,35 @@ void shutdown() {
   clearGlyphTable();
   SoundSystem::release();
   setInputWindow(nullptr);
+  beforeFatalMessage = nullptr;
   glfwTerminate();
   window = nullptr;
+}
+
+bool runMainLoopFrame() {
+  const double now = currentTime();
+  frameTime = static_cast<float>(now - previousTime);
+  previousTime = now;
+  pollEvents();
+
+  clearFrame();
+  setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+  pollEvents();
+
+  menuInput();
+  menuDraw();
+
+  glfwSwapBuffers(window);
+  pollEvents();
+
+  if (isKeyDown(GLFW_KEY_Q)) {
+    glfwSetWindowShouldClose(window, 1);
+    return false;
+  }
+  if (glfwWindowShouldClose(window)) return false;
+
+  menuTransition();
+  return true;
 }
 
 int runApplication(int argc, char** argv) {
@@ -129,33 +166,8 @@ int runApplication(int argc, char** argv) {
   loadBestScore();
   openWindow(startupOptions);
   setUpMenu();
-
-  for (;;) {
-    const double now = currentTime();
-    frameTime = static_cast<float>(now - previousTime);
-    previousTime = now;
-    pollEvents();
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0, 0, 0, 0);
-    pollEvents();
-
-    menuInput();
-    menuDraw();
-
-    glfwSwapBuffers(window);
-    pollEvents();
-
-    if (isKeyDown(GLFW_KEY_Q)) {
-      glfwSetWindowShouldClose(window, 1);
-      shutdown();
-      return 0;
-    }
-    if (glfwWindowShouldClose(window)) {
-      shutdown();
-      return 0;
-    }
-
-    menuTransition();
+  while (runMainLoopFrame()) {
   }
+  shutdown();
+  return 0;
 }

@@ -34,6 +34,11 @@ void openWindow(const StartupOptions& options);
 // Releases the menu, the caches, the sound system and GLFW, in that order.
 void shutdown();
 
+// One frame of the main loop (a title-menu frame, which may run a whole race): time, poll,
+// clear, the menu's input and drawing, swap, the quit tests, then the title animation. False
+// once Q or a close request ends the program; the caller then calls shutdown.
+bool runMainLoopFrame();
+
 // The whole program: command line, data folder (app/DataFolder.h), window, main loop; returns
 // the process exit status.
 int runApplication(int argc, char** argv);

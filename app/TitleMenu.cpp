@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
+#include "app/RaceGame.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/Camera.h"
@@ -18,6 +19,7 @@ Camera* menuCamera = nullptr;
 tavo::Scene::ColoredMeshSceneObject* pressText = nullptr;
 tavo::Scene::ColoredMeshSceneObject* titleText = nullptr;
 MenuTransition menuState;
+std::function<void(Game::RaceGame&)> raceObserver;
 
 namespace {
 
@@ -26,8 +28,13 @@ const glm::mat4 kIdentity(1.0f);
 // The race started from the menu, and the menu's return from it.
 void startRace() {
   menuState = MenuTransition();
-  // The race itself is created, run and destroyed here once it exists; until then the menu
-  // only returns to its start.
+  auto* race = new Game::RaceGame(window);
+  if (SoundSystem::soundEnabled) SoundSystem::playMusic(RaceStartMusic, true);
+  if (raceObserver) raceObserver(*race);
+  race->run();
+  SoundSystem::setPaused(SoundSystem::musicChannel, true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  delete race;
   activeCamera = menuCamera;
   shownScreen = GameScreen::Title;
   resetMenu();
@@ -114,6 +121,7 @@ void menuTransition() {
 }
 
 void destroyMenu() {
+  if (activeCamera == menuCamera) activeCamera = nullptr;
   delete menuCamera;
   menuCamera = nullptr;
   delete menuRoot;

@@ -3,8 +3,13 @@
 // the main loop, and its destruction at shutdown.
 #include "render/MeshSceneObject.h"
 
+#include <functional>
+
 class Camera;
 class SceneNode;
+namespace Game {
+class RaceGame;
+}
 
 // Root of the menu scene (owns the four menu objects), its camera, and the two text models the
 // animation moves. Set by setUpMenu, destroyed by destroyMenu.
@@ -21,6 +26,10 @@ struct MenuTransition {
   float slideStep = 0.0f;  // world units the title moves this frame in the slide stage
 };
 extern MenuTransition menuState;
+
+// Called with every race the menu creates, right before it runs; null in the game. The bench
+// and the tests attach their observers and scripts to the race here.
+extern std::function<void(Game::RaceGame&)> raceObserver;
 
 // Sound, depth test, viewport, the menu scene and camera, render targets and worlds.
 void setUpMenu();

@@ -18,7 +18,10 @@ void pauseConsole() {
   } while (c != '\n' && c != EOF);
 }
 
+void (*beforeFatalMessage)() = nullptr;
+
 void fatalError(const std::string& message) {
+  if (beforeFatalMessage != nullptr) beforeFatalMessage();
   std::cout << message << std::endl;
   pauseConsole();
   std::exit(1);

@@ -6,5 +6,9 @@
 // process with exit status 1.
 [[noreturn]] void fatalError(const std::string& message);
 
+// Called first by fatalError when set, so the application can get its window out of the way
+// (a fullscreen window would hide the message and take the keyboard). Set by the application.
+extern void (*beforeFatalMessage)();
+
 // The console pause of the fatal paths: prompts and waits for Enter on a terminal only, as above.
 void pauseConsole();

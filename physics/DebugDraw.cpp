@@ -15,6 +15,12 @@ namespace {
 const btVector3 kRed(1.0f, 0.0f, 0.0f);
 }
 
+DebugDraw::~DebugDraw() {
+  glDeleteBuffers(1, &lineIndexBuffer);
+  glDeleteBuffers(1, &lineVertexBuffer);
+  glDeleteVertexArrays(1, &lineVertexArray);
+}
+
 DebugDraw::DebugDraw() {
   lineShader = getShader("Shader/line.vert", "Shader/line.frag");
 

@@ -14,8 +14,10 @@ class DebugDraw : public btIDebugDraw {
  public:
   // Needs a current GL context: builds the line program and the one-segment buffers.
   DebugDraw();
-  // Releases nothing: the GL objects stay, the program belongs to the shader cache.
-  ~DebugDraw() override = default;
+  // Frees the vertex array and the two buffers (the program belongs to the shader cache).
+  ~DebugDraw() override;
+  DebugDraw(const DebugDraw&) = delete;
+  DebugDraw& operator=(const DebugDraw&) = delete;
 
   using btIDebugDraw::drawSphere;
   using btIDebugDraw::drawTriangle;

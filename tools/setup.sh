@@ -5,7 +5,7 @@ VORTRACK_PACKAGES=(
   g++ cmake make pkg-config
   libglfw3-dev libglew-dev libglm-dev libassimp-dev libbullet-dev libfreetype-dev
   libsoil-dev libstb-dev libsdl2-mixer-dev libmpg123-dev libasound2-dev libmp3lame-dev libgtest-dev
-  libgl1-mesa-dri libglx-mesa0 fonts-liberation
+  libx11-dev libgl1-mesa-dri libglx-mesa0 fonts-liberation
   xvfb xdotool imagemagick
   # the bench: its command line and the plot of its per-frame log
   libcli11-dev gnuplot-nox

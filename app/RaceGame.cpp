@@ -1,0 +1,346 @@
+#include "app/RaceGame.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <iostream>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/Application.h"
+#include "base/Sound.h"
+#include "base/Input.h"
+#include "physics/PhysicsObject.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Vehicle.h"
+#include "render/BoostParticle.h"
+#include "render/Camera.h"
+#include "render/FrameControl.h"
+#include "render/Light.h"
+#include "render/MeshSceneObject.h"
+#include "render/RaceFrame.h"
+#include "render/TextRenderer.h"
+#include "scene/SceneNode.h"
+#include "world/Mapgenerator.h"
+#include "world/RaceRoot.h"
+
+std::mutex statsMutex;
+
+namespace Game {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The last race's light: it stays the scene light after its race until the next race's light
+// replaces it, and is released then.
+Light* retiredLight = nullptr;
+
+}  // namespace
+
+RaceGame::RaceGame(GLFWwindow* window) : window(window) {
+  enableDepthTest();
+  glfwGetWindowSize(window, &windowWidth, &windowHeight);
+  const float width = static_cast<float>(windowWidth);
+  const float height = static_cast<float>(windowHeight);
+
+  // The field-of-view argument is taken as radians as it stands: tan(27.5) is negative, which
+  // turns the picture by 180 degrees; the root's and the camera follow's half turns expect it.
+  camera = new Camera(glm::perspective(55.0f, width / height, 0.1f, 500.0f));
+  activeCamera = camera;
+
+  light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
+  lights[0] = light;
+  delete retiredLight;
+  retiredLight = nullptr;
+  light->setProjectionMatrix(
+      glm::ortho(-width / 8.0f, width / 8.0f, -height / 8.0f, height / 8.0f, -width / 8.0f, width / 8.0f));
+
+  root = makeRaceRoot();
+
+  skyBox = new tavo::Scene::TexturedMeshSceneObject("Geometry/skybox3.obj", glm::mat4(1.0f),
+                                                    "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
+                                                    "Textures/skyboxes/skybox_sunset.png");
+  camera->skyBox = skyBox;
+
+  physicsWorld = new PhysicsWorld();
+  currentPhysicsWorld = physicsWorld;
+
+  vehicle = new Vehicle(physicsWorld->dynamicsWorld);
+  vehicle->setWindow(window);
+  vehicle->useChaseCamera();
+
+  physicsWorld->ignoredTypeTag = 3;
+  physicsWorld->registerCollisionCallback(
+      1, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse) {
+        onCollision(first, second, impulse);
+      });
+
+  mapGenerator = new Mapgenerator();
+  updateTrack(true);
+
+  setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+  viewportWidth = windowWidth;
+  viewportHeight = windowHeight;
+  score = 0;
+  raceRenderingActive = true;
+
+  initTextRenderer(windowWidth, windowHeight);
+}
+
+RaceGame::~RaceGame() {
+  // The track's and the vehicle's physics objects leave the world as they are destroyed, so the
+  // world goes after them.
+  delete root;
+  root = nullptr;
+  pieces.clear();
+  delete vehicle;
+  vehicle = nullptr;
+  delete particles;
+  particles = nullptr;
+  delete mapGenerator;
+  mapGenerator = nullptr;
+  if (currentPhysicsWorld == physicsWorld) currentPhysicsWorld = nullptr;
+  delete physicsWorld;
+  physicsWorld = nullptr;
+  if (activeCamera == camera) activeCamera = nullptr;
+  delete camera;
+  camera = nullptr;
+  delete skyBox;
+  skyBox = nullptr;
+  releaseTextRenderer();
+  raceRenderingActive = false;
+  retiredLight = light;
+}
+
+void RaceGame::run() {
+  startRun();
+  while (running) {
+    const double now = currentTime();
+    frameTime = static_cast<float>(now - previousTime);
+    previousTime = now;
+    frame(frameTime);
+  }
+  showScoreScreen();
+  raceRenderingActive = false;
+}
+
+void RaceGame::startRun() {
+  delete particles;
+  particles = new BoostParticle();
+  particles->velocity = 6.0f;
+  vehicle->boostParticles = particles;
+  running = true;
+  shownScreen = GameScreen::Race;
+  previousTime = currentTime();
+  trackFrozen = false;
+  helpShown = false;
+  frameRateShown = false;
+  shownFrameRate = 0;
+  frameRateTimer = 0.0;
+}
+
+void RaceGame::showScoreScreen() {
+  if (!glfwWindowShouldClose(window)) {
+    running = true;
+    shownScreen = GameScreen::ScoreScreen;
+    SoundSystem::setPaused(SoundSystem::musicChannel, true);
+    SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+    if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
+    const std::vector<TextLine> lines = scoreScreenLines();
+    // The Escape that ended the race is normally still held: the screen waits for a new press,
+    // or it would vanish after a single frame before the player could read the score.
+    bool escapeReleased = false;
+    while (running) {
+      pollEvents();
+      setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+      clearFrame();
+      for (const TextLine& line : lines) renderText(line.text, line.x, line.y, line.scale, line.colour);
+      glfwSwapBuffers(window);
+      const bool escapeDown = isKeyDown(GLFW_KEY_ESCAPE);
+      if ((escapeDown && escapeReleased) || glfwWindowShouldClose(window)) running = false;
+      if (!escapeDown) escapeReleased = true;
+    }
+  }
+}
+
+bool RaceGame::frame(float frameTime) {
+  pollEvents();
+  clearFrame();
+
+  const Clock::time_point gameStart = Clock::now();
+  physicsWorld->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
+  updateScene(frameTime);
+  updateScore();
+  if (!trackFrozen) updateTrack(false);
+  counters.gameSeconds = secondsSince(gameStart);
+
+  const Clock::time_point renderStart = Clock::now();
+  renderFrame();
+  for (const TextLine& line : overlayLines(frameTime))
+    renderText(line.text, line.x, line.y, line.scale, line.colour);
+  counters.renderSeconds = secondsSince(renderStart);
+
+  glfwSwapBuffers(window);
+  if (hasGLError()) std::cout << "GL Error!" << std::endl;
+
+  applyBoostKey(frameTime);
+  toggleKeys();
+
+  if (isKeyDown(GLFW_KEY_ESCAPE)) running = false;
+  if (glfwWindowShouldClose(window)) running = false;
+  if (health <= 0.0f) running = false;
+  if (vehicle->getPosition().y < -5.0f) running = false;
+
+  ++counters.frames;
+  if (onFrameEnd) onFrameEnd(*this);
+  return running;
+}
+
+void RaceGame::applyBoostKey(float frameTime) {
+  if (isKeyDown(GLFW_KEY_SPACE)) {
+    std::lock_guard<std::mutex> lock(statsMutex);
+    if (boost > 0.0f) {
+      vehicle->boostActive = true;
+      boost -= 3.1f * frameTime;
+      particles->boost = 1;
+      particles->velocity = boost > 75.0f ? 20.0f : boost > 50.0f ? 15.0f : 10.0f;
+    } else {
+      particles->boost = 0;
+      particles->velocity = 5.0f;
+      vehicle->boostActive = false;
+    }
+  } else {
+    particles->boost = 0;
+    particles->velocity = 5.0f;
+    vehicle->boostActive = false;
+  }
+}
+
+void RaceGame::onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float) {
+  if (first->getTypeTag() != 1) return;
+  auto removeSecond = [second] {
+    if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(second)) managed->removeFromWorld();
+  };
+  switch (second->getTypeTag()) {
+    case 5: {
+      SoundSystem::playEffect(PowerUpEffect);
+      std::lock_guard<std::mutex> lock(statsMutex);
+      health = std::min(health + 10.0f, 100.0f);
+      removeSecond();
+      break;
+    }
+    case 10: {
+      SoundSystem::playEffect(HitEffect);
+      std::lock_guard<std::mutex> lock(statsMutex);
+      health -= 25.0f;
+      removeSecond();
+      break;
+    }
+    case 11: {
+      SoundSystem::playEffect(HitEffect);
+      std::lock_guard<std::mutex> lock(statsMutex);
+      health -= 1.0f;
+      break;
+    }
+    case 15: {
+      SoundSystem::playEffect(BoostUpEffect);
+      std::lock_guard<std::mutex> lock(statsMutex);
+      boost = std::min(boost + 10.0f, 100.0f);
+      removeSecond();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int64_t RaceGame::updateScore() {
+  const glm::vec3 p = vehicle->getPosition();
+  // Truncate toward zero, then an arithmetic shift: a floor division by 128.
+  const int64_t x = static_cast<int64_t>(p.x) >> 7;
+  const int64_t z = static_cast<int64_t>(p.z) >> 7;
+  const int64_t candidate = z + (x > 0 ? x : 0);
+  if (candidate > score) {
+    score = candidate;
+    if (score - lastBoostScore > 2) {
+      {
+        std::lock_guard<std::mutex> lock(statsMutex);
+        boost = std::min(boost + 2.0f, 100.0f);
+      }
+      lastBoostScore = score;
+    }
+  }
+  return score;
+}
+
+void RaceGame::updateTrack(bool first) {
+  const glm::vec3 p = vehicle->getPosition();
+  while (!pieces.empty()) {
+    SceneNode* front = pieces.front();
+    const glm::vec3 q = front->getPhysicsObjects().front()->getPosition();
+    if (!(p.z > q.z + static_cast<float>(retireDistance) || p.x > q.x + static_cast<float>(retireDistance)))
+      break;
+    root->deleteChildNode(front);
+    pieces.pop_front();
+    ++counters.piecesRetired;
+    if (!pieces.empty()) activateBackWall(pieces.front());
+  }
+  while (pieces.size() < 3) {
+    SceneNode* piece = mapGenerator->GenerateMap(first);
+    ++counters.piecesGenerated;
+    if (pieces.empty()) activateBackWall(piece);
+    pieces.push_back(piece);
+    root->addChildNode(piece);
+  }
+}
+
+void RaceGame::activateBackWall(SceneNode* piece) {
+  for (PhysicsObject* object : piece->getPhysicsObjects()) {
+    if (object->getTypeTag() != 16) continue;
+    auto* managed = dynamic_cast<ManagedPhysicsObject*>(object);
+    if (managed == nullptr) continue;
+    managed->addToWorld();
+    return;
+  }
+}
+
+void RaceGame::updateScene(float frameTime) {
+  static const int kDebugKeys[] = {GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_T,
+                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_I, GLFW_KEY_J,
+                                   GLFW_KEY_K, GLFW_KEY_P, GLFW_KEY_L};
+  bool anyDown = false;
+  for (int key : kDebugKeys) anyDown = anyDown || isKeyDown(key);
+  if (anyDown) {
+    if (isKeyDown(GLFW_KEY_A)) camera->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_D)) camera->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_W)) camera->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_S)) camera->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_P)) camera->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
+    if (isKeyDown(GLFW_KEY_L)) camera->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
+    if (isKeyDown(GLFW_KEY_H)) root->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_T)) root->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
+    if (isKeyDown(GLFW_KEY_F)) root->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_G)) root->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
+    if (isKeyDown(GLFW_KEY_I)) vehicle->useCloseCamera();
+    if (isKeyDown(GLFW_KEY_K)) vehicle->useChaseCamera();
+    if (isKeyDown(GLFW_KEY_J)) vehicle->useDetachedCamera();
+  }
+  root->update(frameTime);
+  vehicle->update(frameTime);
+  lastFrameTime = frameTime;
+}
+
+void RaceGame::renderFrame() {
+  renderRaceFrame(root, vehicle, particles, light, lastFrameTime);
+}
+
+}  // namespace Game

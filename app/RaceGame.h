@@ -1,0 +1,138 @@
+#pragma once
+// One race: the title menu creates it with the window, calls run and destroys it. The
+// constructor builds everything a race needs (camera, light, sky box, physics world, vehicle,
+// track generator and the first three pieces, text renderer); run drives the race frame until
+// the race ends and then shows the score screen. The race rules live here: how the score grows,
+// how boost is earned and spent, what each kind of collision does, and when the race is over.
+//
+// Time and keys come only through the input seam (base/Input.h), so a test or the bench plays a
+// whole race through this same run code.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+struct GLFWwindow;
+class Camera;
+class Light;
+class Mapgenerator;
+class PhysicsWorld;
+class SceneNode;
+class Vehicle;
+class BoostParticle;
+
+namespace tavo {
+namespace Scene {
+class SceneObject;
+class TexturedMeshSceneObject;
+}  // namespace Scene
+}  // namespace tavo
+
+// Guards every change of a race's boost and health.
+extern std::mutex statsMutex;
+
+namespace Game {
+
+// One line of the race overlay or the score screen, in window pixels from the bottom-left
+// corner (y upward), with its scale on the 48-pixel glyphs and its colour.
+struct TextLine {
+  std::string text;
+  float x;
+  float y;
+  float scale;
+  glm::vec3 colour;
+};
+
+// What the race counted, for the bench and the tests; nothing in the race reads it.
+struct RaceCounters {
+  int64_t frames = 0;           // race frames run
+  int64_t piecesGenerated = 0;  // pieces the generator delivered, the first three included
+  int64_t piecesRetired = 0;    // pieces removed behind the vehicle
+  double gameSeconds = 0.0;     // this frame's wall-clock time in physics, scene, score and track
+  double renderSeconds = 0.0;   // this frame's wall-clock time in the render passes and overlay
+};
+
+class RaceGame {
+ public:
+  explicit RaceGame(GLFWwindow* window);
+  // Releases everything the race built: the track with the root, the vehicle, then the physics
+  // world (clearing currentPhysicsWorld), camera, sky box, generator and particles. The light
+  // stays the scene light until the next race replaces it.
+  ~RaceGame();
+  RaceGame(const RaceGame&) = delete;
+  RaceGame& operator=(const RaceGame&) = delete;
+
+  // Runs the race frames, then the score screen (skipped on a close request).
+  void run();
+
+  // The collision rule for every contact the vehicle (tag 1) is reported in as first object.
+  void onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse);
+
+  // True on the frame a key is first seen down after being up (or on its first test).
+  bool keyPressedOnce(int key);
+  // Raises the score to the vehicle's progress in units of 128 and pays boost for the gains.
+  int64_t updateScore();
+  // Retires pieces far enough behind the vehicle and tops the queue up to three pieces.
+  void updateTrack(bool first);
+  // Puts the piece's back wall (its first physics object with tag 16) into the world.
+  void activateBackWall(SceneNode* piece);
+  // Debug keys, then the scene tree and the vehicle.
+  void updateScene(float frameTime);
+  // Shadow pass, scene-texture pass, screen pass and particles.
+  void renderFrame();
+
+  // What run does before its first frame: the boost particles (handed to the vehicle), the
+  // per-run switches, the clock.
+  void startRun();
+  // The score screen after the last frame, until a new Escape; skipped on a close request.
+  void showScoreScreen();
+  // One race frame after the frame time is known; false when the race has ended.
+  bool frame(float frameTime);
+  // The boost key: drains boost while Space is held and sets the vehicle and the particles.
+  void applyBoostKey(float frameTime);
+  // The toggle keys in their order: P, F1, F2, F3, F4, F5, F7, F8, F9.
+  void toggleKeys();
+  // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
+  std::vector<TextLine> overlayLines(float frameTime);
+  // The score screen's lines for the final score.
+  std::vector<TextLine> scoreScreenLines() const;
+
+  // Race fields.
+  SceneNode* root = nullptr;
+  Camera* camera = nullptr;
+  tavo::Scene::TexturedMeshSceneObject* skyBox = nullptr;
+  GLFWwindow* window = nullptr;
+  std::map<int, bool> keyWasDown;
+  int retireDistance = 480;
+  std::deque<SceneNode*> pieces;
+  PhysicsWorld* physicsWorld = nullptr;
+  int64_t score = 0;
+  float boost = 0.0f;
+  int64_t lastBoostScore = 0;
+  float health = 100.0f;
+  bool wireframe = false;
+  Mapgenerator* mapGenerator = nullptr;
+  bool running = false;
+
+  Vehicle* vehicle = nullptr;
+  Light* light = nullptr;
+  BoostParticle* particles = nullptr;
+
+  // Switches that live for one run (reset when run starts).
+  bool trackFrozen = false;
+  bool helpShown = false;
+  bool frameRateShown = false;
+  int shownFrameRate = 0;
+  double frameRateTimer = 0.0;
+
+  RaceCounters counters;
+  // Called at the end of every race frame, after the end tests; the bench records from it.
+  std::function<void(RaceGame&)> onFrameEnd;
+};
+
+}  // namespace Game

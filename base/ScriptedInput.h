@@ -1,0 +1,35 @@
+#pragma once
+// An input source driven by a script instead of a person: a clock that advances by a fixed step
+// on every reading, and a set of keys held down that a per-frame callback may change. Tests and
+// the bench install it as inputSource to play menus and races through the game's own loops.
+#include <functional>
+#include <set>
+
+#include "base/Input.h"
+
+class ScriptedInput : public InputSource {
+ public:
+  explicit ScriptedInput(double step = 1.0 / 60.0) : step(step) {}
+
+  // Every reading is one frame: the callback sees the frame's number (0 for the first reading)
+  // and may change `keys`; the clock then moves on by `step`.
+  double now() override {
+    if (onFrame) onFrame(frame);
+    ++frame;
+    const double reading = time;
+    time += step;
+    return reading;
+  }
+  bool isKeyDown(int key) override { return keys.count(key) > 0; }
+  void pollEvents() override {
+    if (alsoPoll) alsoPoll();
+  }
+
+  double step;
+  double time = 0.0;
+  int frame = 0;
+  std::set<int> keys;
+  std::function<void(int)> onFrame;
+  // Called on every poll; the bench hands the window's own event processing in here.
+  std::function<void()> alsoPoll;
+};

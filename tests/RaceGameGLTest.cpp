@@ -1,0 +1,411 @@
+// Races on a real context with the generated content: the score and boost rules, the collision
+// rules, the overlay lines and toggle keys, track streaming, the end conditions, and many races
+// from one menu without growth. Keys and time come from a script through the input seam.
+#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <set>
+
+#include "app/Application.h"
+#include "app/RaceGame.h"
+#include "base/Sound.h"
+#include "app/TitleMenu.h"
+#include "base/Input.h"
+#include "physics/PhysicsObject.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Vehicle.h"
+#include "render/BoostParticle.h"
+#include "render/Camera.h"
+#include "render/MeshSceneObject.h"
+#include "render/RenderSettings.h"
+#include "scene/SceneNode.h"
+#include "support/GLContext.h"
+#include "base/ScriptedInput.h"
+
+namespace {
+
+using Game::RaceGame;
+
+class RaceGameGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (HasFatalFailure()) return;
+    inputSource = &script;
+    if (menuRoot == nullptr) {
+      startupOptions.width = 640;
+      startupOptions.height = 480;
+      setUpMenu();
+    }
+    race = new RaceGame(window);
+    race->startRun();
+  }
+  void TearDown() override {
+    delete race;
+    activeCamera = menuCamera;
+    inputSource = &glfwInputSource();
+    GLTest::TearDown();
+  }
+
+  // Puts the chassis at `position` (body, motion state and interpolation alike), at rest.
+  void placeVehicle(glm::vec3 position) {
+    btTransform transform;
+    transform.setIdentity();
+    transform.setOrigin(btVector3(position.x, position.y, position.z));
+    btRigidBody* body = race->vehicle->getChassisBody();
+    body->setWorldTransform(transform);
+    body->setInterpolationWorldTransform(transform);
+    body->getMotionState()->setWorldTransform(transform);
+    body->setLinearVelocity(btVector3(0, 0, 0));
+  }
+
+  ScriptedInput script;
+  RaceGame* race = nullptr;
+};
+
+// A stand-in for a prop of the track: a managed ghost with a tag, in the race's world.
+ManagedPhysicsObject* makeProp(int tag) {
+  auto* object = new ManagedPhysicsObject(glm::vec3(0.0f, -100.0f, 0.0f), nullptr, Ghost, nullptr);
+  object->setTypeTag(tag);
+  return object;
+}
+
+TEST_F(RaceGameGLTest, ScoreCountsUnitsOf128AndPaysBoostForEveryThreeUnits) {
+  placeVehicle(glm::vec3(-50.0f, 1.0f, 1000.7f));
+  EXPECT_EQ(race->updateScore(), 7);
+  placeVehicle(glm::vec3(0.0f, 1.0f, -10.0f));
+  EXPECT_EQ(race->updateScore(), 7) << "going back never lowers the score";
+
+  RaceGame& r = *race;
+  r.score = 0;
+  r.lastBoostScore = 0;
+  r.boost = 0.0f;
+  struct Step {
+    float z;
+    int64_t score;
+    float boost;
+    int64_t lastBoostScore;
+  };
+  const Step steps[] = {{3 * 128.0f + 1, 3, 2.0f, 3}, {5 * 128.0f + 1, 5, 2.0f, 3}, {6 * 128.0f + 1, 6, 4.0f, 6}};
+  for (const Step& step : steps) {
+    placeVehicle(glm::vec3(0.0f, 1.0f, step.z));
+    EXPECT_EQ(r.updateScore(), step.score) << "z " << step.z;
+    EXPECT_FLOAT_EQ(r.boost, step.boost) << "z " << step.z;
+    EXPECT_EQ(r.lastBoostScore, step.lastBoostScore) << "z " << step.z;
+  }
+  // Along +x the progress counts once it is positive.
+  placeVehicle(glm::vec3(3 * 128.0f + 5, 1.0f, 6 * 128.0f + 1));
+  EXPECT_EQ(r.updateScore(), 9);
+  r.boost = 99.5f;
+  placeVehicle(glm::vec3(0.0f, 1.0f, 20 * 128.0f));
+  r.updateScore();
+  EXPECT_FLOAT_EQ(r.boost, 100.0f) << "boost is capped at 100";
+}
+
+TEST_F(RaceGameGLTest, CollisionRulesByTheSecondObjectsTag) {
+  struct Case {
+    int tag;
+    float health;
+    float boost;
+    bool removed;
+  };
+  const Case cases[] = {{5, 100.0f, 50.0f, true},  // health cube: 95 + 10, capped at 100
+                        {10, 70.0f, 50.0f, true},  // fan blade
+                        {11, 93.0f, 50.0f, false}, // ape: stays, costs 1 per report (two here)
+                        {15, 95.0f, 60.0f, true},  // boost cube
+                        {4, 95.0f, 50.0f, false}};
+  for (const Case& c : cases) {
+    race->health = 95.0f;
+    race->boost = 50.0f;
+    ManagedPhysicsObject* prop = makeProp(c.tag);
+    race->onCollision(race->vehicle, prop, 0.0f);
+    if (c.tag == 11) race->onCollision(race->vehicle, prop, 0.0f);
+    EXPECT_FLOAT_EQ(race->health, c.health) << "tag " << c.tag;
+    EXPECT_FLOAT_EQ(race->boost, c.boost) << "tag " << c.tag;
+    const bool inWorld = prop->getCollisionObject()->getBroadphaseHandle() != nullptr;
+    EXPECT_EQ(!inWorld, c.removed) << "tag " << c.tag;
+
+    // The same contact reported with the vehicle second changes nothing.
+    race->health = 95.0f;
+    race->boost = 50.0f;
+    race->onCollision(prop, race->vehicle, 0.0f);
+    EXPECT_FLOAT_EQ(race->health, 95.0f);
+    EXPECT_FLOAT_EQ(race->boost, 50.0f);
+    delete prop;
+  }
+}
+
+TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
+  race->score = 12;
+  race->boost = 99.9f;
+  race->health = -15.5f;
+  auto lines = race->overlayLines(1.0f / 60.0f);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "Score: 12");
+  EXPECT_EQ(lines[0].y, static_cast<float>(windowHeight) - 75.0f);
+  EXPECT_EQ(lines[1].text, "Boost:  99");
+  EXPECT_EQ(lines[1].y, 75.0f);
+  EXPECT_EQ(lines[2].text, "Health: -15");
+  EXPECT_EQ(lines[2].y, 25.0f);
+
+  race->helpShown = true;
+  race->frameRateShown = true;
+  lines = race->overlayLines(1.0f / 60.0f);
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[8].text, "Press 'F8' for Viewfrustum-Culling (Active: 1)");
+  EXPECT_EQ(lines[12].x, 250.0f);
+  EXPECT_EQ(lines[12].text.rfind("Drawed Objects: ", 0), 0u);
+  EXPECT_EQ(lines[13].text, "Frames/Sec: 0") << "the first rate shows once 0.75 s have passed";
+  EXPECT_EQ(lines[13].x, static_cast<float>(windowWidth) - 400.0f);
+  EXPECT_EQ(lines[5].text, "Press 'F4' Change Texture Sampling (Actual: LINEAR)");
+
+  RenderSettings::cullingEnabled = false;
+  lines = race->overlayLines(1.0f / 60.0f);
+  EXPECT_EQ(lines[8].text, "Press 'F8' for Viewfrustum-Culling (Active: 0)");
+  RenderSettings::cullingEnabled = true;
+}
+
+TEST_F(RaceGameGLTest, ToggleKeysFlipOncePerPressAndCycleTheFilters) {
+  script.keys = {GLFW_KEY_F1};
+  race->toggleKeys();
+  race->toggleKeys();
+  EXPECT_TRUE(race->helpShown) << "a held key flips its switch once";
+  script.keys.clear();
+  race->toggleKeys();
+  script.keys = {GLFW_KEY_F1};
+  race->toggleKeys();
+  EXPECT_FALSE(race->helpShown) << "released and pressed again flips it back";
+
+  const GLint magnification = RenderSettings::textureFilter;
+  const GLint minification = RenderSettings::mipmapFilter;
+  std::vector<GLint> seen;
+  for (int i = 0; i < 6; ++i) {
+    script.keys = {GLFW_KEY_F4, GLFW_KEY_F5};
+    race->toggleKeys();
+    script.keys.clear();
+    race->toggleKeys();
+    seen.push_back(RenderSettings::mipmapFilter);
+    if (i == 1) {
+      EXPECT_EQ(RenderSettings::textureFilter, magnification) << "F4 twice returns to the start";
+    }
+  }
+  EXPECT_EQ(RenderSettings::mipmapFilter, minification) << "F5 six times returns to the start";
+  EXPECT_EQ(std::set<GLint>(seen.begin(), seen.end()).size(), 6u);
+  RenderSettings::textureFilter = magnification;
+  RenderSettings::mipmapFilter = minification;
+
+  script.keys = {GLFW_KEY_P};
+  race->toggleKeys();
+  EXPECT_TRUE(race->trackFrozen);
+}
+
+TEST_F(RaceGameGLTest, MusicKeyLeavesAnEndedMusicSlotAlone) {
+  if (!SoundSystem::soundEnabled) GTEST_SKIP() << "no sound device";
+  // A short effect plays and ends; a jingle that ended leaves the music slot empty.
+  SoundSystem::playMusic(MenuJingle, false);
+  SoundSystem::Channel* music = SoundSystem::musicChannel;
+  SoundSystem::setPaused(music, true);
+  SoundSystem::playEffect(HitEffect);
+  script.keys = {GLFW_KEY_F7};
+  race->toggleKeys();
+  EXPECT_FALSE(SoundSystem::isPaused(music)) << "a paused music channel resumes";
+  EXPECT_TRUE(SoundSystem::isPlaying(music));
+
+  SoundSystem::release();
+  SoundSystem::init();  // every channel has ended now; the slots hold stale handles
+  SoundSystem::playEffect(HitEffect);
+  SoundSystem::Channel* effect = SoundSystem::effectsChannel;
+  script.keys.clear();
+  race->toggleKeys();
+  script.keys = {GLFW_KEY_F7};
+  race->toggleKeys();
+  EXPECT_FALSE(SoundSystem::isPaused(effect)) << "an ended music slot never pauses a live effect";
+}
+
+TEST_F(RaceGameGLTest, FirstPiecesStreamAndTheFrozenTrackKeepsThem) {
+  ASSERT_EQ(race->pieces.size(), 3u);
+  EXPECT_EQ(race->counters.piecesGenerated, 3);
+  const std::deque<SceneNode*> before = race->pieces;
+  placeVehicle(glm::vec3(0.0f, 1.0f, 1200.0f));
+  race->trackFrozen = true;
+  race->frame(1.0f / 60.0f);
+  EXPECT_EQ(race->pieces, before) << "no piece retired or added while frozen";
+  race->trackFrozen = false;
+  race->frame(1.0f / 60.0f);
+  EXPECT_EQ(race->counters.piecesRetired, 2) << "the first two pieces lie more than 480 behind";
+  EXPECT_EQ(race->pieces.size(), 3u);
+}
+
+TEST_F(RaceGameGLTest, DebugKeysMoveTheTrackBehindAndItIsRebuiltInOneFrame) {
+  placeVehicle(glm::vec3(0.0f, 1.0f, 0.0f));
+  // G moves the whole track back along -z; 100 units a second for 30 simulated seconds of one
+  // frame puts every piece more than 480 behind the vehicle.
+  script.keys = {GLFW_KEY_G};
+  race->updateScene(30.0f);
+  script.keys.clear();
+  race->updateTrack(false);
+  EXPECT_EQ(race->counters.piecesRetired, 3);
+  EXPECT_EQ(race->counters.piecesGenerated, 6);
+  ASSERT_EQ(race->pieces.size(), 3u);
+  // The oldest new piece has its back wall in the world, the others not.
+  auto backWallIn = [](SceneNode* piece) {
+    for (PhysicsObject* object : piece->getPhysicsObjects())
+      if (object->getTypeTag() == 16) return object->getCollisionObject()->getBroadphaseHandle() != nullptr;
+    return false;
+  };
+  EXPECT_TRUE(backWallIn(race->pieces[0]));
+  EXPECT_FALSE(backWallIn(race->pieces[1]));
+  EXPECT_FALSE(backWallIn(race->pieces[2]));
+}
+
+TEST_F(RaceGameGLTest, EachEndConditionEndsTheRace) {
+  struct Case {
+    const char* name;
+    std::function<void(RaceGame&)> arrange;
+  };
+  const Case cases[] = {
+      {"escape", [&](RaceGame&) { script.keys = {GLFW_KEY_ESCAPE}; }},
+      {"health", [&](RaceGame& r) { r.health = 0.0f; }},
+      {"fall", [&](RaceGame&) { placeVehicle(glm::vec3(0.0f, -50.0f, 0.0f)); }},
+  };
+  for (const Case& c : cases) {
+    delete race;
+    race = new RaceGame(window);
+    race->startRun();
+    script.keys.clear();
+    c.arrange(*race);
+    EXPECT_FALSE(race->frame(1.0f / 60.0f)) << c.name;
+  }
+  delete race;
+  race = new RaceGame(window);
+  race->startRun();
+  script.keys.clear();
+  EXPECT_TRUE(race->frame(1.0f / 60.0f)) << "nothing ends an ordinary frame";
+}
+
+TEST_F(RaceGameGLTest, RunPlaysARaceAndItsScoreScreenWaitsForANewEscape) {
+  // Up for 120 frames, then Escape held (race over; the score screen stays while it is held),
+  // released on the score screen's 10th frame and pressed again on its 13th.
+  bool onScoreScreen = false;
+  int scoreScreenPolls = 0;
+  script.keys = {GLFW_KEY_UP};
+  race->onFrameEnd = [&](RaceGame& r) {
+    if (r.counters.frames == 120) script.keys = {GLFW_KEY_ESCAPE};
+    if (!r.running) onScoreScreen = true;
+  };
+  script.alsoPoll = [&] {
+    if (!onScoreScreen) return;
+    ++scoreScreenPolls;
+    if (scoreScreenPolls == 10) script.keys.clear();
+    if (scoreScreenPolls == 13) script.keys = {GLFW_KEY_ESCAPE};
+    if (scoreScreenPolls == 100) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
+  };
+  race->run();
+  glfwSetWindowShouldClose(window, 0);
+  EXPECT_EQ(race->counters.frames, 121) << "the frame after Escape went down ends the race";
+  EXPECT_GT(race->vehicle->getPosition().z, 5.0f) << "Up drove the ship forward";
+  EXPECT_EQ(scoreScreenPolls, 13) << "only a new Escape ends the score screen";
+  EXPECT_FALSE(raceRenderingActive);
+  EXPECT_EQ(race->particles->velocity, 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Live GL objects of each kind, found by asking for every name up to a bound the game never
+// reaches.
+struct GLObjectCount {
+  int buffers = 0, textures = 0, vertexArrays = 0, programs = 0, shaders = 0, framebuffers = 0;
+  bool operator==(const GLObjectCount& o) const {
+    return buffers == o.buffers && textures == o.textures && vertexArrays == o.vertexArrays &&
+           programs == o.programs && shaders == o.shaders && framebuffers == o.framebuffers;
+  }
+};
+
+GLObjectCount countGLObjects() {
+  GLObjectCount count;
+  for (GLuint name = 1; name < 20000; ++name) {
+    count.buffers += glIsBuffer(name) ? 1 : 0;
+    count.textures += glIsTexture(name) ? 1 : 0;
+    count.vertexArrays += glIsVertexArray(name) ? 1 : 0;
+    count.programs += glIsProgram(name) ? 1 : 0;
+    count.shaders += glIsShader(name) ? 1 : 0;
+    count.framebuffers += glIsFramebuffer(name) ? 1 : 0;
+  }
+  return count;
+}
+
+std::ostream& operator<<(std::ostream& out, const GLObjectCount& c) {
+  return out << "buffers " << c.buffers << ", textures " << c.textures << ", vertex arrays " << c.vertexArrays
+             << ", programs " << c.programs << ", shaders " << c.shaders << ", framebuffers " << c.framebuffers;
+}
+
+long residentKilobytes() {
+  long pages = 0, resident = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(statm);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+class MenuRacesGLTest : public GLTest {};
+
+TEST_F(MenuRacesGLTest, TwentyRacesFromOneMenuLeaveNoGLObjectsOrMemoryBehind) {
+  ScriptedInput script;
+  inputSource = &script;
+  if (menuRoot == nullptr) {
+    startupOptions.width = 640;
+    startupOptions.height = 480;
+    setUpMenu();
+  }
+  // Each race: Up for 10 frames, Escape; on the score screen Escape is let go, then pressed.
+  bool onScoreScreen = false;
+  int scoreScreenPolls = 0;
+  raceObserver = [&](Game::RaceGame& race) {
+    onScoreScreen = false;
+    scoreScreenPolls = 0;
+    script.keys = {GLFW_KEY_UP};
+    race.onFrameEnd = [&](Game::RaceGame& r) {
+      if (r.counters.frames == 10) script.keys = {GLFW_KEY_ESCAPE};
+      if (!r.running) onScoreScreen = true;
+    };
+  };
+  script.alsoPoll = [&] {
+    if (!onScoreScreen) return;
+    ++scoreScreenPolls;
+    script.keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
+  };
+  auto raceFromTheMenu = [&] {
+    menuState.started = true;
+    menuState.waitTime = 2.2f;
+    menuState.tiltAngle = 0.6f;
+    menuState.slideStep = -1.6f;
+    ASSERT_TRUE(runMainLoopFrame());
+    EXPECT_TRUE(onScoreScreen);
+    EXPECT_FALSE(menuState.started) << "the menu is back at its start";
+    EXPECT_EQ(activeCamera, menuCamera);
+    onScoreScreen = false;
+    script.keys.clear();
+  };
+
+  for (int i = 0; i < 2; ++i) raceFromTheMenu();  // the caches fill
+  const GLObjectCount objectsBefore = countGLObjects();
+  const long memoryBefore = residentKilobytes();
+  for (int i = 0; i < 18; ++i) raceFromTheMenu();
+  EXPECT_EQ(countGLObjects(), objectsBefore);
+  EXPECT_LT(residentKilobytes() - memoryBefore, 30 * 1024) << "resident memory grew by more than 30 MB";
+
+  raceObserver = nullptr;
+  inputSource = &glfwInputSource();
+}
+
+}  // namespace
