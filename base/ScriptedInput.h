@@ -1,9 +1,11 @@
 #pragma once
 // An input source driven by a script instead of a person: a clock that advances by a fixed step
-// on every reading, and a set of keys held down that a per-frame callback may change. Tests and
+// on every reading (or stands still with a step of 0, for a script that sets `time` itself), the
+// keys held down and the pads connected, which a per-frame callback may change. Tests and
 // the bench install it as inputSource to play menus and races through the game's own loops.
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "base/Input.h"
 
@@ -24,11 +26,13 @@ class ScriptedInput : public InputSource {
   void pollEvents() override {
     if (alsoPoll) alsoPoll();
   }
+  void readGamepads(std::vector<GamepadState>& out) override { out = pads; }
 
   double step;
   double time = 0.0;
   int frame = 0;
   std::set<int> keys;
+  std::vector<GamepadState> pads;
   std::function<void(int)> onFrame;
   // Called on every poll; the bench hands the window's own event processing in here.
   std::function<void()> alsoPoll;

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "base/Input.h"
 #include "base/Sound.h"
+#include "app/RaceGame.h"
 #include "app/TitleMenu.h"
 #include "render/Camera.h"
 #include "scene/SceneNode.h"
@@ -123,8 +124,25 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   EXPECT_NEAR(positionOf(titleText).x, 8.0f - 3.0f, 1e-4f);
   EXPECT_TRUE(menuState.started);
 
-  // Start: the race runs inside this frame; afterwards the menu is back at its start.
+  // Start: the race runs inside this frame (it ends on its first frame with no health left; its
+  // score screen sees Escape let go, then pressed); afterwards the menu is back at its start.
+  bool raceEnded = false;
+  int scoreScreenPolls = 0;
+  raceObserver = [&](Game::RaceGame& race) {
+    race.health = 0.0f;
+    race.onFrameEnd = [&](Game::RaceGame&) { raceEnded = true; };
+  };
+  input.alsoPoll = [&] {
+    if (!raceEnded) return;
+    ++scoreScreenPolls;
+    input.keys = scoreScreenPolls >= 2 ? std::set<int>{GLFW_KEY_ESCAPE} : std::set<int>{};
+  };
   frame(0.1f);
+  raceObserver = nullptr;
+  input.alsoPoll = nullptr;
+  input.keys.clear();
+  EXPECT_TRUE(raceEnded);
+  EXPECT_EQ(scoreScreenPolls, 2);
   EXPECT_FALSE(menuState.started);
   EXPECT_EQ(menuState.waitTime, 0.0f);
   EXPECT_EQ(activeCamera, menuCamera);

@@ -1,23 +1,13 @@
 #pragma once
-// An input source under a test's control: the clock, the keys held and the pads connected are
-// plain fields the test sets between frames.
-#include <set>
-#include <vector>
-
-#include "base/Input.h"
+// The scripted input source with a clock that stands still: tests set `time`, `keys` and `pads`
+// between frames.
+#include "base/ScriptedInput.h"
 
 namespace testsupport {
 
-class ScriptedInput : public InputSource {
+class ScriptedInput : public ::ScriptedInput {
  public:
-  double now() override { return time; }
-  bool isKeyDown(int key) override { return keys.count(key) > 0; }
-  void pollEvents() override {}
-  void readGamepads(std::vector<GamepadState>& out) override { out = pads; }
-
-  double time = 0.0;
-  std::set<int> keys;
-  std::vector<GamepadState> pads;
+  ScriptedInput() : ::ScriptedInput(0.0) {}
 };
 
 }  // namespace testsupport
