@@ -190,7 +190,10 @@ bool RaceGame::frame(float frameTime) {
   counters.renderSeconds = secondsSince(renderStart);
 
   glfwSwapBuffers(window);
-  if (hasGLError()) std::cout << "GL Error!" << std::endl;
+  if (hasGLError()) {
+    ++counters.glErrors;
+    std::cout << "GL Error!" << std::endl;
+  }
 
   applyBoostKey(frameTime);
   toggleKeys();

@@ -53,6 +53,7 @@ struct RaceCounters {
   int64_t frames = 0;           // race frames run
   int64_t piecesGenerated = 0;  // pieces the generator delivered, the first three included
   int64_t piecesRetired = 0;    // pieces removed behind the vehicle
+  int64_t glErrors = 0;         // frames after whose swap a GL error was pending
   double gameSeconds = 0.0;     // this frame's wall-clock time in physics, scene, score and track
   double renderSeconds = 0.0;   // this frame's wall-clock time in the render passes and overlay
 };

@@ -18,7 +18,9 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
   app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 8192));
   app.add_option("--dt", options.dt, "Simulated frame time in seconds")->check(CLI::Range(1e-4, 1.0));
-  app.add_flag("--boost", options.boost, "Hold Space whenever boost is available");
+  app.add_flag("--boost", options.boost,
+               "Hold Space whenever boost is available (while the ship is below 350 km/h, so that the "
+               "autopilot keeps it on the road)");
   app.add_option("--csv", options.csv, "Write one row per frame to this file");
   app.add_flag("--menu", options.menu, "Measure the title menu instead of racing");
   try {

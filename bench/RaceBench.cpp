@@ -1,11 +1,149 @@
 #include "RaceBench.h"
 
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
-bool runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
-  (void)input;
-  (void)summary;
-  (void)csv;
-  std::printf("vortrack_bench: this build has no race to play yet; use --menu\n");
-  return false;
+#include "Autopilot.h"
+#include "Measure.h"
+#include "base/ScriptedInput.h"
+#include "app/Application.h"
+#include "app/RaceGame.h"
+#include "app/TitleMenu.h"
+#include "physics/Vehicle.h"
+#include "render/Camera.h"
+#include "world/GameWorld.h"
+
+namespace {
+
+// The bench gives a race up when the ship has stood still this long (simulated seconds).
+constexpr double kStuckSeconds = 20.0;
+
+// Simulated length of a title-menu frame while its animation leads into the race: the animation
+// is not measured, so it runs in few frames.
+constexpr double kMenuStep = 0.1;
+
+// The name under which the world registry keeps the world whose sky the camera shows, or "".
+std::string worldShowing(const Camera* camera) {
+  if (camera == nullptr) return "";
+  for (const auto& entry : worldRegistry)
+    if (entry.second->getSkyBox() == camera->skyBox) return entry.first;
+  return "";
+}
+
+// What the bench keeps while one race runs.
+struct RaceWatch {
+  int number = 0;
+  double frameStart = 0.0;
+  double stillSeconds = 0.0;
+  RaceResult result;
+  std::string world;
+};
+
+}  // namespace
+
+void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
+  const BenchOptions& options = summary.options;
+  Autopilot::Settings settings;
+  settings.boost = options.boost;
+  Autopilot autopilot(settings);
+  // The score screen waits for Escape to be released and pressed again: a tap is one poll with
+  // the key up, then down from the next poll on.
+  int tapPolls = 0;
+  input.alsoPoll = [&] {
+    glfwPollEvents();
+    if (tapPolls > 0 && --tapPolls == 0) input.keys.insert(GLFW_KEY_ESCAPE);
+  };
+
+  for (int number = 1; number <= options.races; ++number) {
+    RaceWatch watch;
+    watch.number = number;
+    bool raceStarted = false;
+
+    raceObserver = [&](Game::RaceGame& race) {
+      raceStarted = true;
+      input.keys.clear();
+      input.step = options.dt;
+      autopilot.reset();
+      watch.world = "DefaultWorld";
+      watch.result.worldsVisited.push_back(watch.world);
+      watch.frameStart = wallSeconds();
+      race.onFrameEnd = [&](Game::RaceGame& r) {
+        const double end = wallSeconds();
+        FrameRecord record;
+        record.race = number;
+        record.frame = static_cast<int>(r.counters.frames);
+        record.pieces = static_cast<int>(r.counters.piecesGenerated);
+        record.frameMs = (end - watch.frameStart) * 1000.0;
+        record.gameMs = r.counters.gameSeconds * 1000.0;
+        record.residentMb = residentMegabytes();
+        csv.add(record);
+        if (record.pieces >= 20 && watch.result.residentAtPiece20Mb == 0.0)
+          watch.result.residentAtPiece20Mb = record.residentMb;
+        if (record.pieces >= 100 && watch.result.residentAtPiece100Mb == 0.0)
+          watch.result.residentAtPiece100Mb = record.residentMb;
+        if (record.frame == 1) {
+          watch.result.firstFrameMs = record.frameMs;
+        } else {
+          summary.frameMs.push_back(record.frameMs);
+          summary.gameMs.push_back(record.gameMs);
+        }
+
+        const std::string world = worldShowing(r.camera);
+        if (!world.empty() && world != watch.world) {
+          ++watch.result.portalsPassed;
+          watch.world = world;
+          auto& visited = watch.result.worldsVisited;
+          if (std::find(visited.begin(), visited.end(), world) == visited.end()) visited.push_back(world);
+        }
+
+        if (r.running) {
+          autopilot.drive(r, input.keys);
+          const bool still = std::fabs(r.vehicle->raycastVehicle->getCurrentSpeedKmHour()) < 5.0f;
+          watch.stillSeconds = still ? watch.stillSeconds + options.dt : 0.0;
+          watch.result.stuck = watch.stillSeconds > kStuckSeconds;
+          const bool enough = record.frame + 1 >= options.frames || watch.result.stuck ||
+                              (options.pieces > 0 && record.pieces >= options.pieces);
+          // Escape ends the race at the end of the next frame (the last one), as a player's press
+          // would.
+          if (enough) input.keys.insert(GLFW_KEY_ESCAPE);
+        } else {
+          RaceResult& result = watch.result;
+          result.frames = record.frame;
+          result.score = r.score;
+          result.health = r.health;
+          result.boost = r.boost;
+          result.fell = r.vehicle->getPosition().y < -5.0f;
+          result.healthUsedUp = r.health <= 0.0f;
+          result.piecesGenerated = static_cast<int>(r.counters.piecesGenerated);
+          result.piecesRetired = static_cast<int>(r.counters.piecesRetired);
+          result.averageSpeedKmh = autopilot.averageSpeedKmh();
+          summary.glErrors += static_cast<int>(r.counters.glErrors);
+          input.keys.clear();
+          tapPolls = 2;
+        }
+        watch.frameStart = wallSeconds();
+      };
+    };
+
+    // Space in the title menu, then its animation until the race has been played.
+    input.keys = {GLFW_KEY_SPACE};
+    input.step = kMenuStep;
+    while (!raceStarted) runMainLoopFrame();
+    input.keys.clear();
+    tapPolls = 0;
+    raceObserver = nullptr;
+
+    watch.result.residentAfterMb = residentMegabytes();
+    summary.races.push_back(watch.result);
+    if (number == 1) summary.residentAfterFirstRaceMb = watch.result.residentAfterMb;
+    const RaceResult& r = watch.result;
+    std::printf("race %d: %d frames, score %lld, %d pieces, %s\n", number, r.frames, r.score, r.piecesGenerated,
+                r.fell ? "fell" : r.healthUsedUp ? "health used up" : r.stuck ? "stuck" : "ended by the bench");
+    std::fflush(stdout);
+  }
+  input.alsoPoll = glfwPollEvents;
 }

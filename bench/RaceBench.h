@@ -1,9 +1,12 @@
 #pragma once
-// The racing part of the bench: plays the races the options ask for through the game's own race
-// code, with the keys held by the autopilot and the clock simulated, and records every frame.
+// The racing part of the bench: starts each race from the title menu as a player does (Space,
+// then the title animation), plays it through the game's own race code with the keys held by the
+// autopilot and a simulated clock, ends it with Escape after the asked number of frames or
+// pieces, passes the score screen with a fresh Escape, and records every frame.
 #include "Report.h"
-#include "ScriptedInput.h"
 
-// Plays summary.options.races races; fills summary (frames, races, memory after the first race)
-// and the CSV log. Returns false when no race could be played.
-bool runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv);
+class ScriptedInput;
+
+// Plays summary.options.races races with `input` installed as the game's input source; fills
+// summary (frames, races, memory after the first race) and the CSV log.
+void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv);

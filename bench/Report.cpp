@@ -89,28 +89,34 @@ std::string summaryJson(const BenchSummary& s) {
   if (!o.menu) {
     json << ",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
          << ",\"game_ms\":" << jsonDistribution(distribution(s.gameMs));
-    int generated = 0, retired = 0, portals = 0, fell = 0, healthUsedUp = 0;
+    int generated = 0, retired = 0, portals = 0, fell = 0, healthUsedUp = 0, stuck = 0;
     for (const RaceResult& r : s.races) {
       generated += r.piecesGenerated;
       retired += r.piecesRetired;
       portals += r.portalsPassed;
       fell += r.fell;
       healthUsedUp += r.healthUsedUp;
+      stuck += r.stuck;
     }
     json << ",\"pieces_generated\":" << generated << ",\"pieces_retired\":" << retired
          << ",\"portals_passed\":" << portals << ",\"worlds_visited\":[";
     const std::vector<std::string> worlds = allWorlds(s);
     for (size_t i = 0; i < worlds.size(); ++i) json << (i ? "," : "") << jsonString(worlds[i]);
-    json << "],\"races_fell\":" << fell << ",\"races_health_used_up\":" << healthUsedUp << ",\"races\":[";
+    json << "],\"races_fell\":" << fell << ",\"races_health_used_up\":" << healthUsedUp << ",\"races_stuck\":" << stuck
+         << ",\"races\":[";
     for (size_t i = 0; i < s.races.size(); ++i) {
       const RaceResult& r = s.races[i];
       json << (i ? "," : "") << "{\"frames\":" << r.frames << ",\"score\":" << r.score
            << ",\"health\":" << r.health << ",\"boost\":" << r.boost << ",\"fell\":" << (r.fell ? "true" : "false")
            << ",\"health_used_up\":" << (r.healthUsedUp ? "true" : "false")
+           << ",\"stuck\":" << (r.stuck ? "true" : "false")
            << ",\"pieces_generated\":" << r.piecesGenerated << ",\"pieces_retired\":" << r.piecesRetired
            << ",\"portals_passed\":" << r.portalsPassed << ",\"worlds_visited\":" << r.worldsVisited.size()
            << ",\"average_speed_kmh\":" << r.averageSpeedKmh << ",\"first_frame_ms\":" << r.firstFrameMs
-           << "}";
+           << ",\"resident_after_mb\":" << r.residentAfterMb;
+      if (r.residentAtPiece20Mb > 0) json << ",\"resident_at_piece_20_mb\":" << r.residentAtPiece20Mb;
+      if (r.residentAtPiece100Mb > 0) json << ",\"resident_at_piece_100_mb\":" << r.residentAtPiece100Mb;
+      json << "}";
     }
     json << "]";
   }
@@ -134,11 +140,14 @@ void printSummary(const BenchSummary& s) {
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];
     std::printf("race %-3zu            %d frames, score %lld, health %d, boost %d, pieces %d generated / %d "
-                "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms%s%s\n",
+                "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms, %.1f MB after%s%s%s\n",
                 i + 1, r.frames, r.score, static_cast<int>(r.health), static_cast<int>(r.boost),
                 r.piecesGenerated, r.piecesRetired, r.portalsPassed, r.worldsVisited.size(), r.averageSpeedKmh,
-                r.firstFrameMs, r.fell ? ", FELL off the track" : "",
-                r.healthUsedUp ? ", ended: health used up" : "");
+                r.firstFrameMs, r.residentAfterMb, r.fell ? ", FELL off the track" : "",
+                r.healthUsedUp ? ", SHORTFALL: health used up" : "", r.stuck ? ", STUCK" : "");
+    if (r.residentAtPiece20Mb > 0 && r.residentAtPiece100Mb > 0)
+      std::printf("                    resident memory at piece 20 %.1f MB, at piece 100 %.1f MB\n",
+                  r.residentAtPiece20Mb, r.residentAtPiece100Mb);
   }
   if (!s.options.menu) {
     std::printf("worlds visited      ");

@@ -43,8 +43,12 @@ struct RaceResult {
   int piecesRetired = 0;
   int portalsPassed = 0;
   std::vector<std::string> worldsVisited;  // in order of the first visit
+  bool stuck = false;             // the ship stood still for a long time and the bench gave up
   double averageSpeedKmh = 0.0;
   double firstFrameMs = 0.0;      // the race's first frame, which also compiles the driver's programs
+  double residentAfterMb = 0.0;   // resident memory back in the menu after the race
+  double residentAtPiece20Mb = 0.0;   // when the 20th piece was generated (0: never)
+  double residentAtPiece100Mb = 0.0;  // when the 100th piece was generated (0: never)
 };
 
 struct BenchSummary {

@@ -10,20 +10,16 @@
 #include "Measure.h"
 #include "RaceBench.h"
 #include "Report.h"
-#include "ScriptedInput.h"
 #include "app/Application.h"
 #include "app/TitleMenu.h"
+#include "base/ScriptedInput.h"
 
 namespace {
 
-// One frame of the title menu as the main loop draws it: clear, the menu's Space test and
-// drawing, swap. Drained with glFinish so the figure is the frame's whole cost.
+// One frame of the main loop (a title-menu frame while no Space is held), drained with glFinish
+// so that its time is the frame's whole cost.
 void drawMenuFrame() {
-  pollEvents();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  menuInput();
-  menuDraw();
-  glfwSwapBuffers(window);
+  runMainLoopFrame();
   glFinish();
 }
 
@@ -56,7 +52,10 @@ int main(int argc, char** argv) {
   if (csv.failed()) return 1;
   summary.residentStartMb = residentMegabytes();
 
-  ScriptedInput input;
+  // Keys come from the bench, the clock moves on by the simulated frame time at every reading;
+  // the window's events are still processed.
+  ScriptedInput input(options.dt);
+  input.alsoPoll = glfwPollEvents;
   inputSource = &input;
   startupOptions.width = options.width;
   startupOptions.height = options.height;
@@ -74,10 +73,14 @@ int main(int argc, char** argv) {
     measureMenu(summary, csv);
   else
     runRaceBench(input, summary, csv);
+  inputSource = &glfwInputSource();
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) ++summary.glErrors;
 
   summary.residentEndMb = residentMegabytes();
   printSummary(summary);
   shutdown();
-  return summary.glErrors == 0 ? 0 : 1;
+  // A failed run: a GL error, or a race in which the ship fell off the track.
+  bool fell = false;
+  for (const RaceResult& race : summary.races) fell = fell || race.fell;
+  return summary.glErrors == 0 && !fell ? 0 : 1;
 }

@@ -69,4 +69,30 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+// A short race driven by the autopilot through the game's own race code: the ship stays on the
+// track, no GL error shows, and every frame is logged with the pieces streamed so far.
+TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
+  renderfixtures::TempDir dir;
+  const std::string csv = dir.file("race.csv");
+  const auto result = runProcess(VORTRACK_BENCH,
+                                 {"--frames", "300", "--dt", "0.05", "--boost", "--width", "320", "--height", "240",
+                                  "--csv", csv},
+                                 280.0);
+  ASSERT_FALSE(result.timedOut) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const std::string json = lastLine(result.output);
+  for (const char* key : {"\"mode\":\"race\"", "\"races_fell\":0", "\"races_stuck\":0", "\"gl_errors\":0",
+                          "\"game_ms\":{\"median\":", "\"pieces_generated\":", "\"after_first_race\":"})
+    EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+  EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
+
+  const std::vector<std::string> rows = lines(csv);
+  ASSERT_EQ(rows.size(), 301u);
+  // The first three pieces exist before the first frame; by frame 300 (15 s at brisk speed) the
+  // track has streamed further.
+  EXPECT_EQ(rows[1].rfind("1,1,3,", 0), 0u) << rows[1];
+  const int piecesAtEnd = std::stoi(rows.back().substr(rows.back().find(',', 2) + 1));
+  EXPECT_GT(piecesAtEnd, 3) << rows.back();
+}
+
 }  // namespace
