@@ -122,8 +122,10 @@ ModelMesh buildSky() {
   constexpr float radius = 250.0f;
   constexpr int slices = 32, stacks = 16;
   auto vertex = [&](int i, int j) {
-    // World direction: azimuth grows to the right of a viewer, latitude upwards.
-    const float azimuth = 2.0f * kPi * static_cast<float>(i) / slices;
+    // World direction: azimuth grows to the right of a viewer, latitude upwards. The image's
+    // middle column (where the sun, the moon and the volcano are painted) lies towards (+x, +z),
+    // ahead of a track that only ever heads +z or +x.
+    const float azimuth = 2.0f * kPi * static_cast<float>(i) / slices + 0.75f * kPi;
     const float latitude = kPi * (static_cast<float>(j) / stacks - 0.5f);
     const glm::vec3 world(-std::sin(azimuth) * std::cos(latitude), std::sin(latitude),
                           std::cos(azimuth) * std::cos(latitude));

@@ -148,6 +148,16 @@ int main(int argc, char** argv) {
       render(camera, root.get(), vehicle.get(), prefix + shot + ".ppm");
     };
     chaseAt(glm::vec2(0, -200), glm::vec2(0, 1), "start");
+    if (std::string(name) == "DefaultWorld") {
+      // The sky a race starts with, heading +z and heading +x.
+      tavo::Scene::TexturedMeshSceneObject raceSky("Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                                   "Shader/worldBackgroundShader.frag",
+                                                   "Textures/skyboxes/skybox_sunset.png");
+      camera.skyBox = &raceSky;
+      chaseAt(glm::vec2(0, -200), glm::vec2(0, 1), "race-sky-ahead");
+      chaseAt(glm::vec2(0, 200), glm::vec2(1, 0), "race-sky-turned");
+      camera.skyBox = worldRegistry.at(name)->getSkyBox();
+    }
     chaseAt(glm::vec2(0, 200), glm::vec2(0, 1), "join");
     // From 330 above, which shows about 600 x 340 of the track (the far plane is 500).
     auto above = [&](glm::vec2 where, const std::string& shot) {
