@@ -13,6 +13,7 @@
 #include "render/Light.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
+#include "world/Warmup.h"
 
 SceneNode* menuRoot = nullptr;
 Camera* menuCamera = nullptr;
@@ -91,6 +92,7 @@ void setUpMenu() {
   previousTime = currentTime();
   setupRenderTargets();
   createWorlds();
+  warmTrackCaches();
 }
 
 void menuInput() {
