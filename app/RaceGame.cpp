@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cinttypes>
 #include <cstdio>
 #include <iostream>
@@ -35,6 +36,13 @@ namespace Game {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time this thread has used, in seconds.
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -177,11 +185,13 @@ bool RaceGame::frame(float frameTime) {
   clearFrame();
 
   const Clock::time_point gameStart = Clock::now();
+  const double gameCpuStart = threadCpuSeconds();
   physicsWorld->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
   updateScene(frameTime);
   updateScore();
   if (!trackFrozen) updateTrack(false);
   counters.gameSeconds = secondsSince(gameStart);
+  counters.gameCpuSeconds = threadCpuSeconds() - gameCpuStart;
 
   const Clock::time_point renderStart = Clock::now();
   renderFrame();

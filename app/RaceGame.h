@@ -55,6 +55,8 @@ struct RaceCounters {
   int64_t piecesRetired = 0;    // pieces removed behind the vehicle
   int64_t glErrors = 0;         // frames after whose swap a GL error was pending
   double gameSeconds = 0.0;     // this frame's wall-clock time in physics, scene, score and track
+  double gameCpuSeconds = 0.0;  // the main thread's CPU time in the same steps (no time lost to
+                                // other processes or the rasteriser's threads counted)
   double renderSeconds = 0.0;   // this frame's wall-clock time in the render passes and overlay
 };
 

@@ -78,7 +78,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         record.frame = static_cast<int>(r.counters.frames);
         record.pieces = static_cast<int>(r.counters.piecesGenerated);
         record.frameMs = (end - watch.frameStart) * 1000.0;
-        record.gameMs = r.counters.gameSeconds * 1000.0;
+        record.gameMs = r.counters.gameCpuSeconds * 1000.0;
+        record.gameWallMs = r.counters.gameSeconds * 1000.0;
         record.residentMb = residentMegabytes();
         csv.add(record);
         if (record.pieces >= 20 && watch.result.residentAtPiece20Mb == 0.0)
@@ -90,6 +91,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         } else {
           summary.frameMs.push_back(record.frameMs);
           summary.gameMs.push_back(record.gameMs);
+          summary.gameWallMs.push_back(record.gameWallMs);
         }
 
         const std::string world = worldShowing(r.camera);

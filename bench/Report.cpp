@@ -15,7 +15,7 @@ CsvLog::CsvLog(const std::string& path) {
     std::fprintf(stderr, "vortrack_bench: cannot write the CSV file %s\n", path.c_str());
     return;
   }
-  std::fprintf(file_, "race,frame,pieces,frame_ms,game_ms,resident_mb\n");
+  std::fprintf(file_, "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms\n");
 }
 
 CsvLog::~CsvLog() {
@@ -24,8 +24,8 @@ CsvLog::~CsvLog() {
 
 void CsvLog::add(const FrameRecord& r) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f\n", r.race, r.frame, r.pieces, r.frameMs, r.gameMs,
-               r.residentMb);
+  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f,%.4f\n", r.race, r.frame, r.pieces, r.frameMs, r.gameMs,
+               r.residentMb, r.gameWallMs);
 }
 
 void printSettings(const BenchOptions& o) {
@@ -88,7 +88,8 @@ std::string summaryJson(const BenchSummary& s) {
        << ",\"frame_ms\":" << jsonDistribution(distribution(s.frameMs));
   if (!o.menu) {
     json << ",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
-         << ",\"game_ms\":" << jsonDistribution(distribution(s.gameMs));
+         << ",\"game_cpu_ms\":" << jsonDistribution(distribution(s.gameMs))
+         << ",\"game_wall_ms\":" << jsonDistribution(distribution(s.gameWallMs));
     int generated = 0, retired = 0, portals = 0, fell = 0, healthUsedUp = 0, stuck = 0;
     for (const RaceResult& r : s.races) {
       generated += r.piecesGenerated;
@@ -129,14 +130,18 @@ std::string summaryJson(const BenchSummary& s) {
 }
 
 void printSummary(const BenchSummary& s) {
-  const Distribution frame = distribution(s.frameMs), game = distribution(s.gameMs);
+  const Distribution frame = distribution(s.frameMs), game = distribution(s.gameMs),
+                     gameWall = distribution(s.gameWallMs);
   std::printf("frames measured     %zu%s\n", s.frameMs.size(),
               s.options.menu ? "" : " (the first frame of each race is reported with its race)");
   std::printf("frame time ms       median %.2f  p95 %.2f  p99 %.2f  max %.2f\n", frame.median, frame.p95,
               frame.p99, frame.max);
-  if (!s.options.menu)
-    std::printf("game-side ms        median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", game.median, game.p95,
+  if (!s.options.menu) {
+    std::printf("game-side CPU ms    median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", game.median, game.p95,
                 game.p99, game.max);
+    std::printf("game-side wall ms   median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", gameWall.median,
+                gameWall.p95, gameWall.p99, gameWall.max);
+  }
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];
     std::printf("race %-3zu            %d frames, score %lld, health %d, boost %d, pieces %d generated / %d "

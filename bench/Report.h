@@ -12,7 +12,9 @@ struct FrameRecord {
   int frame = 0;           // 1-based within its race
   int pieces = 0;          // track pieces generated so far in this race
   double frameMs = 0.0;    // wall-clock time of the whole frame, rendering and swap included
-  double gameMs = 0.0;     // game side: physics step, scene update, score and track streaming
+  double gameMs = 0.0;     // game side (physics step, scene update, score and track streaming):
+                           // the main thread's CPU time
+  double gameWallMs = 0.0; // the same steps on the wall clock
   double residentMb = 0.0;
 };
 
@@ -54,7 +56,8 @@ struct RaceResult {
 struct BenchSummary {
   BenchOptions options;
   std::vector<double> frameMs;    // every measured frame but the first of each race
-  std::vector<double> gameMs;
+  std::vector<double> gameMs;      // CPU time
+  std::vector<double> gameWallMs;
   std::vector<RaceResult> races;
   double residentStartMb = 0.0;
   double residentAfterFirstRaceMb = 0.0;

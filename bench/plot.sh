@@ -29,7 +29,7 @@ set grid ytics
 race = 0
 start(r) = (r != race ? (race = r, 1) : 0)
 plot '$csv' using 0:4 with lines lw 1 lc rgb '#1f77b4' title 'frame time', \
-     '' using 0:5 with lines lw 1 lc rgb '#2ca02c' title 'game side', \
+     '' using 0:5 with lines lw 1 lc rgb '#2ca02c' title 'game side (CPU)', \
      '' using 0:6 axes x1y2 with lines lw 2 lc rgb '#d62728' title 'resident memory', \
      '' using 0:(start(\$1) ? 0 : 1/0) axes x1y1 with impulses lc rgb '#888888' notitle
 GNUPLOT

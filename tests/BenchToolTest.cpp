@@ -56,7 +56,7 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
 
   const std::vector<std::string> rows = lines(csv);
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0], "race,frame,pieces,frame_ms,game_ms,resident_mb");
+  EXPECT_EQ(rows[0], "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms");
   EXPECT_EQ(rows[5].rfind("0,5,0,", 0), 0u) << rows[5];
 
   // The plot script turns the log into a PNG.
@@ -82,7 +82,7 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const std::string json = lastLine(result.output);
   for (const char* key : {"\"mode\":\"race\"", "\"races_fell\":0", "\"races_stuck\":0", "\"gl_errors\":0",
-                          "\"game_ms\":{\"median\":", "\"pieces_generated\":", "\"after_first_race\":"})
+                          "\"game_cpu_ms\":{\"median\":", "\"pieces_generated\":", "\"after_first_race\":"})
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
   EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
 
