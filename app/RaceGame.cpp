@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
+#include "app/BestScore.h"
 #include "base/Sound.h"
 #include "base/Input.h"
 #include "physics/PhysicsObject.h"
@@ -137,6 +138,8 @@ void RaceGame::run() {
     previousTime = now;
     frame(frameTime);
   }
+  // Kept even when the window is closing and the score screen is skipped.
+  newBest = recordScore(score);
   showScoreScreen();
   raceRenderingActive = false;
 }

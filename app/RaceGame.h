@@ -102,7 +102,8 @@ class RaceGame {
   void toggleKeys();
   // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
   std::vector<TextLine> overlayLines(float frameTime);
-  // The score screen's lines for the final score.
+  // The score screen's lines for the final score, then the best score beneath them and, when
+  // this race set it, "New best!".
   std::vector<TextLine> scoreScreenLines() const;
 
   // Race fields.
@@ -121,6 +122,9 @@ class RaceGame {
   bool wireframe = false;
   Mapgenerator* mapGenerator = nullptr;
   bool running = false;
+
+  // This race raised the best score kept across runs; set when its frames end.
+  bool newBest = false;
 
   Vehicle* vehicle = nullptr;
   Light* light = nullptr;

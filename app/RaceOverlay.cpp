@@ -7,12 +7,14 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/BestScore.h"
 #include "app/RaceGame.h"
 #include "base/Sound.h"
 #include "base/Input.h"
 #include "render/FrameControl.h"
 #include "render/MeshSceneObject.h"
 #include "render/RenderSettings.h"
+#include "render/TextRenderer.h"
 #include "render/Texture.h"
 
 namespace Game {
@@ -31,8 +33,20 @@ std::string formatScore(int64_t value) {
   return buffer;
 }
 
+// Pixels from the start of `text` to the end of its last glyph's advance, with the glyphs
+// rasterised so far.
+float textWidth(const std::string& text, float scale) {
+  float width = 0.0f;
+  for (char c : text) {
+    const auto glyph = glyphTable.find(c);
+    if (glyph != glyphTable.end()) width += static_cast<float>(glyph->second.advance >> 6) * scale;
+  }
+  return width;
+}
+
 const glm::vec3 kBlack(0.0f);
 const glm::vec3 kWhite(1.0f);
+const glm::vec3 kGold(1.0f, 0.8f, 0.2f);
 
 }  // namespace
 
@@ -137,8 +151,13 @@ std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
 
 std::vector<TextLine> RaceGame::scoreScreenLines() const {
   const float h = static_cast<float>(windowHeight);
-  return {{"Your Score: " + formatScore(score), 25.0f, h - 200.0f, 1.0f, kWhite},
-          {"Press ESC to continue...", 25.0f, h - 400.0f, 1.0f, kWhite}};
+  std::vector<TextLine> lines = {{"Your Score: " + formatScore(score), 25.0f, h - 200.0f, 1.0f, kWhite},
+                                 {"Press ESC to continue...", 25.0f, h - 400.0f, 1.0f, kWhite}};
+  // One line, so it still fits beneath the others in a window only 480 pixels high.
+  const TextLine best{"Best: " + formatScore(bestScore), 25.0f, h - 470.0f, 1.0f, kWhite};
+  lines.push_back(best);
+  if (newBest) lines.push_back({"New best!", best.x + textWidth(best.text, best.scale) + 40.0f, best.y, 1.0f, kGold});
+  return lines;
 }
 
 }  // namespace Game

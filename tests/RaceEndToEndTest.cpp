@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "app/BestScore.h"
 #include "support/Process.h"
 #include "support/XWindow.h"
 
@@ -97,6 +100,11 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
   shellOutput("mkdir -p " + std::string(VORTRACK_RUNTIME_DIR) + "/Testing");
   const std::string menuShot = shotPath("menu"), raceShot = shotPath("race"), scoreShot = shotPath("score");
   bool sawScoreScreen = false, backAtMenu = false;
+  // A best score from an earlier run, long enough to be told apart on the score screen.
+  const std::string dataHome = std::string(std::getenv("HOME")) + "/e2e-data";
+  const std::string bestFile = dataHome + "/vortrack/best-score";
+  shellOutput("mkdir -p " + dataHome + "/vortrack");
+  std::ofstream(bestFile) << formatBestScore(9000000000000);
 
   const auto result = runProcess(
       gameBinary(), {"640", "480", "0"}, 240.0,
@@ -125,12 +133,20 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
         for (int i = 0; i < 300 && !player.ended(); ++i) sleepSeconds(0.1);
         player.release("q");
       },
-      VORTRACK_RUNTIME_DIR, {display.env()});
+      VORTRACK_RUNTIME_DIR, {display.env(), "XDG_DATA_HOME=" + dataHome});
 
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
   EXPECT_TRUE(sawScoreScreen) << "no score screen after Escape";
+  // "Best: 9000000000000" beneath the race's lines reaches far to the right, where "Best: 0"
+  // would leave the picture black; the lower score of this race leaves the file alone.
+  const double bestBand = std::atof(
+      shellOutput("convert " + scoreShot + " -crop 230x34+260+436 +repage -colorspace Gray -format '%[fx:mean]' info:")
+          .c_str());
+  EXPECT_GT(bestBand, 0.05) << "the best score read at start is not on the score screen";
+  std::ifstream best(bestFile);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(best), {}), formatBestScore(9000000000000));
   EXPECT_TRUE(backAtMenu) << "the menu did not come back after the score screen";
   for (const std::string& shot : {menuShot, raceShot, scoreShot})
     EXPECT_GT(Player::spread(shot), 0.02) << shot << " is blank";

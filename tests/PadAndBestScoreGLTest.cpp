@@ -1,0 +1,250 @@
+// Whole races on a real context with the generated content: a pad alone plays from the title
+// through a race and its score screen back to the title, and races that end higher or lower
+// keep or leave the best score that the score screen shows and the next run reads.
+#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/BestScore.h"
+#include "app/RaceGame.h"
+#include "app/TitleMenu.h"
+#include "base/Input.h"
+#include "base/ScriptedInput.h"
+#include "physics/Vehicle.h"
+#include "render/Camera.h"
+#include "support/GLContext.h"
+
+namespace {
+
+using Game::RaceGame;
+using Game::TextLine;
+
+std::vector<std::string> textsOf(const std::vector<TextLine>& lines) {
+  std::vector<std::string> texts;
+  for (const TextLine& line : lines) texts.push_back(line.text);
+  return texts;
+}
+
+// Puts the chassis at `position`, at rest.
+void placeVehicle(RaceGame& race, glm::vec3 position) {
+  btTransform transform;
+  transform.setIdentity();
+  transform.setOrigin(btVector3(position.x, position.y, position.z));
+  btRigidBody* body = race.vehicle->getChassisBody();
+  body->setWorldTransform(transform);
+  body->setInterpolationWorldTransform(transform);
+  body->getMotionState()->setWorldTransform(transform);
+  body->setLinearVelocity(btVector3(0, 0, 0));
+}
+
+class PadAndBestScoreGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (HasFatalFailure()) return;
+    inputSource = &script;
+    if (menuRoot == nullptr) {
+      startupOptions.width = 640;
+      startupOptions.height = 480;
+      setUpMenu();
+    }
+    loadBestScore();  // the test's own empty data folder: no best yet
+  }
+  void TearDown() override {
+    raceObserver = nullptr;
+    script.pads.clear();
+    pollEvents();
+    glfwSetWindowShouldClose(window, 0);
+    inputSource = &glfwInputSource();
+    shownScreen = GameScreen::Title;
+    GLTest::TearDown();
+  }
+
+  ScriptedInput script;
+};
+
+TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsToTheTitle) {
+  GamepadState pad;
+  auto hold = [&](int button, bool down) {
+    pad.buttons[button] = down;
+    script.pads = {pad};
+  };
+
+  // What the race saw, frame by frame.
+  RaceGame* race = nullptr;
+  float startZ = 0.0f, driven = 0.0f, steeringWhileLeft = 0.0f, boostBefore = 0.0f, boostAfter = 0.0f;
+  bool boosted = false, onScoreScreen = false;
+  long raceFrames = 0;
+  int scoreScreenPolls = 0;
+  std::vector<TextLine> scoreLines;
+
+  raceObserver = [&](RaceGame& r) {
+    race = &r;
+    startZ = r.vehicle->getPosition().z;
+    r.onFrameEnd = [&](RaceGame& r) {
+      raceFrames = r.counters.frames;
+      switch (raceFrames) {
+        case 1:  // the title's Start is still held: it neither ends the race nor boosts
+          EXPECT_TRUE(r.running);
+          EXPECT_FALSE(r.vehicle->boostActive);
+          hold(GLFW_GAMEPAD_BUTTON_START, false);
+          pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1.0f;
+          script.pads = {pad};
+          break;
+        case 40:
+          pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -1.0f;
+          script.pads = {pad};
+          break;
+        case 60:
+          steeringWhileLeft = r.vehicle->steering;
+          pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.05f;  // back to rest, within the dead zone
+          r.boost = 50.0f;
+          boostBefore = r.boost;
+          hold(GLFW_GAMEPAD_BUTTON_X, true);
+          break;
+        case 80:
+          boosted = r.vehicle->boostActive;
+          boostAfter = r.boost;
+          hold(GLFW_GAMEPAD_BUTTON_X, false);
+          break;
+        case 90:
+          driven = r.vehicle->getPosition().z - startZ;
+          hold(GLFW_GAMEPAD_BUTTON_START, true);
+          break;
+      }
+      if (!r.running) onScoreScreen = true;
+      if (raceFrames > 400) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
+    };
+  };
+  // The Start that ended the race stays held into the score screen, is let go and pressed anew.
+  script.alsoPoll = [&] {
+    if (!onScoreScreen) return;
+    ++scoreScreenPolls;
+    if (scoreScreenPolls == 1) scoreLines = race->scoreScreenLines();
+    if (scoreScreenPolls == 10) hold(GLFW_GAMEPAD_BUTTON_START, false);
+    if (scoreScreenPolls == 12) hold(GLFW_GAMEPAD_BUTTON_START, true);
+    if (scoreScreenPolls == 200) glfwSetWindowShouldClose(window, 1);
+  };
+
+  // Start on the title, held through the animation into the race.
+  hold(GLFW_GAMEPAD_BUTTON_START, true);
+  int menuFrames = 0;
+  while (raceFrames == 0 && menuFrames < 400) {
+    ASSERT_TRUE(runMainLoopFrame());
+    ++menuFrames;
+  }
+  ASSERT_GT(raceFrames, 0) << "Start on the pad never started a race";
+
+  EXPECT_EQ(raceFrames, 91) << "the frame after Start went down ends the race";
+  EXPECT_GT(driven, 5.0f) << "the right trigger drove the ship forward";
+  EXPECT_GT(steeringWhileLeft, 0.0f) << "the stick steered left";
+  EXPECT_TRUE(boosted) << "X boosted";
+  EXPECT_LT(boostAfter, boostBefore);
+  EXPECT_EQ(scoreScreenPolls, 12) << "only a new Start leaves the score screen";
+  ASSERT_GE(scoreLines.size(), 3u);
+  EXPECT_EQ(scoreLines[2].text.rfind("Best: ", 0), 0u) << scoreLines[2].text;
+  EXPECT_FALSE(menuState.started);
+  EXPECT_EQ(activeCamera, menuCamera);
+  EXPECT_EQ(shownScreen, GameScreen::Title);
+
+  // Back on the title with Start still held from the score screen: no new race starts.
+  script.alsoPoll = nullptr;
+  ASSERT_TRUE(runMainLoopFrame());
+  EXPECT_FALSE(menuState.started);
+  // Back quits from the title.
+  hold(GLFW_GAMEPAD_BUTTON_START, false);
+  hold(GLFW_GAMEPAD_BUTTON_BACK, true);
+  EXPECT_FALSE(runMainLoopFrame());
+}
+
+// Plays one race to its score screen: `arrange` runs after every race frame (it ends the race),
+// then the score screen is left with a fresh Escape. Returns the score screen's lines.
+std::vector<TextLine> playRace(ScriptedInput& script, const std::function<void(RaceGame&)>& arrange,
+                               bool* newBest = nullptr) {
+  RaceGame race(window);
+  bool onScoreScreen = false;
+  int scoreScreenPolls = 0;
+  std::vector<TextLine> lines;
+  script.keys.clear();
+  race.onFrameEnd = [&](RaceGame& r) {
+    arrange(r);
+    if (!r.running) onScoreScreen = true;
+    if (r.counters.frames > 200) glfwSetWindowShouldClose(window, 1);
+  };
+  script.alsoPoll = [&] {
+    if (!onScoreScreen) return;
+    ++scoreScreenPolls;
+    if (scoreScreenPolls == 1) lines = race.scoreScreenLines();
+    script.keys.clear();
+    if (scoreScreenPolls == 3) script.keys = {GLFW_KEY_ESCAPE};
+    if (scoreScreenPolls == 100) glfwSetWindowShouldClose(window, 1);
+  };
+  race.run();
+  script.alsoPoll = nullptr;
+  script.keys.clear();
+  if (newBest != nullptr) *newBest = race.newBest;
+  return lines;
+}
+
+TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsItAndTheNextRunKnowsIt) {
+  ASSERT_TRUE(saveBestScore(5));
+  loadBestScore();
+  ASSERT_EQ(bestScore, 5);
+
+  // Off the track at z = 1000: the last frame counts 7 units, then the fall ends the race.
+  const auto fallAt = [](float z) {
+    return [z](RaceGame& r) {
+      if (r.counters.frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, z));
+    };
+  };
+  bool newBest = false;
+  std::vector<TextLine> lines = playRace(script, fallAt(1000.0f), &newBest);
+  EXPECT_TRUE(newBest);
+  EXPECT_EQ(textsOf(lines),
+            (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7", "New best!"}));
+  // The race's own lines stay where they were; the new ones sit beneath them, on screen.
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].y, windowHeight - 200.0f);
+  EXPECT_EQ(lines[1].y, windowHeight - 400.0f);
+  EXPECT_LT(lines[2].y, lines[1].y);
+  EXPECT_GE(lines[2].y, 0.0f);
+  EXPECT_EQ(lines[3].y, lines[2].y);
+  EXPECT_GT(lines[3].x, lines[2].x + 100.0f) << "New best! follows the best score on its line";
+  EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
+
+  // A lower race (Escape at once, score 0) leaves it.
+  lines = playRace(script, [&](RaceGame&) { script.keys = {GLFW_KEY_ESCAPE}; }, &newBest);
+  EXPECT_FALSE(newBest);
+  EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 0", "Press ESC to continue...", "Best: 7"}));
+
+  // A higher race ended by closing the window skips the score screen but still keeps its score.
+  {
+    RaceGame race(window);
+    race.onFrameEnd = [](RaceGame& r) {
+      if (r.counters.frames == 3) {
+        placeVehicle(r, glm::vec3(0.0f, 1.5f, 1300.0f));
+        glfwSetWindowShouldClose(window, 1);
+      }
+    };
+    race.run();
+    glfwSetWindowShouldClose(window, 0);
+    EXPECT_EQ(race.counters.frames, 4);
+    EXPECT_EQ(race.score, 10);
+    EXPECT_TRUE(race.newBest);
+  }
+
+  // The next run, and the one after it, read the same best.
+  for (int run = 0; run < 2; ++run) {
+    bestScore = 0;
+    loadBestScore();
+    EXPECT_EQ(bestScore, 10);
+  }
+}
+
+}  // namespace
