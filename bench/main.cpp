@@ -4,7 +4,10 @@
 #include <GLFW/glfw3.h>
 #include <malloc.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "BenchOptions.h"
 #include "Measure.h"
@@ -52,6 +55,17 @@ int main(int argc, char** argv) {
   if (csv.failed()) return 1;
   summary.residentStartMb = residentMegabytes();
 
+  // The bench's races must never touch the player's best score: they keep theirs in a folder of
+  // their own, removed at the end (without one, nothing is kept at all).
+  char dataHome[] = "/tmp/vortrack-bench-data.XXXXXX";
+  const bool ownDataHome = mkdtemp(dataHome) != nullptr;
+  if (ownDataHome) {
+    setenv("XDG_DATA_HOME", dataHome, 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+  }
+
   // Keys come from the bench, the clock moves on by the simulated frame time at every reading;
   // the window's events are still processed.
   ScriptedInput input(options.dt);
@@ -79,6 +93,10 @@ int main(int argc, char** argv) {
   summary.residentEndMb = residentMegabytes();
   printSummary(summary);
   shutdown();
+  if (ownDataHome) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dataHome, ignored);
+  }
   // A failed run: a GL error, or a race in which the ship fell off the track.
   bool fell = false;
   for (const RaceResult& race : summary.races) fell = fell || race.fell;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderFixtures.h"
+#include "app/BestScore.h"
 #include "support/Process.h"
 
 using testsupport::runProcess;
@@ -93,6 +94,8 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   EXPECT_EQ(rows[1].rfind("1,1,3,", 0), 0u) << rows[1];
   const int piecesAtEnd = std::stoi(rows.back().substr(rows.back().find(',', 2) + 1));
   EXPECT_GT(piecesAtEnd, 3) << rows.back();
+  // The bench's races leave the player's best score alone.
+  EXPECT_FALSE(std::ifstream(bestScoreFile()).good()) << bestScoreFile();
 }
 
 }  // namespace
