@@ -22,13 +22,14 @@ uniform float deltaTime;  // seconds
 out vec4 fragColor;
 
 const vec3 kDefaultLight = vec3(0.42, 0.82, 0.39);
-const float kAmbient = 0.38;
-const float kDiffuse = 0.72;
+const float kAmbient = 0.32;
+const float kDiffuse = 0.8;
 const float kSpecular = 0.22;
 const float kShininess = 32.0;
 const float kFadeStart = 380.0;  // world units from the camera
 const float kFadeEnd = 495.0;    // just inside the far plane (500)
-const float kShadowBias = 0.0005;
+const float kShadowBias = 0.0002;     // shadow-map depth units
+const float kMaxShadowSlope = 4.0;    // depth change per unit of map coordinate, at most
 const float kShutter = 1.0 / 60.0;  // exposure time the blur imitates, seconds
 const float kMaxBlur = 0.04;        // longest blur, in scene-texture coordinates
 const int kBlurSamples = 6;
@@ -38,19 +39,31 @@ vec3 towardsLight() {
                                                     : normalize(kDefaultLight);
 }
 
-// Fraction of light reaching the fragment: 1 lit, 0 fully shadowed.
-float lightVisibility(vec3 n, vec3 l) {
+// Fraction of light reaching the fragment: 1 lit, 0 fully shadowed. Four filtered compares
+// around the fragment's place in the shadow map. Each compares with the depth this surface
+// itself has at that tap (its slope across the map, taken from the screen-space derivatives),
+// so a sloped surface does not shadow itself and needs no large bias that would lift the
+// shadows of low objects off the ground.
+float lightVisibility() {
   if (renderShadow != 1) return 1.0;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - max(dot(n, l), 0.0);
-  float reference = p.z - kShadowBias * (1.0 + 2.0 * slope);
   vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+  vec3 dx = dFdx(p);
+  vec3 dy = dFdy(p);
+  float det = dx.x * dy.y - dx.y * dy.x;
+  vec2 slope = abs(det) > 1e-14 ? vec2(dy.y * dx.z - dx.y * dy.z, dx.x * dy.z - dy.x * dx.z) / det
+                                : vec2(0.0);
+  slope = clamp(slope, vec2(-kMaxShadowSlope), vec2(kMaxShadowSlope));
+  // The filtered compare also reads the texels next to each tap.
+  float reference = p.z - kShadowBias - dot(abs(slope), texel);
   float sum = 0.0;
   for (int y = -1; y <= 1; y += 2)
-    for (int x = -1; x <= 1; x += 2)
-      sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * 0.75 * texel, reference));
-  return mix(0.2, 1.0, sum * 0.25);
+    for (int x = -1; x <= 1; x += 2) {
+      vec2 offset = vec2(x, y) * 0.75 * texel;
+      sum += texture(shadowMap, vec3(p.xy + offset, reference + dot(slope, offset)));
+    }
+  return mix(0.1, 1.0, sum * 0.25);
 }
 
 vec3 shade(vec3 albedo) {
@@ -60,7 +73,7 @@ vec3 shade(vec3 albedo) {
   // Light both sides alike: a surface seen from behind is lit as if it faced the viewer.
   if (dot(n, v) < 0.0) n = -n;
   vec3 l = towardsLight();
-  float visibility = lightVisibility(n, l);
+  float visibility = lightVisibility();
   float diffuse = max(dot(n, l), 0.0);
   vec3 h = normalize(l + v);
   float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), kShininess) : 0.0;

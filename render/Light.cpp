@@ -104,10 +104,11 @@ void renderShadowMap(std::initializer_list<tavo::Scene::SceneObject*> objects) {
   currentLightIndex = 0;
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Pushes the stored depth back by the surface's slope, so lit surfaces that face the light
-  // at a grazing angle do not shadow themselves.
+  // One slope's worth of offset covers the rounding of depths within a texel; the lookup itself
+  // follows each surface's slope across its filter taps, so a larger offset would only lift the
+  // shadows of low objects (the hovering ship's) off the ground.
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(4.0f, 0.0f);
+  glPolygonOffset(1.0f, 0.0f);
 
   beginRenderPass(PassKind::Shadow);
   drawObjects(objects);

@@ -46,8 +46,10 @@ class Light : public tavo::Scene::SceneObject {
 // shadowMapUnits[0] for the whole run. Created by setupRenderTargets; 0 before.
 extern GLuint shadowFramebuffer;
 extern GLuint shadowMapTexture;
-// Edge length of the square shadow map, in texels.
-constexpr int kShadowMapSize = 1024;
+// Edge length of the square shadow map, in texels. With the race's light projection a texel
+// covers 0.16 (1280 wide) to 0.23 (1920 wide) world units: fine enough for the ship's hull to
+// shade its own wings with a clean edge.
+constexpr int kShadowMapSize = 2048;
 
 // The window viewport that the render passes restore after drawing off-screen. Taken from the
 // viewport current at setupRenderTargets; the race sets it to its window size.

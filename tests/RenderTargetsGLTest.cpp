@@ -196,8 +196,8 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
 }
 
 // A block above a lit floor darkens the floor where the light's ray through the block meets
-// it; the rest of the floor is evenly lit (no acne), and a block standing on the floor casts a
-// shadow that starts right at its foot (no gap).
+// it; the rest of the floor is evenly lit (no acne), and a slab hovering just above the floor
+// casts a shadow right beside it (the depth bias does not swallow it).
 TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   auto light = raceLight();
   lights[0] = light.get();
@@ -206,15 +206,16 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   auto ground = floor(0.8f);
   auto floating = cube(0.2f, 0.2f, 0.9f);
   floating->translate({-6, 4, 0});
-  auto standing = cube(0.2f, 0.2f, 0.9f);
-  standing->translate({7, 1, 0});
+  auto hovering = cube(0.2f, 0.2f, 0.9f);  // 4 x 0.6 x 8, from 0.25 to 0.85 above the floor
+  hovering->scale({2, 0.3f, 4});
+  hovering->translate({7, 0.55f, 0});
 
-  renderShadowMap({ground.get(), floating.get(), standing.get()});
+  renderShadowMap({ground.get(), floating.get(), hovering.get()});
   OffscreenTarget target(kShot, kShot);
   target.clear(0, 0, 0);
   ground->draw();
   floating->draw();
-  standing->draw();
+  hovering->draw();
 
   const glm::vec3 towardsLight = light->getDirection();
   ASSERT_GT(towardsLight.y, 0.3f);
@@ -244,13 +245,11 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
     }
   EXPECT_LE(roughest, 9) << "speckled floor";
 
-  // Just beyond the standing block's foot, on the side away from the light, the floor is dark.
-  glm::vec3 away = -towardsLight;
-  away.y = 0;
-  away = glm::normalize(away);
-  const glm::vec3 foot = glm::vec3(7, 0, 0) + away * (1.0f / std::max(std::abs(away.x), std::abs(away.z)) + 0.25f);
-  EXPECT_LT(brightness(floorPixel(foot)) * 10, brightness(lit) * 7)
-      << "gap between the block and its shadow: " << brightness(floorPixel(foot));
+  // A slab hovering just above the floor, as the ship hovers over the road, still casts its
+  // shadow: the floor just beyond its edge on the side away from the light is dark.
+  const glm::vec3 edge = glm::vec3(7, 0, 4) + glm::vec3(0, 0, 0.3f);
+  EXPECT_LT(brightness(floorPixel(edge)) * 10, brightness(lit) * 8)
+      << "the hovering slab's shadow is missing: " << brightness(floorPixel(edge));
 }
 
 // Across two race frames one card moves sideways and one stands still: the moving one is
