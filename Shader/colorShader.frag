@@ -24,6 +24,7 @@ out vec4 fragColor;
 const vec3 kDefaultLight = vec3(0.42, 0.82, 0.39);
 const float kAmbient = 0.32;
 const float kDiffuse = 0.8;
+const float kShadowedAmbient = 0.55;  // part of the ambient light left in full shadow
 const float kSpecular = 0.22;
 const float kShininess = 32.0;
 const float kFadeStart = 380.0;  // world units from the camera
@@ -73,12 +74,15 @@ vec3 shade(vec3 albedo) {
   // Light both sides alike: a surface seen from behind is lit as if it faced the viewer.
   if (dot(n, v) < 0.0) n = -n;
   vec3 l = towardsLight();
-  float visibility = lightVisibility();
+  // A surface turned away from the light lies in its own shadow, whatever the map says there.
+  float visibility = lightVisibility() * smoothstep(0.0, 0.15, dot(n, l));
   float diffuse = max(dot(n, l), 0.0);
   vec3 h = normalize(l + v);
   float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), kShininess) : 0.0;
-  return albedo * (kAmbient + kDiffuse * diffuse * visibility) +
-         vec3(kSpecular * specular * visibility);
+  // A shadowed surface also loses some of its ambient light (what blocks the light also hides
+  // part of the sky), which makes the shadow of the low, hovering ship read on the dark road.
+  float ambient = kAmbient * mix(kShadowedAmbient, 1.0, visibility);
+  return albedo * (ambient + kDiffuse * diffuse * visibility) + vec3(kSpecular * specular * visibility);
 }
 
 // Averages the scene texture along the object's screen motion since the last frame.
