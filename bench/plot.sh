@@ -19,18 +19,19 @@ set datafile separator ','
 set key autotitle columnhead top left
 set title "$title" noenhanced
 set xlabel 'frame (all races in order)'
-set ylabel 'time per frame (ms)'
+set ylabel 'time per frame (ms, log scale)'
+set logscale y
 set y2label 'resident memory (MB)'
 set ytics nomirror
 set y2tics
-set yrange [0:*]
-set grid ytics
+set yrange [0.01:*]
+set grid ytics mytics
 # Column 1 is the race; a new race starts where it changes.
 race = 0
 start(r) = (r != race ? (race = r, 1) : 0)
 plot '$csv' using 0:4 with lines lw 1 lc rgb '#1f77b4' title 'frame time', \
      '' using 0:5 with lines lw 1 lc rgb '#2ca02c' title 'game side (CPU)', \
      '' using 0:6 axes x1y2 with lines lw 2 lc rgb '#d62728' title 'resident memory', \
-     '' using 0:(start(\$1) ? 0 : 1/0) axes x1y1 with impulses lc rgb '#888888' notitle
+     '' using 0:(start(\$1) ? 1e5 : 1/0) axes x1y1 with impulses lc rgb '#888888' notitle
 GNUPLOT
 echo "$png"
