@@ -30,6 +30,7 @@ const float kShininess = 32.0;
 const float kFadeStart = 380.0;  // world units from the camera
 const float kFadeEnd = 495.0;    // just inside the far plane (500)
 const float kShadowBias = 0.0002;     // shadow-map depth units
+const float kTapSpread = 1.0;         // shadow-map texels from the fragment to each tap
 const float kMaxShadowSlope = 4.0;    // depth change per unit of map coordinate, at most
 const float kShutter = 1.0 / 60.0;  // exposure time the blur imitates, seconds
 const float kMaxBlur = 0.04;        // longest blur, in scene-texture coordinates
@@ -61,7 +62,7 @@ float lightVisibility() {
   float sum = 0.0;
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2) {
-      vec2 offset = vec2(x, y) * 0.75 * texel;
+      vec2 offset = vec2(x, y) * kTapSpread * texel;
       sum += texture(shadowMap, vec3(p.xy + offset, reference + dot(slope, offset)));
     }
   return mix(0.1, 1.0, sum * 0.25);

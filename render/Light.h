@@ -47,9 +47,9 @@ class Light : public tavo::Scene::SceneObject {
 extern GLuint shadowFramebuffer;
 extern GLuint shadowMapTexture;
 // Edge length of the square shadow map, in texels. With the race's light projection a texel
-// covers 0.16 (1280 wide) to 0.23 (1920 wide) world units: fine enough for the ship's hull to
-// shade its own wings with a clean edge.
-constexpr int kShadowMapSize = 2048;
+// covers 0.31 (1280 wide) to 0.47 (1920 wide) world units. Twice the size draws the hull's
+// shadow on the wings with a cleaner edge but makes the shadow pass about three times dearer.
+constexpr int kShadowMapSize = 1024;
 
 // The window viewport that the render passes restore after drawing off-screen. Taken from the
 // viewport current at setupRenderTargets; the race sets it to its window size.
