@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
+#include "app/CacheWarmUp.h"
 #include "app/RaceGame.h"
 #include "base/Input.h"
 #include "base/Sound.h"
@@ -13,7 +14,6 @@
 #include "render/Light.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
-#include "world/Warmup.h"
 
 SceneNode* menuRoot = nullptr;
 Camera* menuCamera = nullptr;
@@ -92,7 +92,7 @@ void setUpMenu() {
   previousTime = currentTime();
   setupRenderTargets();
   createWorlds();
-  warmTrackCaches();
+  warmRaceCaches();
 }
 
 void menuInput() {

@@ -31,7 +31,8 @@ extern MenuTransition menuState;
 // and the tests attach their observers and scripts to the race here.
 extern std::function<void(Game::RaceGame&)> raceObserver;
 
-// Sound, depth test, viewport, the menu scene and camera, render targets and worlds.
+// Sound, depth test, viewport, the menu scene and camera, render targets, worlds, and the caches
+// warmed with everything a race builds (app/CacheWarmUp.h).
 void setUpMenu();
 // Puts the title and the press text back at their start positions.
 void resetMenu();

@@ -12,7 +12,7 @@
 #include "world/Mapgenerator.h"
 #include "world/Portal.h"
 
-void warmTrackCaches() {
+void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt) {
   PhysicsWorld* const previousPhysicsWorld = currentPhysicsWorld;
   GameWorld* const previousWorld = currentWorld;
   {
@@ -41,6 +41,7 @@ void warmTrackCaches() {
       pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static));
       Mapgenerator generator;
       pieces.addPhysicsObject(generator.createBackWall());
+      if (whileBuilt) whileBuilt(pieces);
     }
     currentPhysicsWorld = previousPhysicsWorld;
   }
