@@ -15,6 +15,7 @@
 #include "base/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/FrameControl.h"
+#include "render/ImagePrefetch.h"
 #include "render/Mesh.h"
 #include "render/Shader.h"
 #include "render/TextRenderer.h"
@@ -122,6 +123,7 @@ void openWindow(const StartupOptions& options) {
 }
 
 void shutdown() {
+  stopImagePrefetch();
   destroyMenu();
   clearMeshCache();
   clearShaderCache();

@@ -31,7 +31,8 @@ StartupOptions parseCommandLine(int argc, char** argv);
 // Initialises GLFW, opens the window "Vortrack" with a 3.3 core context and loads GLEW.
 void openWindow(const StartupOptions& options);
 
-// Releases the menu, the caches, the sound system and GLFW, in that order.
+// Stops the image decoding ahead, then releases the menu, the caches, the sound system and GLFW,
+// in that order.
 void shutdown();
 
 // One frame of the main loop (a title-menu frame, which may run a whole race): time, poll,

@@ -62,3 +62,13 @@ void enterDataFolder() {
     fatalError("Cannot find the game data in " + folder + ": " + missing + " is missing.");
   if (chdir(folder.c_str()) != 0) fatalError("Cannot enter the game data folder " + folder + ".");
 }
+
+std::vector<std::string> listedDataFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  std::ifstream list(dataManifestName);
+  for (std::string line; std::getline(list, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (line.compare(0, folder.size(), folder) == 0 && line.size() > folder.size()) files.push_back(line);
+  }
+  return files;
+}

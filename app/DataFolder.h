@@ -8,6 +8,7 @@
 // an installed game, found relative to the executable in <prefix>/bin (an installed tree can be
 // moved as a whole).
 #include <string>
+#include <vector>
 
 // The list of every run-time file, one path a line relative to the data folder, kept in the
 // data folder itself.
@@ -24,3 +25,7 @@ std::string firstMissingDataFile(const std::string& folder);
 // Finds, checks and enters the data folder of the running executable. A missing or incomplete
 // folder ends the process in fatalError with a message that names the folder and the file.
 void enterDataFolder();
+
+// The files the list in the working directory (the entered data folder) names under `folder`
+// (e.g. "Textures/"), in the list's order; none when the list cannot be read.
+std::vector<std::string> listedDataFiles(const std::string& folder);

@@ -7,10 +7,12 @@
 
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
+#include "app/DataFolder.h"
 #include "app/RaceGame.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/Camera.h"
+#include "render/ImagePrefetch.h"
 #include "render/Light.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
@@ -51,6 +53,9 @@ void resetMenu() {
 }
 
 void setUpMenu() {
+  // The images decode on a worker while the rest of the set-up parses models and builds GL
+  // objects; each texture then takes its image from there.
+  prefetchImages(listedDataFiles("Textures/"));
   SoundSystem::init();
   glEnable(GL_DEPTH_TEST);
   glViewport(0, 0, startupOptions.width, startupOptions.height);

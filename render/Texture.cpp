@@ -1,10 +1,9 @@
 #include "render/Texture.h"
 
-#include <SOIL/SOIL.h>
-
 #include <cstdio>
 #include <vector>
 
+#include "render/ImagePrefetch.h"
 #include "render/MeshSceneObject.h"
 #include "render/RenderSettings.h"
 
@@ -77,21 +76,19 @@ Texture::Texture(const std::string& path) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, id);
 
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  unsigned char* pixels = SOIL_load_image(path.c_str(), &width, &height, &channels, SOIL_LOAD_RGB);
+  const DecodedImage image = loadImageRGB(path);
 
   // Rows of RGB pixels are not 4-byte aligned for every width; upload them tightly packed and
   // leave the alignment as it was for whoever set it.
   GLint previousAlignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (pixels != nullptr && width > 0 && height > 0) {
+  if (!image.pixels.empty()) {
     // Rows go up as delivered, top row first; meshes read (u, -v) with repeat wrapping.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
   } else {
-    std::printf("Unable to load texture: %s (%s)\n", path.c_str(), SOIL_last_result());
+    std::printf("Unable to load texture: %s (%s)\n", path.c_str(), image.error.c_str());
     std::fflush(stdout);
     const int size = 8;
     const std::vector<unsigned char> checker = fallbackChecker(size);
@@ -99,7 +96,6 @@ Texture::Texture(const std::string& path) {
                  checker.data());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-  if (pixels != nullptr) SOIL_free_image_data(pixels);
 
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

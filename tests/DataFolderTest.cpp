@@ -1,8 +1,11 @@
 // Finding and checking the game's data folder, on scratch folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "RenderFixtures.h"
 #include "app/DataFolder.h"
@@ -42,6 +45,15 @@ TEST(DataFolder, NamesTheFirstMissingFileOrTheList) {
   fs::remove(root / "Geometry/Street/b.obj");
   touch(root / "Geometry/Street/b.obj");
   EXPECT_EQ(firstMissingDataFile(root.string()), "");
+}
+
+// Run in the run-time tree, which holds the list the build wrote.
+TEST(DataFolder, ListsTheFilesUnderOneFolderInTheListsOrder) {
+  const std::vector<std::string> images = listedDataFiles("Textures/");
+  ASSERT_FALSE(images.empty());
+  EXPECT_NE(std::find(images.begin(), images.end(), "Textures/Menue/Welcome.jpg"), images.end());
+  for (const std::string& file : images) EXPECT_EQ(file.rfind("Textures/", 0), 0u) << file;
+  EXPECT_TRUE(listedDataFiles("Nothing/").empty());
 }
 
 }  // namespace
