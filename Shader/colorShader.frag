@@ -6,18 +6,22 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vTexCoord;
 in vec4 vShadowCoord;
+#ifdef MOTION_BLUR
 in vec4 vCurrentClip;
 in vec4 vPreviousClip;
 flat in int vHasHistory;
+#endif
 
 uniform vec4 color;
 uniform vec3 camera;
 uniform vec3 lightDirection;  // unit vector towards the light; zero while no light is set
 uniform int renderShadow;
 uniform sampler2DShadow shadowMap;
+#ifdef MOTION_BLUR
 uniform int motionBlurEnabled;
 uniform sampler2D sceneTexture;
 uniform float deltaTime;  // seconds
+#endif
 
 out vec4 fragColor;
 
@@ -34,7 +38,8 @@ const float kTapSpread = 1.0;         // shadow-map texels from the fragment to 
 const float kMaxShadowSlope = 4.0;    // depth change per unit of map coordinate, at most
 const float kShutter = 1.0 / 60.0;  // exposure time the blur imitates, seconds
 const float kMaxBlur = 0.04;        // longest blur, in scene-texture coordinates
-const int kBlurSamples = 6;
+const int kBlurSamples = 6;         // along the longest blurs
+const float kSampleSpacing = 1.5;   // scene-texture texels between samples, at most
 
 vec3 towardsLight() {
   return dot(lightDirection, lightDirection) > 0.25 ? normalize(lightDirection)
@@ -63,7 +68,7 @@ float lightVisibility() {
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2) {
       vec2 offset = vec2(x, y) * kTapSpread * texel;
-      sum += texture(shadowMap, vec3(p.xy + offset, reference + dot(slope, offset)));
+      sum += textureLod(shadowMap, vec3(p.xy + offset, reference + dot(slope, offset)), 0.0);
     }
   return mix(0.1, 1.0, sum * 0.25);
 }
@@ -86,27 +91,41 @@ vec3 shade(vec3 albedo) {
   return albedo * (ambient + kDiffuse * diffuse * visibility) + vec3(kSpecular * specular * visibility);
 }
 
-// Averages the scene texture along the object's screen motion since the last frame.
+#ifdef MOTION_BLUR
+// Averages the scene texture along the object's screen motion since the last frame: the sharp
+// surface counts as one sample, the scene texture as kBlurSamples more. Short blurs take fewer
+// reads, spaced at most kSampleSpacing texels apart, and still motionless pixels none: the
+// loop's length, unlike an early return, is what spares the rasteriser the work.
 vec3 motionBlur(vec3 base) {
-  if (motionBlurEnabled != 1 || vHasHistory != 1) return base;
-  if (vCurrentClip.w <= 0.0 || vPreviousClip.w <= 0.0) return base;
-  vec2 current = vCurrentClip.xy / vCurrentClip.w * 0.5 + 0.5;
-  vec2 previous = vPreviousClip.xy / vPreviousClip.w * 0.5 + 0.5;
-  vec2 velocity = (current - previous) * clamp(kShutter / max(deltaTime, 1e-4), 0.0, 1.0);
-  float len = length(velocity);
-  if (len < 0.0008) return base;
-  if (len > kMaxBlur) velocity *= kMaxBlur / len;
-  vec3 sum = base;
-  for (int i = 0; i < kBlurSamples; ++i) {
-    float t = float(i) / float(kBlurSamples - 1) - 0.5;
-    sum += texture(sceneTexture, clamp(current - velocity * t, 0.0, 1.0)).rgb;
+  vec2 current = vec2(0.0);
+  vec2 velocity = vec2(0.0);
+  int samples = 0;
+  if (motionBlurEnabled == 1 && vHasHistory == 1 && vCurrentClip.w > 0.0 && vPreviousClip.w > 0.0) {
+    current = vCurrentClip.xy / vCurrentClip.w * 0.5 + 0.5;
+    vec2 previous = vPreviousClip.xy / vPreviousClip.w * 0.5 + 0.5;
+    velocity = (current - previous) * clamp(kShutter / max(deltaTime, 1e-4), 0.0, 1.0);
+    float len = length(velocity);
+    if (len > kMaxBlur) velocity *= kMaxBlur / len;
+    float texels = min(len, kMaxBlur) * float(textureSize(sceneTexture, 0).x);
+    if (len >= 0.0008)
+      samples = clamp(int(ceil(texels / kSampleSpacing)) + 1, 2, kBlurSamples);
   }
-  return sum / float(kBlurSamples + 1);
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < samples; ++i) {
+    float t = float(i) / float(samples - 1) - 0.5;
+    sum += textureLod(sceneTexture, clamp(current - velocity * t, 0.0, 1.0), 0.0).rgb;
+  }
+  if (samples == 0) return base;
+  return (base + sum * (float(kBlurSamples) / float(samples))) / float(kBlurSamples + 1);
 }
+#endif
 
 void main() {
   vec3 albedo = color.rgb;
-  vec3 lit = motionBlur(shade(albedo));
+  vec3 lit = shade(albedo);
+#ifdef MOTION_BLUR
+  lit = motionBlur(lit);
+#endif
   float distanceToCamera = length(camera - vWorldPosition);
   float alpha = 1.0 - smoothstep(kFadeStart, kFadeEnd, distanceToCamera);
   fragColor = vec4(lit, color.a * alpha);

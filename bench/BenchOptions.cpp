@@ -23,6 +23,9 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
                "autopilot keeps it on the road)");
   app.add_option("--csv", options.csv, "Write one row per frame to this file");
   app.add_flag("--menu", options.menu, "Measure the title menu instead of racing");
+  app.add_flag("--passes", options.passes,
+               "Also time each pass of the race frames (shadow, scene texture, screen, particles), wall "
+               "clock and process CPU time; each pass is finished before the next, which slows the frame");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

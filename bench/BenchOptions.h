@@ -12,6 +12,7 @@ struct BenchOptions {
   bool boost = false;           // hold Space whenever there is boost to spend
   std::string csv;              // one row per frame goes here when not empty
   bool menu = false;            // measure the title menu instead of racing
+  bool passes = false;          // time each pass of the race frames (finishing each before the next)
 };
 
 // Parses argv into `options`. Returns -1 when the bench should run, otherwise the exit status

@@ -15,6 +15,7 @@
 #include "app/TitleMenu.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
+#include "render/RaceFrame.h"
 #include "world/GameWorld.h"
 
 namespace {
@@ -92,6 +93,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
           summary.frameMs.push_back(record.frameMs);
           summary.gameMs.push_back(record.gameMs);
           summary.gameWallMs.push_back(record.gameWallMs);
+          if (options.passes) summary.passTimes.push_back(lastRacePassTimes);
         }
 
         const std::string world = worldShowing(r.camera);

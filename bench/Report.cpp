@@ -38,6 +38,7 @@ void printSettings(const BenchOptions& o) {
                 o.boost ? "held when available" : "never");
   }
   if (!o.csv.empty()) std::printf("per-frame log: %s\n", o.csv.c_str());
+  if (o.passes && !o.menu) std::printf("timing each pass: every pass is finished before the next starts\n");
   std::fflush(stdout);
 }
 
@@ -74,6 +75,21 @@ std::vector<std::string> allWorlds(const BenchSummary& s) {
     for (const std::string& world : race.worldsVisited)
       if (std::find(worlds.begin(), worlds.end(), world) == worlds.end()) worlds.push_back(world);
   return worlds;
+}
+
+// Medians of the pass times over the measured frames, in RacePassTimes' order.
+std::vector<double> passMedians(const BenchSummary& s) {
+  std::vector<double> medians;
+  const std::vector<double RacePassTimes::*> fields = {
+      &RacePassTimes::shadowMs,    &RacePassTimes::sceneMs,    &RacePassTimes::screenMs,
+      &RacePassTimes::particlesMs, &RacePassTimes::shadowCpuMs, &RacePassTimes::sceneCpuMs,
+      &RacePassTimes::screenCpuMs, &RacePassTimes::particlesCpuMs};
+  for (const auto field : fields) {
+    std::vector<double> values;
+    for (const RacePassTimes& t : s.passTimes) values.push_back(t.*field);
+    medians.push_back(percentile(values, 0.5));
+  }
+  return medians;
 }
 
 }  // namespace
@@ -125,7 +141,14 @@ std::string summaryJson(const BenchSummary& s) {
   if (!o.menu) json << ",\"after_first_race\":" << s.residentAfterFirstRaceMb;
   json << ",\"end\":" << s.residentEndMb << "}"
        << ",\"menu_set_up_ms\":" << s.menuSetUpMs << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds
-       << ",\"gl_errors\":" << s.glErrors << "}";
+       << ",\"gl_errors\":" << s.glErrors;
+  if (!s.passTimes.empty()) {
+    const std::vector<double> m = passMedians(s);
+    json << ",\"pass_median_ms\":{\"shadow\":" << m[0] << ",\"scene\":" << m[1] << ",\"screen\":" << m[2]
+         << ",\"particles\":" << m[3] << "},\"pass_median_cpu_ms\":{\"shadow\":" << m[4] << ",\"scene\":" << m[5]
+         << ",\"screen\":" << m[6] << ",\"particles\":" << m[7] << "}";
+  }
+  json << "}";
   return json.str();
 }
 
@@ -141,6 +164,13 @@ void printSummary(const BenchSummary& s) {
                 game.p99, game.max);
     std::printf("game-side wall ms   median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", gameWall.median,
                 gameWall.p95, gameWall.p99, gameWall.max);
+  }
+  if (!s.passTimes.empty()) {
+    const std::vector<double> m = passMedians(s);
+    std::printf("passes median ms    shadow %.1f  scene texture %.1f  screen %.1f  particles %.1f (wall)\n", m[0],
+                m[1], m[2], m[3]);
+    std::printf("                    shadow %.1f  scene texture %.1f  screen %.1f  particles %.1f (process CPU)\n",
+                m[4], m[5], m[6], m[7]);
   }
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];

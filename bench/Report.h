@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "render/RaceFrame.h"
 
 // One measured frame.
 struct FrameRecord {
@@ -59,6 +60,7 @@ struct BenchSummary {
   std::vector<double> gameMs;      // CPU time
   std::vector<double> gameWallMs;
   std::vector<RaceResult> races;
+  std::vector<RacePassTimes> passTimes;  // with --passes: every measured frame's
   double residentStartMb = 0.0;
   double residentAfterFirstRaceMb = 0.0;
   double residentEndMb = 0.0;

@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/TitleMenu.h"
 #include "base/ScriptedInput.h"
+#include "render/RaceFrame.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   drawMenuFrame();
   summary.firstMenuFrameSeconds = secondsSinceProcessStart();
 
+  timeRaceFramePasses = options.passes;
   if (options.menu)
     measureMenu(summary, csv);
   else

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/Mesh.h"
@@ -36,10 +38,25 @@ MeshSceneObject::MeshSceneObject(const std::string& meshPath, const glm::mat4& m
                                  const std::string& fragmentShaderPath)
     : SceneObject(modelMatrix), prevMVP(1.0f) {
   shader = getShader(vertexShaderPath, fragmentShaderPath);
+  screenShader = getMotionBlurShader(vertexShaderPath, fragmentShaderPath);
   mesh = getMesh(meshPath);
 }
 
 MeshSceneObject::~MeshSceneObject() = default;
+
+bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
+  if (isTranslucent() || mesh->subMeshes.empty()) return false;
+  // The mesh's bounding sphere about its origin, scaled as the model matrix scales it.
+  float scale = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(glm::vec3(modelMatrix[axis])));
+  float farthest = 0.0f;
+  for (const SubMesh* sub : mesh->subMeshes) farthest = std::max(farthest, sub->boundingRadius);
+  return glm::distance(camera, getPosition()) + farthest * scale < kFadeStart;
+}
+
+Shader* MeshSceneObject::passShader() const {
+  return currentPassKind() == PassKind::Screen ? screenShader : shader;
+}
 
 void MeshSceneObject::draw() {
   if (!visible) return;
@@ -48,6 +65,10 @@ void MeshSceneObject::draw() {
   RenderPass described;
   if (activeRenderPass == nullptr) described = describeCurrentPass();
   const RenderPass& pass = activeRenderPass != nullptr ? *activeRenderPass : described;
+
+  if (pass.skyOrder != SkyOrder::All && pass.kind != PassKind::Shadow &&
+      isOpaqueFrom(pass.cameraPosition) != (pass.skyOrder == SkyOrder::BeforeSky))
+    return;
 
   if (pass.kind == PassKind::Shadow) {
     // Without a light there is nothing to draw the depth from.
@@ -63,8 +84,9 @@ void MeshSceneObject::draw() {
     return;
   }
 
-  glUseProgram(shader->program);
-  const MeshUniforms& u = shader->meshUniforms();
+  Shader* const program = pass.kind == PassKind::Screen ? screenShader : shader;
+  glUseProgram(program->program);
+  const MeshUniforms& u = program->meshUniforms();
   const glm::mat4 modelViewProjection = pass.cameraViewProjection * modelMatrix;
 
   if (pass.kind == PassKind::Screen) {
@@ -132,8 +154,9 @@ ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath,
       color(r, g, b, a) {}
 
 void ColoredMeshSceneObject::draw() {
-  glUseProgram(shader->program);
-  glUniform4fv(shader->meshUniforms().color, 1, glm::value_ptr(color));
+  Shader* const program = passShader();
+  glUseProgram(program->program);
+  glUniform4fv(program->meshUniforms().color, 1, glm::value_ptr(color));
   MeshSceneObject::draw();
 }
 
@@ -148,10 +171,11 @@ TexturedMeshSceneObject::TexturedMeshSceneObject(const std::string& meshPath,
 
 void TexturedMeshSceneObject::draw() {
   if (!shadowPassActive) {
-    glUseProgram(shader->program);
+    Shader* const program = passShader();
+    glUseProgram(program->program);
     glActiveTexture(GL_TEXTURE0 + texture->unit);
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    glUniform1i(shader->meshUniforms().colorTexture, texture->unit);
+    glUniform1i(program->meshUniforms().colorTexture, texture->unit);
   }
   MeshSceneObject::draw();
 }

@@ -42,7 +42,8 @@ namespace Scene {
 
 class MeshSceneObject : public SceneObject {
  public:
-  // Shader from getShader(vertex, fragment), then the mesh from getMesh(meshPath).
+  // Shader from getShader(vertex, fragment) and getMotionBlurShader(vertex, fragment), then the
+  // mesh from getMesh(meshPath).
   MeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
                   const std::string& vertexShaderPath, const std::string& fragmentShaderPath);
   ~MeshSceneObject() override;
@@ -56,8 +57,21 @@ class MeshSceneObject : public SceneObject {
   virtual void hide();
   virtual void show();
 
+  // Whether the draw blends with what lies behind even close to the camera.
+  virtual bool isTranslucent() const { return false; }
+  // Whether every fragment of the object lies closer to `camera` than kFadeStart and it is not
+  // translucent, so that it covers what lies behind it completely.
+  bool isOpaqueFrom(const glm::vec3& camera);
+
+  // The program of the current pass outside the shadow pass: screenShader in the race's screen
+  // pass, else shader.
+  Shader* passShader() const;
+
   // Shared with every object that names the same files; not owned.
   Shader* shader = nullptr;
+  // The same files with their motion blur compiled in (getMotionBlurShader), for the race's
+  // screen pass; equal to shader when the fragment stage has no blur.
+  Shader* screenShader = nullptr;
   Mesh* mesh = nullptr;
   bool visible = true;
   // Projection x view x model of the last race screen-pass draw; identity at construction.
@@ -76,6 +90,7 @@ class ColoredMeshSceneObject : public MeshSceneObject {
 
   // Binds the program and sets "color", then draws as a mesh object.
   void draw() override;
+  bool isTranslucent() const override { return color.a < 1.0f; }
 
   glm::vec4 color;
 };

@@ -50,6 +50,10 @@ RenderPass currentPass;
 
 RenderPass describeCurrentPass() { return describe(kindFromGlobals()); }
 
+PassKind currentPassKind() {
+  return activeRenderPass != nullptr ? activeRenderPass->kind : kindFromGlobals();
+}
+
 void beginRenderPass(PassKind kind) {
   shadowPassActive = kind == PassKind::Shadow;
   if (kind == PassKind::SceneTexture) sceneTexturePass = true;
@@ -58,7 +62,10 @@ void beginRenderPass(PassKind kind) {
   activeRenderPass = &currentPass;
 }
 
+void setSkyOrder(SkyOrder order) { currentPass.skyOrder = order; }
+
 void endRenderPass() {
+  currentPass.skyOrder = SkyOrder::All;
   activeRenderPass = nullptr;
   shadowPassActive = false;
 }

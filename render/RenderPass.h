@@ -23,8 +23,18 @@ enum class PassKind {
   Screen,        // the race's visible pass: lit, culled, counted, motion-blurred
 };
 
+// Which objects a lit pass draws at the moment. A pass with a sky draws the objects that are
+// opaque all over first, then the sky only where they left the far plane free, then the objects
+// that fade into the sky or are translucent, blended over it.
+enum class SkyOrder {
+  All,         // every object (no sky in this pass, or the sky itself)
+  BeforeSky,   // only objects wholly opaque: closer than kFadeStart everywhere, alpha 1
+  OverSky,     // only the others
+};
+
 struct RenderPass {
   PassKind kind = PassKind::Plain;
+  SkyOrder skyOrder = SkyOrder::All;
 
   Camera* camera = nullptr;
   glm::mat4 cameraViewProjection{1.0f};
@@ -49,6 +59,9 @@ struct RenderPass {
 
 // How far the culling volume reaches from the camera, in world units.
 constexpr float kCullingDepth = 500.0f;
+// Distance from the camera where the lit shaders start to fade surfaces into the sky ("kFadeStart"
+// in Shader/vbo_vao.frag, colorShader.frag and portalShader.frag).
+constexpr float kFadeStart = 380.0f;
 
 // The pass being drawn by beginRenderPass; null between passes. Read by the mesh draw.
 extern const RenderPass* activeRenderPass;
@@ -56,8 +69,12 @@ extern const RenderPass* activeRenderPass;
 // Describes the pass the render-state globals currently select, with activeCamera and the
 // registered light as they are now. Taking the light's view re-centres the light.
 RenderPass describeCurrentPass();
+// The kind of the pass being drawn (activeRenderPass's, else the one the globals select).
+PassKind currentPassKind();
 
 // Makes `kind` the pass of every draw until endRenderPass: sets the render-state globals to
 // match (shadowPassActive, sceneTexturePass), then describes the pass once.
 void beginRenderPass(PassKind kind);
 void endRenderPass();
+// Which objects the draws of the running pass take from now on (All when no pass runs).
+void setSkyOrder(SkyOrder order);

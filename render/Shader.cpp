@@ -9,6 +9,7 @@
 #include "base/FatalError.h"
 
 std::map<std::string, Shader*> shaderCache;
+std::map<std::string, Shader*> motionBlurShaders;
 Shader* shadowMapShader = nullptr;
 
 namespace {
@@ -21,11 +22,25 @@ namespace {
 
 }  // namespace
 
-void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle) {
+std::string readShaderSource(const std::string& path) {
   std::ifstream file(path);
   if (!file.good()) failWithLog("ERROR: Load file '" + path + "'.");
-  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  file.close();
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string withDefine(const std::string& source, const std::string& define) {
+  if (define.empty()) return source;
+  // Right after the #version line, which must stay first; #line keeps the driver's log
+  // pointing at the file's own line numbers.
+  const size_t versionLine = source.rfind("#version", 0) == 0 ? source.find('\n') : std::string::npos;
+  if (versionLine == std::string::npos) return "#define " + define + "\n#line 1\n" + source;
+  return source.substr(0, versionLine + 1) + "#define " + define + "\n#line 2\n" +
+         source.substr(versionLine + 1);
+}
+
+void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle,
+                       const std::string& define) {
+  const std::string source = withDefine(readShaderSource(path), define);
 
   const GLuint handle = glCreateShader(stageType);
   if (handle == 0) fatalError("ERROR: Could not create Shader.");
@@ -51,10 +66,13 @@ void Shader::createProgram() {
   if (program == 0) fatalError("ERROR: Could not create Program.");
 }
 
-Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath) {
+Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
+               const ShaderDefine& define) {
   createProgram();
-  if (!vertexPath.empty()) compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader);
-  if (!fragmentPath.empty()) compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader);
+  if (!vertexPath.empty())
+    compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader, define.name);
+  if (!fragmentPath.empty())
+    compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader, define.name);
   linkProgram();
 }
 
@@ -129,6 +147,22 @@ Shader* getShader(std::string vertexPath, std::string fragmentPath) {
   return shader;
 }
 
+Shader* getMotionBlurShader(const std::string& vertexPath, const std::string& fragmentPath) {
+  const std::string key = vertexPath + "/" + fragmentPath;
+  auto found = motionBlurShaders.find(key);
+  if (found != motionBlurShaders.end()) return found->second;
+  Shader* shader = nullptr;
+  if (!fragmentPath.empty() &&
+      readShaderSource(fragmentPath).find(kMotionBlurDefine) != std::string::npos) {
+    shader = new Shader(vertexPath, fragmentPath, ShaderDefine{kMotionBlurDefine});
+    shaderCache[key + "#" + kMotionBlurDefine] = shader;
+  } else {
+    shader = getShader(vertexPath, fragmentPath);
+  }
+  motionBlurShaders[key] = shader;
+  return shader;
+}
+
 Shader* getShadowMapShader() {
   if (shadowMapShader == nullptr)
     shadowMapShader = getShader("Shader/shadowMapShader.vert", "Shader/empty.frag");
@@ -138,4 +172,5 @@ Shader* getShadowMapShader() {
 void clearShaderCache() {
   for (auto& entry : shaderCache) delete entry.second;
   shaderCache.clear();
+  motionBlurShaders.clear();
 }

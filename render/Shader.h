@@ -19,6 +19,11 @@ struct MeshUniforms {
   GLint color, colorTexture;
 };
 
+// A preprocessor name defined at the top of a program's stages.
+struct ShaderDefine {
+  std::string name;
+};
+
 // One linked program and the stage objects it was built from. An absent vertex or fragment
 // stage is 0, an absent geometry stage is -1; the stages live as long as the program.
 struct Shader {
@@ -27,8 +32,10 @@ struct Shader {
   GLuint fragmentShader = 0;
   GLint geometryShader = -1;
 
-  // Either path may be empty to leave that stage out.
-  Shader(const std::string& vertexPath, const std::string& fragmentPath);
+  // Either path may be empty to leave that stage out. A non-empty `define` is defined (as
+  // "#define <name>") at the top of both stages.
+  Shader(const std::string& vertexPath, const std::string& fragmentPath,
+         const ShaderDefine& define = {});
   Shader(const std::string& vertexPath, const std::string& fragmentPath,
          const std::string& geometryPath);
   ~Shader();
@@ -46,20 +53,32 @@ struct Shader {
   std::unique_ptr<MeshUniforms> meshUniforms_;
 };
 
-// Reads `path`, compiles it as a stage of `stageType` and stores the handle in `stageHandle`.
-// Returns only on success.
-void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle);
+// Reads `path`, compiles it as a stage of `stageType` (with `define` defined right after its
+// #version line when not empty) and stores the handle in `stageHandle`. Returns only on success.
+void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle,
+                       const std::string& define = "");
 
 // Fatal with the driver's log when `program` did not link.
 void checkProgramLinked(GLuint program);
 
-// Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation).
+// Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation), and
+// the motion-blurred forms under that key + "#MOTION_BLUR".
 extern std::map<std::string, Shader*> shaderCache;
+// For each pair asked for by getMotionBlurShader, the program it returned (not owned).
+extern std::map<std::string, Shader*> motionBlurShaders;
+
+// A lit fragment stage keeps its motion blur (six more texture reads per pixel) between
+// "#ifdef MOTION_BLUR" and "#endif", so that only the race's screen pass, which blurs, pays
+// for it: a software rasteriser runs both sides of a branch, even one a uniform decides.
+constexpr const char* kMotionBlurDefine = "MOTION_BLUR";
 // The shadow pass's program; null until getShadowMapShader is first called.
 extern Shader* shadowMapShader;
 
 // The cached two-stage program for this pair, built on first request.
 Shader* getShader(std::string vertexPath, std::string fragmentPath);
+// The pair compiled with MOTION_BLUR defined when the fragment stage has such a section, else
+// the plain program of getShader. Cached like getShader.
+Shader* getMotionBlurShader(const std::string& vertexPath, const std::string& fragmentPath);
 // "Shader/shadowMapShader.vert" with "Shader/empty.frag", looked up once and remembered.
 Shader* getShadowMapShader();
 // Deletes every cached program in key order and empties the cache. Called once at shutdown.

@@ -234,7 +234,10 @@ TEST_F(MeshSceneObjectGLTest, MenuDrawHasNoBlurNoCountAndNoShadow) {
   const GLuint program = cube.shader->program;
   cube.draw();
   EXPECT_EQ(drawnObjects, 0);
-  EXPECT_EQ(uniformInt(program, "motionBlurEnabled"), 0);
+  EXPECT_EQ(currentProgram(), program);
+  // The plain program has no blur compiled in at all.
+  EXPECT_EQ(glGetUniformLocation(program, "motionBlurEnabled"), -1);
+  EXPECT_NE(cube.screenShader, cube.shader);
   EXPECT_EQ(uniformInt(program, "renderShadow"), 0);
   EXPECT_EQ(uniformInt(program, "shadowMap"), shadowMapUnits[0]);
   EXPECT_EQ(cube.prevMVP, glm::mat4(1.0f));
@@ -245,7 +248,8 @@ TEST_F(MeshSceneObjectGLTest, MenuDrawHasNoBlurNoCountAndNoShadow) {
 TEST_F(MeshSceneObjectGLTest, ScreenPassHandsOnThePreviousFramesTransform) {
   OffscreenTarget target(64, 64);
   ColoredMeshSceneObject cube(cube_, glm::mat4(1.0f), kLitVertex, kColorFragment, 1, 1, 1);
-  const GLuint program = cube.shader->program;
+  // The scene-texture pass draws with the plain program, the screen pass with the blurring one.
+  const GLuint program = cube.screenShader->program;
   const glm::mat4 viewProjection = camera_->getProjectionMatrix() * camera_->getViewMatrix();
   raceRenderingActive = true;
 
@@ -253,11 +257,12 @@ TEST_F(MeshSceneObjectGLTest, ScreenPassHandsOnThePreviousFramesTransform) {
   sceneTexturePass = true;
   cube.draw();
   EXPECT_EQ(drawnObjects, 0);
-  EXPECT_EQ(uniformInt(program, "motionBlurEnabled"), 0);
+  EXPECT_EQ(currentProgram(), cube.shader->program);
   EXPECT_EQ(cube.prevMVP, glm::mat4(1.0f));
   sceneTexturePass = false;
   cube.draw();
   EXPECT_EQ(drawnObjects, 1);
+  EXPECT_EQ(currentProgram(), program);
   EXPECT_EQ(uniformInt(program, "motionBlurEnabled"), 1);
   EXPECT_EQ(uniformMat4(program, "prevMVP"), glm::mat4(1.0f));
   const glm::mat4 frame1 = viewProjection * cube.modelMatrix;

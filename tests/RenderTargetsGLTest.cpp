@@ -288,6 +288,73 @@ TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) 
   EXPECT_EQ(mixedAlongRow(still.getPosition()), 0);
 }
 
+// The sky is drawn after the objects that cover it completely and before those that fade into
+// it, and the picture is the one the sky drawn first under everything would give: the sky
+// around the objects, a near card in its own colour, a card in the far fade and a translucent
+// card each mixed with the sky (not with the clear colour) behind them.
+TEST_F(RenderTargetsGLTest, SkyFillsTheBackgroundAndShowsThroughFadingAndTranslucentObjects) {
+  const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-1, -1, 1, 1, 0}}));
+  // The sky: a flat white box around the camera, well inside the far plane.
+  ColoredMeshSceneObject sky(cube_, glm::mat4(1.0f), "Shader/colorShader.vert",
+                             "Shader/worldBackgroundShader.frag", 1, 1, 1);
+  sky.scale({200, 200, 200});
+  camera_->skyBox = &sky;
+  ColoredMeshSceneObject nearCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
+  nearCard.translate({-6, 0, -20});
+  nearCard.scale({2, 2, 1});
+  // Halfway through the fade (380 to 495 units from the camera), beyond the sky box.
+  ColoredMeshSceneObject farCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.9f, 0.1f);
+  farCard.translate({0, 0, -438});
+  farCard.scale({40, 40, 1});
+  ColoredMeshSceneObject glassCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.1f,
+                                   0.9f, 0.5f);
+  glassCard.translate({6, 0, -20});
+  glassCard.scale({2, 2, 1});
+  EXPECT_TRUE(nearCard.isOpaqueFrom(camera_->getPosition()));
+  EXPECT_FALSE(farCard.isOpaqueFrom(camera_->getPosition()));
+  EXPECT_FALSE(glassCard.isOpaqueFrom(camera_->getPosition()));
+
+  raceRenderingActive = true;
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_BLEND);
+  renderScreenPass(&sky, {&nearCard, &farCard, &glassCard});
+  std::vector<unsigned char> rgba(static_cast<size_t>(viewportWidth * viewportHeight * 4));
+  glReadPixels(0, 0, viewportWidth, viewportHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  camera_->skyBox = nullptr;
+  auto at = [&](glm::vec3 world) {
+    const glm::ivec2 p = toPixel(world, viewportWidth, viewportHeight);
+    const size_t i = static_cast<size_t>(((viewportHeight - 1 - p.y) * viewportWidth + p.x) * 4);
+    return Rgb{rgba[i], rgba[i + 1], rgba[i + 2]};
+  };
+
+  const Rgb background = at({-10, 10, -30});
+  EXPECT_GT(background[0], 150);
+  EXPECT_GT(background[2], 150);
+  const Rgb opaque = at(nearCard.getPosition());
+  EXPECT_GT(opaque[0], 100);
+  EXPECT_LT(opaque[1], 60);
+  EXPECT_LT(opaque[2], 60);
+  const Rgb fading = at(farCard.getPosition());
+  EXPECT_GT(fading[0], 50) << "the sky shows through the fade";
+  EXPECT_GT(fading[2], 50);
+  EXPECT_GT(fading[1], fading[0] + 30) << "the card still shows";
+  const Rgb glass = at(glassCard.getPosition());
+  EXPECT_GT(glass[0], 50) << "the sky shows through the translucent card";
+  EXPECT_GT(glass[2], glass[0] + 30);
+  glDisable(GL_BLEND);
+}
+
+// Long side 512 texels, the short one in the window's proportion.
+TEST(SceneTextureSize, FollowsTheWindowsShape) {
+  const struct {
+    int width, height;
+    glm::ivec2 expected;
+  } cases[] = {{1280, 720, {512, 288}}, {1920, 1080, {512, 288}}, {720, 1280, {288, 512}},
+               {600, 600, {512, 512}},  {5000, 1, {512, 1}},      {0, 0, {512, 512}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(sceneTextureSizeFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
+}
+
 // prevMVP across whole frames: a new object's first screen-pass draw uploads the identity, and
 // an object culled in one frame is blurred in the next from the transform of that culled draw.
 TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrNot) {
@@ -295,7 +362,7 @@ TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrN
   auto block = cube(1, 1, 1);
   block->translate({0, 0, 40});  // behind the camera
   raceRenderingActive = true;
-  const GLuint program = block->shader->program;
+  const GLuint program = block->screenShader->program;
   auto uploaded = [&] {
     glm::mat4 value(0.0f);
     glGetUniformfv(program, glGetUniformLocation(program, "prevMVP"), glm::value_ptr(value));

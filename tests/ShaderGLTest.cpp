@@ -116,6 +116,42 @@ TEST_F(ShaderCacheGLTest, EmptyPathLeavesThatStageOut) {
   EXPECT_EQ(attached, 3);
 }
 
+// A fragment stage with a MOTION_BLUR section gets a second program with it compiled in (the
+// define lands after #version, which must stay first, and a compile error still names the
+// file's own line); one without gets its plain program back. Both answers are cached.
+TEST_F(ShaderCacheGLTest, MotionBlurFormIsBuiltOnlyForStagesWithABlurSection) {
+  const std::string v = files.write("blur.vert", kVert);
+  const std::string blurring = files.write("blur.frag", R"(#version 330 core
+out vec4 color;
+uniform vec4 tint;
+#ifdef MOTION_BLUR
+uniform vec4 blurOnly;
+#endif
+void main() {
+  color = tint;
+#ifdef MOTION_BLUR
+  color += blurOnly;
+#endif
+}
+)");
+  Shader* plain = getShader(v, blurring);
+  Shader* blurred = getMotionBlurShader(v, blurring);
+  ASSERT_NE(blurred, plain);
+  EXPECT_EQ(glGetUniformLocation(plain->program, "blurOnly"), -1);
+  EXPECT_NE(glGetUniformLocation(blurred->program, "blurOnly"), -1);
+  EXPECT_NE(glGetUniformLocation(blurred->program, "tint"), -1);
+  EXPECT_EQ(getMotionBlurShader(v, blurring), blurred);
+  EXPECT_EQ(shaderCache.at(v + "/" + blurring + "#MOTION_BLUR"), blurred);
+  EXPECT_EQ(getShader(v, blurring), plain);
+
+  const std::string sharp = files.write("sharp.frag", kFrag);
+  const size_t before = shaderCache.size();
+  Shader* only = getMotionBlurShader(v, sharp);
+  EXPECT_EQ(only, getShader(v, sharp));
+  EXPECT_EQ(shaderCache.size(), before + 1);
+  EXPECT_EQ(getMotionBlurShader(v, sharp), only);
+}
+
 TEST_F(ShaderCacheGLTest, ShadowProgramIsBuiltOnce) {
   // Another test in this process may have built it already: then nothing new is compiled.
   const size_t expectedSize = shaderCache.size() + (shadowMapShader == nullptr ? 1 : 0);

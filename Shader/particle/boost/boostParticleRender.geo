@@ -25,6 +25,7 @@ const float kIdleShare = 0.125;  // part of the particles shown idling
 const float kBoostShare = 0.5;   // and boosting
 const float kNearFade = 1.2;  // world units from the camera where a sprite is gone
 const float kFarFade = 3.5;   // and where it starts to fade
+const float kFaintest = 0.05;  // opacity below which a sprite is left out
 
 void main() {
   float life = particle[0].lifetime;
@@ -53,7 +54,10 @@ void main() {
     tint = vec4(colour, 1.0 - age * age);
   }
   tint.a *= smoothstep(kNearFade, kFarFade, distance);
-  if (tint.a < 0.004) return;
+  // Old idling puffs drift past the camera as large, nearly clear squares: below this opacity
+  // they would tint the picture by a few levels at most, yet cost as much fill as the rest of
+  // the trail.
+  if (tint.a < kFaintest) return;
 
   vec3 up = abs(toCamera.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
   vec3 right = normalize(cross(up, toCamera)) * halfSize;
