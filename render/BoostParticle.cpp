@@ -78,6 +78,7 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   renderUniforms_.viewProj = glGetUniformLocation(render, "view_proj");
   renderUniforms_.boost = glGetUniformLocation(render, "boost");
   renderUniforms_.size = glGetUniformLocation(render, "size");
+  renderUniforms_.shown = glGetUniformLocation(render, "shown");
 }
 
 BoostParticle::~BoostParticle() {
@@ -124,7 +125,9 @@ void BoostParticle::draw() {
   glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1i(renderUniforms_.boost, boost);
   glUniform1f(renderUniforms_.size, size);
-  glDrawArrays(GL_POINTS, 0, kParticleCount);
+  const int shown = boost == 0 ? kIdleSprites : kBoostSprites;
+  glUniform1i(renderUniforms_.shown, shown);
+  glDrawArrays(GL_POINTS, 0, shown);
   glBindVertexArray(0);
 
   std::swap(currentVertexArray, otherVertexArray);

@@ -18,6 +18,12 @@ class Texture;
 class BoostParticle : public tavo::Scene::SceneObject {
  public:
   static constexpr int kParticleCount = 5000;
+  // How many of them are drawn as sprites: the first eighth idling (a thin trail), the first
+  // half boosting (the plume). All of them keep moving, so a particle that starts to show is
+  // already somewhere along its life. Every point handed to the geometry stage costs its run
+  // on the CPU, even one that draws nothing.
+  static constexpr int kIdleSprites = kParticleCount / 8;
+  static constexpr int kBoostSprites = kParticleCount / 2;
 
   // Seeds the particles from rand() (seven draws each), all of them not yet born (lifetime -1),
   // and builds the two buffer sets, the programs and the sprite texture.
@@ -56,6 +62,7 @@ class BoostParticle : public tavo::Scene::SceneObject {
     GLint deltaTime = -1, velocity = -1;
   } updateUniforms_;
   struct RenderUniforms {
-    GLint tex = -1, model = -1, cameraPos = -1, viewProj = -1, boost = -1, size = -1;
+    GLint tex = -1, model = -1, cameraPos = -1, viewProj = -1, boost = -1, size = -1,
+          shown = -1;
   } renderUniforms_;
 };

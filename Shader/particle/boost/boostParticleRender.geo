@@ -1,9 +1,9 @@
 #version 330 core
-// Expands a living particle into a square facing the camera, in world units. Idling, an eighth
-// of the particles show, small and faint: a thin trail. Boosting, half of them show, larger,
-// hot and bright: the plume (every sprite costs fill on a software rasteriser, and half of them
-// already make it dense). Particles that have not been born, or that come so close to the
-// camera that they would fill the screen, show nothing.
+// Expands a living particle into a square facing the camera, in world units. Idling, the
+// particles drawn (an eighth of them) show small and faint: a thin trail. Boosting (half of
+// them drawn), larger, hot and bright: the plume (every sprite costs fill on a software
+// rasteriser, and half of them already make it dense). Particles that have not been born, or
+// that come so close to the camera that they would fill the screen, show nothing.
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 
@@ -21,8 +21,6 @@ uniform float size;
 out vec2 spriteCoord;
 out vec4 tint;  // colour and opacity of the whole sprite
 
-const float kIdleShare = 0.125;  // part of the particles shown idling
-const float kBoostShare = 0.5;   // and boosting
 const float kNearFade = 1.2;  // world units from the camera where a sprite is gone
 const float kFarFade = 3.5;   // and where it starts to fade
 const float kFaintest = 0.05;  // opacity below which a sprite is left out
@@ -30,8 +28,7 @@ const float kFaintest = 0.05;  // opacity below which a sprite is left out
 void main() {
   float life = particle[0].lifetime;
   if (life <= 0.0) return;
-  float variation = particle[0].variation;
-  if (variation > (boost == 0 ? kIdleShare : kBoostShare)) return;
+  float variation = particle[0].variation;  // 0 to 1 over the particles drawn
 
   vec3 centre = particle[0].worldPosition;
   vec3 toCamera = cameraPos - centre;
@@ -42,11 +39,11 @@ void main() {
   float age = 1.0 - life;
   float halfSize;
   if (boost == 0) {
-    halfSize = size * (0.06 + 0.18 * age) * (0.8 + 0.4 * variation / kIdleShare);
+    halfSize = size * (0.06 + 0.18 * age) * (0.8 + 0.4 * variation);
     vec3 smoke = mix(vec3(0.78, 0.86, 1.0), vec3(0.55, 0.58, 0.62), age);
     tint = vec4(smoke, 0.6 * (1.0 - age) * (1.0 - age));
   } else {
-    halfSize = size * (0.11 + 0.4 * age) * (0.8 + 0.4 * variation / kBoostShare);
+    halfSize = size * (0.11 + 0.4 * age) * (0.8 + 0.4 * variation);
     vec3 core = vec3(1.0, 1.0, 0.92);
     vec3 flame = vec3(1.0, 0.72, 0.28);
     vec3 ember = vec3(0.92, 0.36, 0.12);
