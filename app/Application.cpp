@@ -20,6 +20,7 @@
 #include "render/Shader.h"
 #include "render/TextRenderer.h"
 #include "render/Texture.h"
+#include "world/GameWorld.h"
 
 StartupOptions startupOptions;
 GLFWwindow* window = nullptr;
@@ -125,6 +126,7 @@ void openWindow(const StartupOptions& options) {
 void shutdown() {
   stopImagePrefetch();
   destroyMenu();
+  destroyWorlds();
   clearMeshCache();
   clearShaderCache();
   clearTextureCache();

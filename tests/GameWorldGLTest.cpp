@@ -95,6 +95,21 @@ TEST_F(GameWorldGLTest, RegistryHoldsThreeDistinctWorldsMadeOnce) {
   EXPECT_NE(dynamic_cast<HellWorld*>(worldRegistry.at("HellWorld")), nullptr);
 }
 
+TEST_F(GameWorldGLTest, DestroyedWorldsAreBuiltAnewByTheNextSetUp) {
+  currentWorld = worldRegistry.at("HellWorld");
+  destroyWorlds();
+  EXPECT_TRUE(worldRegistry.empty());
+  EXPECT_EQ(currentWorld, nullptr) << "no world may be left pointing at a deleted one";
+  createWorlds();
+  ASSERT_EQ(worldRegistry.size(), 3u);
+  for (const auto& entry : worldRegistry) {
+    SCOPED_TRACE(entry.first);
+    ASSERT_NE(entry.second->getSkyBox(), nullptr);
+    EXPECT_NE(entry.second->getSkyBox()->texture->id, 0u);
+    EXPECT_EQ(build(entry.first, 0)->physicsObjects.size(), 3u) << "road and two walls";
+  }
+}
+
 // What every builder attaches, in order. Shape kinds: 'b' box, 'c' compound floor, 'h' the
 // drawable's convex hull, 't' the triangles of the named model.
 struct Body {

@@ -21,6 +21,8 @@ DefaultWorld::DefaultWorld(const std::string& skyTexture) {
                                                     street::kSkyFragmentShader, skyTexture);
 }
 
+DefaultWorld::~DefaultWorld() { delete skyBox; }
+
 void DefaultWorld::buildStraight(SceneNode* node) { buildTexturedStraight(node, kRoadTexture, kWallTexture); }
 
 void DefaultWorld::buildCurveLeft(SceneNode* node) { buildTexturedCurve(node, true, kRoadTexture, kWallTexture); }
@@ -56,7 +58,10 @@ void DefaultWorld::buildTexturedCurve(SceneNode* node, bool left, const std::str
   street::addCurveBorder(node, street::texturedDrawable(secondBorder, borderTexture), secondBorder);
 }
 
-void DefaultWorld::setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) { skyBox = sky; }
+void DefaultWorld::setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) {
+  if (sky != skyBox) delete skyBox;
+  skyBox = sky;
+}
 
 tavo::Scene::TexturedMeshSceneObject* DefaultWorld::getSkyBox() { return skyBox; }
 

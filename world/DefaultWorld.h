@@ -9,6 +9,7 @@ class DefaultWorld : public GameWorld {
  public:
   // Builds the sky box with "Textures/skybox_big_moon.png".
   DefaultWorld();
+  ~DefaultWorld() override;
 
   // Road (box 40 x 1 x 240, drawn 0.5 lower) and the two side walls at x = -40 and +40, lifted
   // by 3, colliding with the wall model's convex hull.
@@ -16,6 +17,7 @@ class DefaultWorld : public GameWorld {
   // Road on the six-box floor, then the two borders colliding with their exact triangles.
   void buildCurveLeft(SceneNode* node) override;
   void buildCurveRight(SceneNode* node) override;
+  // The world owns its sky: a new one replaces and deletes the one it had.
   void setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) override;
   tavo::Scene::TexturedMeshSceneObject* getSkyBox() override;
   // DefaultWorldMusic.
@@ -23,8 +25,7 @@ class DefaultWorld : public GameWorld {
   // 1.
   int getWorldId() override;
 
-  // Drawn as the sky while this world is current; made by the world, never freed (the worlds
-  // live until the process ends).
+  // Drawn as the sky while this world is current; made by the world, deleted with it.
   tavo::Scene::TexturedMeshSceneObject* skyBox = nullptr;
 
  protected:

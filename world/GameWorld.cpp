@@ -15,3 +15,9 @@ void createWorlds() {
   worldRegistry["BrightWorld"] = new BrightWorld();
   worldRegistry["HellWorld"] = new HellWorld();
 }
+
+void destroyWorlds() {
+  for (auto& entry : worldRegistry) delete entry.second;
+  worldRegistry.clear();
+  currentWorld = nullptr;
+}

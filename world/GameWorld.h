@@ -1,8 +1,8 @@
 #pragma once
 // A world is one visual style of the track: it fills the street pieces the track generator asks
 // for, owns the sky shown while the vehicle is in it and names the music played there. The three
-// worlds are made once at start (createWorlds) and live until the process ends; the generator
-// picks which one builds the next piece through currentWorld.
+// worlds are made once at start (createWorlds) and live until shutdown (destroyWorlds); the
+// generator picks which one builds the next piece through currentWorld.
 #include <map>
 #include <string>
 
@@ -31,7 +31,7 @@ class GameWorld {
 };
 
 // The three worlds by name ("DefaultWorld", "BrightWorld", "HellWorld"). Filled once by
-// createWorlds, never changed afterwards; read by the track generator.
+// createWorlds, emptied only by destroyWorlds; read by the track generator.
 extern std::map<std::string, GameWorld*> worldRegistry;
 // The world that builds the next piece. Set by the track generator (at its construction and at
 // every world switch); read by the portals when the vehicle passes.
@@ -41,3 +41,7 @@ extern GameWorld* currentWorld;
 // context (the sky boxes load their meshes and textures). Called by the title menu's set-up;
 // a later call finds the registry filled and does nothing.
 void createWorlds();
+// Deletes the worlds with their skies, empties worldRegistry and clears currentWorld. Called at
+// shutdown, with the GL context still current and before the mesh, shader and texture caches
+// are cleared; a later createWorlds builds them anew.
+void destroyWorlds();
