@@ -173,4 +173,5 @@ void clearShaderCache() {
   for (auto& entry : shaderCache) delete entry.second;
   shaderCache.clear();
   motionBlurShaders.clear();
+  shadowMapShader = nullptr;  // it was one of the programs just deleted
 }

@@ -179,6 +179,10 @@ TEST_F(ShaderCacheGLTest, ClearingDeletesEveryProgram) {
   EXPECT_TRUE(shaderCache.empty());
   EXPECT_FALSE(glIsProgram(program));
   EXPECT_FALSE(glIsProgram(shadowProgram));
+  // The shadow program is looked up anew afterwards, not handed out deleted.
+  EXPECT_EQ(shadowMapShader, nullptr);
+  EXPECT_TRUE(glIsProgram(getShadowMapShader()->program));
+  clearShaderCache();
 
   shaderCache.swap(others);
   shadowMapShader = otherShadow;
