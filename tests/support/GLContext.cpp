@@ -65,6 +65,12 @@ std::string drainGLErrors() {
   return errors;
 }
 
+void releaseGame() {
+  if (testWindow != nullptr) glfwMakeContextCurrent(testWindow);
+  shutdown();
+  testWindow = nullptr;
+}
+
 }  // namespace testsupport
 
 void GLTest::SetUp() {

@@ -14,6 +14,11 @@ bool ensureGLContext(int width = 640, int height = 480);
 // Drains and returns the pending GL errors as text, empty when there were none.
 std::string drainGLErrors();
 
+// Called once after the last test: releases what the game releases at its end (the menu, the
+// worlds, the mesh, shader and texture caches, the glyphs, the sound device and GLFW) with the
+// test window's context current, so a leak check at exit sees only what a test itself lost.
+void releaseGame();
+
 }  // namespace testsupport
 
 // Base fixture for tests that need GL: fails the test when no context can be made, and checks

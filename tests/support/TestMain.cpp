@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/GLContext.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (chdir(VORTRACK_RUNTIME_DIR) != 0) {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 
   const int result = RUN_ALL_TESTS();
+  testsupport::releaseGame();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
   return result;
