@@ -60,7 +60,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   if (whileRunning) whileRunning(pid);
 
   const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
+                        std::chrono::milliseconds(static_cast<long>(timeoutSeconds * kTimeScale * 1000));
   int status = 0;
   for (;;) {
     readAvailable(pipeFds[0], result.output);
@@ -129,7 +129,8 @@ bool hasEnded(pid_t pid) {
 }  // namespace
 
 std::string findGameWindow(const std::string& display, pid_t pid) {
-  const std::string id = shellOutput("DISPLAY=" + display + " timeout 20 xdotool search --all --sync --pid " +
+  const std::string id = shellOutput("DISPLAY=" + display + " timeout " + std::to_string(20 * kTimeScale) +
+                                     " xdotool search --all --sync --pid " +
                                      std::to_string(pid) + " --name '^Vortrack$' 2>/dev/null | head -n 1");
   return id.substr(0, id.find('\n'));
 }
@@ -139,7 +140,8 @@ bool holdKeyUntilEnded(const std::string& display, pid_t pid, const std::string&
   if (wid.empty()) return false;
   const std::string xdotool = "DISPLAY=" + display + " xdotool ";
   shellOutput(xdotool + "keydown --window " + wid + " " + key);
-  for (int i = 0; i < 300 && !hasEnded(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 300 * kTimeScale && !hasEnded(pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   shellOutput(xdotool + "keyup --window " + wid + " " + key + " 2>/dev/null");
   return true;
 }

@@ -9,6 +9,10 @@
 
 namespace testsupport {
 
+// Programs of the sanitizer build run several times slower than those of a normal build; the
+// build passes the factor (1 in a normal build) and every deadline below is stretched by it.
+constexpr int kTimeScale = VORTRACK_TEST_TIME_SCALE;
+
 struct ProcessResult {
   bool timedOut = false;  // the child was still running at the deadline and was killed
   int exitStatus = -1;    // exit status when the child exited by itself, else -1
