@@ -32,12 +32,16 @@ vortrack_install() {
     "${missing[@]}" || return 1
 }
 
+# vortrack_build [DIR [CMAKE_OPTION...]]: builds into DIR (build/ by default), configuring it with
+# the options given when it has no build files yet.
 vortrack_build() {
+  local dir=${1:-build}
+  shift $(($# > 0 ? 1 : 0))
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   # A configure that failed leaves a cache but no build files: configure again until it succeeds.
-  if [ ! -f build/Makefile ] && [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  if [ ! -f "$dir/Makefile" ] && [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
   fi
-  cmake --build build -j "$jobs" || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
 }
