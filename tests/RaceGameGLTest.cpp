@@ -357,6 +357,16 @@ long residentKilobytes() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// How much resident memory may grow over the races without anything being lost. AddressSanitizer
+// holds freed blocks back for a while before handing them out again (its quarantine, 256 MB on
+// 64-bit systems), so in the sanitizer build memory grows by up to that much without a leak;
+// LeakSanitizer checks there, at exit, that nothing was lost.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kAllowedGrowthKb = (30 + 256) * 1024;
+#else
+constexpr long kAllowedGrowthKb = 30 * 1024;
+#endif
+
 class MenuRacesGLTest : public GLTest {};
 
 TEST_F(MenuRacesGLTest, TwentyRacesFromOneMenuLeaveNoGLObjectsOrMemoryBehind) {
@@ -402,7 +412,8 @@ TEST_F(MenuRacesGLTest, TwentyRacesFromOneMenuLeaveNoGLObjectsOrMemoryBehind) {
   const long memoryBefore = residentKilobytes();
   for (int i = 0; i < 18; ++i) raceFromTheMenu();
   EXPECT_EQ(countGLObjects(), objectsBefore);
-  EXPECT_LT(residentKilobytes() - memoryBefore, 30 * 1024) << "resident memory grew by more than 30 MB";
+  EXPECT_LT(residentKilobytes() - memoryBefore, kAllowedGrowthKb)
+      << "resident memory grew by more than " << kAllowedGrowthKb / 1024 << " MB";
 
   raceObserver = nullptr;
   inputSource = &glfwInputSource();
