@@ -190,11 +190,17 @@ bool RaceGame::frame(float frameTime) {
   const Clock::time_point gameStart = Clock::now();
   const double gameCpuStart = threadCpuSeconds();
   physicsWorld->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
+  const double physicsCpuEnd = threadCpuSeconds();
   updateScene(frameTime);
   updateScore();
+  const double sceneCpuEnd = threadCpuSeconds();
   if (!trackFrozen) updateTrack(false);
   counters.gameSeconds = secondsSince(gameStart);
-  counters.gameCpuSeconds = threadCpuSeconds() - gameCpuStart;
+  const double gameCpuEnd = threadCpuSeconds();
+  counters.gameCpuSeconds = gameCpuEnd - gameCpuStart;
+  counters.physicsCpuSeconds = physicsCpuEnd - gameCpuStart;
+  counters.sceneCpuSeconds = sceneCpuEnd - physicsCpuEnd;
+  counters.trackCpuSeconds = gameCpuEnd - sceneCpuEnd;
 
   const Clock::time_point renderStart = Clock::now();
   renderFrame();

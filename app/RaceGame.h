@@ -57,6 +57,11 @@ struct RaceCounters {
   double gameSeconds = 0.0;     // this frame's wall-clock time in physics, scene, score and track
   double gameCpuSeconds = 0.0;  // the main thread's CPU time in the same steps (no time lost to
                                 // other processes or the rasteriser's threads counted)
+  // Its parts: the physics step (contact reports and collision rules included), the scene and
+  // vehicle update with the score, and the track streaming.
+  double physicsCpuSeconds = 0.0;
+  double sceneCpuSeconds = 0.0;
+  double trackCpuSeconds = 0.0;
   double renderSeconds = 0.0;   // this frame's wall-clock time in the render passes and overlay
 };
 

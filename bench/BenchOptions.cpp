@@ -21,6 +21,14 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
   app.add_flag("--boost", options.boost,
                "Hold Space whenever boost is available (while the ship is below 350 km/h, so that the "
                "autopilot keeps it on the road)");
+  app.add_option("--seed", options.seed,
+                 "Seed the random sequence before the first race, for other tracks (-1: the game's own "
+                 "unseeded sequence)")
+      ->check(CLI::Range(-1L, 4294967295L));
+  app.add_flag("--control", options.control,
+               "After every race frame, outside its measured time, also time a fixed piece of CPU work "
+               "about as long as the game side: its spikes are the machine's (other load, a stalled "
+               "virtual CPU), so game-side spikes of the same size and rate are not the game's");
   app.add_option("--csv", options.csv, "Write one row per frame to this file");
   app.add_flag("--menu", options.menu, "Measure the title menu instead of racing");
   app.add_flag("--passes", options.passes,

@@ -13,6 +13,9 @@ struct BenchOptions {
   std::string csv;              // one row per frame goes here when not empty
   bool menu = false;            // measure the title menu instead of racing
   bool passes = false;          // time each pass of the race frames (finishing each before the next)
+  bool control = false;         // time a fixed piece of work after every race frame as well
+  long seed = -1;               // when 0 or more, seeds rand() before the first race, which
+                                // gives other tracks; otherwise the game's unseeded sequence
 };
 
 // Parses argv into `options`. Returns -1 when the bench should run, otherwise the exit status

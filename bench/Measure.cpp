@@ -47,6 +47,17 @@ double threadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double controlWorkCpuMs() {
+  static std::vector<float> buffer(1 << 18, 1.0f);
+  static volatile float sink = 0.0f;
+  const double start = threadCpuSeconds();
+  float sum = 0.0f;
+  for (int pass = 0; pass < 16; ++pass)
+    for (size_t i = static_cast<size_t>(pass); i < buffer.size(); i += 16) sum += buffer[i] * 1.0001f;
+  sink = sink + sum;
+  return (threadCpuSeconds() - start) * 1000.0;
+}
+
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());

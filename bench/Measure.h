@@ -13,5 +13,9 @@ double secondsSinceProcessStart();
 double wallSeconds();
 double threadCpuSeconds();
 
+// Runs the same fixed piece of CPU work on every call (about 0.1 to 0.2 ms on a desktop core,
+// passes over a buffer of 1 MB) and returns the calling thread's CPU time for it in ms.
+double controlWorkCpuMs();
+
 // The value below which the fraction `p` (0..1) of `values` lies (nearest rank); 0 when empty.
 double percentile(std::vector<double> values, double p);

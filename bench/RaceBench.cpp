@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Autopilot.h"
 #include "Measure.h"
@@ -51,6 +52,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
   Autopilot::Settings settings;
   settings.boost = options.boost;
   Autopilot autopilot(settings);
+  if (options.seed >= 0) std::srand(static_cast<unsigned>(options.seed));
   // The score screen waits for Escape to be released and pressed again: a tap is one poll with
   // the key up, then down from the next poll on.
   int tapPolls = 0;
@@ -81,6 +83,12 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         record.frameMs = (end - watch.frameStart) * 1000.0;
         record.gameMs = r.counters.gameCpuSeconds * 1000.0;
         record.gameWallMs = r.counters.gameSeconds * 1000.0;
+        record.physicsMs = r.counters.physicsCpuSeconds * 1000.0;
+        record.sceneMs = r.counters.sceneCpuSeconds * 1000.0;
+        record.trackMs = r.counters.trackCpuSeconds * 1000.0;
+        record.health = static_cast<int>(r.health);
+        record.boost = static_cast<int>(r.boost);
+        if (options.control) record.controlMs = controlWorkCpuMs();
         record.residentMb = residentMegabytes();
         csv.add(record);
         if (record.pieces >= 20 && watch.result.residentAtPiece20Mb == 0.0)
@@ -94,6 +102,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
           summary.gameMs.push_back(record.gameMs);
           summary.gameWallMs.push_back(record.gameWallMs);
           if (options.passes) summary.passTimes.push_back(lastRacePassTimes);
+          if (options.control) summary.controlMs.push_back(record.controlMs);
         }
 
         const std::string world = worldShowing(r.camera);

@@ -15,7 +15,9 @@ CsvLog::CsvLog(const std::string& path) {
     std::fprintf(stderr, "vortrack_bench: cannot write the CSV file %s\n", path.c_str());
     return;
   }
-  std::fprintf(file_, "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms\n");
+  std::fprintf(file_,
+               "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,"
+               "boost,control_ms\n");
 }
 
 CsvLog::~CsvLog() {
@@ -24,8 +26,9 @@ CsvLog::~CsvLog() {
 
 void CsvLog::add(const FrameRecord& r) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f,%.4f\n", r.race, r.frame, r.pieces, r.frameMs, r.gameMs,
-               r.residentMb, r.gameWallMs);
+  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f,%.4f,%.4f,%.4f,%.4f,%d,%d,%.4f\n", r.race, r.frame, r.pieces,
+               r.frameMs, r.gameMs, r.residentMb, r.gameWallMs, r.physicsMs, r.sceneMs, r.trackMs, r.health, r.boost,
+               r.controlMs);
 }
 
 void printSettings(const BenchOptions& o) {
@@ -34,8 +37,10 @@ void printSettings(const BenchOptions& o) {
   } else {
     std::printf("vortrack_bench: %d race(s) of at most %d frames", o.races, o.frames);
     if (o.pieces > 0) std::printf(" or %d pieces", o.pieces);
-    std::printf(", %dx%d, simulated frame time %.4f s, boost %s\n", o.width, o.height, o.dt,
+    std::printf(", %dx%d, simulated frame time %.4f s, boost %s", o.width, o.height, o.dt,
                 o.boost ? "held when available" : "never");
+    if (o.seed >= 0) std::printf(", seed %ld", o.seed);
+    std::printf("\n");
   }
   if (!o.csv.empty()) std::printf("per-frame log: %s\n", o.csv.c_str());
   if (o.passes && !o.menu) std::printf("timing each pass: every pass is finished before the next starts\n");
@@ -47,6 +52,13 @@ namespace {
 struct Distribution {
   double median, p95, p99, max;
 };
+
+// A frame's game side above this is a visible hitch.
+constexpr double kHitchMs = 4.0;
+
+int countAbove(const std::vector<double>& values, double limit) {
+  return static_cast<int>(std::count_if(values.begin(), values.end(), [limit](double v) { return v > limit; }));
+}
 
 Distribution distribution(const std::vector<double>& values) {
   return {percentile(values, 0.5), percentile(values, 0.95), percentile(values, 0.99),
@@ -104,8 +116,13 @@ std::string summaryJson(const BenchSummary& s) {
        << ",\"frame_ms\":" << jsonDistribution(distribution(s.frameMs));
   if (!o.menu) {
     json << ",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
+         << ",\"seed\":" << o.seed
          << ",\"game_cpu_ms\":" << jsonDistribution(distribution(s.gameMs))
-         << ",\"game_wall_ms\":" << jsonDistribution(distribution(s.gameWallMs));
+         << ",\"game_wall_ms\":" << jsonDistribution(distribution(s.gameWallMs))
+         << ",\"game_cpu_frames_over_4ms\":" << countAbove(s.gameMs, kHitchMs);
+    if (o.control)
+      json << ",\"control_cpu_ms\":" << jsonDistribution(distribution(s.controlMs))
+           << ",\"control_frames_over_4ms\":" << countAbove(s.controlMs, kHitchMs);
     int generated = 0, retired = 0, portals = 0, fell = 0, healthUsedUp = 0, stuck = 0;
     for (const RaceResult& r : s.races) {
       generated += r.piecesGenerated;
@@ -160,10 +177,16 @@ void printSummary(const BenchSummary& s) {
   std::printf("frame time ms       median %.2f  p95 %.2f  p99 %.2f  max %.2f\n", frame.median, frame.p95,
               frame.p99, frame.max);
   if (!s.options.menu) {
-    std::printf("game-side CPU ms    median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", game.median, game.p95,
-                game.p99, game.max);
+    std::printf("game-side CPU ms    median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%d frames above %.0f ms)\n",
+                game.median, game.p95, game.p99, game.max, countAbove(s.gameMs, kHitchMs), kHitchMs);
     std::printf("game-side wall ms   median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", gameWall.median,
                 gameWall.p95, gameWall.p99, gameWall.max);
+    if (s.options.control) {
+      const Distribution control = distribution(s.controlMs);
+      std::printf("control work CPU ms median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%d frames above %.0f ms)\n",
+                  control.median, control.p95, control.p99, control.max, countAbove(s.controlMs, kHitchMs),
+                  kHitchMs);
+    }
   }
   if (!s.passTimes.empty()) {
     const std::vector<double> m = passMedians(s);

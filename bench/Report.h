@@ -17,6 +17,13 @@ struct FrameRecord {
                            // the main thread's CPU time
   double gameWallMs = 0.0; // the same steps on the wall clock
   double residentMb = 0.0;
+  // The game side's CPU time in parts: physics step, scene and vehicle update, track streaming.
+  double physicsMs = 0.0;
+  double sceneMs = 0.0;
+  double trackMs = 0.0;
+  int health = 0;          // after the frame, so pick-ups and hits show where they happen
+  int boost = 0;
+  double controlMs = 0.0;  // the fixed control work after the frame (--control; else 0)
 };
 
 // Writes a header and then one line per frame; does nothing when opened with an empty path.
@@ -59,6 +66,7 @@ struct BenchSummary {
   std::vector<double> frameMs;    // every measured frame but the first of each race
   std::vector<double> gameMs;      // CPU time
   std::vector<double> gameWallMs;
+  std::vector<double> controlMs;  // with --control
   std::vector<RaceResult> races;
   std::vector<RacePassTimes> passTimes;  // with --passes: every measured frame's
   double residentStartMb = 0.0;

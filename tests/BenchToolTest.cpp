@@ -57,7 +57,9 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
 
   const std::vector<std::string> rows = lines(csv);
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0], "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms");
+  EXPECT_EQ(rows[0],
+            "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,boost,"
+            "control_ms");
   EXPECT_EQ(rows[5].rfind("0,5,0,", 0), 0u) << rows[5];
 
   // The plot script turns the log into a PNG.
