@@ -78,14 +78,15 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   renderfixtures::TempDir dir;
   const std::string csv = dir.file("race.csv");
   const auto result = runProcess(VORTRACK_BENCH,
-                                 {"--frames", "300", "--dt", "0.05", "--boost", "--width", "320", "--height", "240",
-                                  "--csv", csv},
+                                 {"--frames", "300", "--dt", "0.05", "--boost", "--control", "--width", "320",
+                                  "--height", "240", "--csv", csv},
                                  280.0);
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const std::string json = lastLine(result.output);
   for (const char* key : {"\"mode\":\"race\"", "\"races_fell\":0", "\"races_stuck\":0", "\"gl_errors\":0",
-                          "\"game_cpu_ms\":{\"median\":", "\"pieces_generated\":", "\"after_first_race\":"})
+                          "\"game_cpu_ms\":{\"median\":", "\"pieces_generated\":", "\"after_first_race\":",
+                          "\"game_cpu_frames_over_4ms\":", "\"control_cpu_ms\":{\"median\":"})
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
   EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
 
@@ -96,6 +97,9 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   EXPECT_EQ(rows[1].rfind("1,1,3,", 0), 0u) << rows[1];
   const int piecesAtEnd = std::stoi(rows.back().substr(rows.back().find(',', 2) + 1));
   EXPECT_GT(piecesAtEnd, 3) << rows.back();
+  // The control work is timed after every frame: its column holds a time, not the 0 of a run
+  // without it.
+  EXPECT_GT(std::stod(rows.back().substr(rows.back().rfind(',') + 1)), 0.0) << rows.back();
   // The bench's races leave the player's best score alone.
   EXPECT_FALSE(std::ifstream(bestScoreFile()).good()) << bestScoreFile();
 }
