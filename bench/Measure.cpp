@@ -1,5 +1,6 @@
 #include "Measure.h"
 
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@ double residentMegabytes() {
   long totalPages = 0, residentPages = 0;
   if (!(statm >> totalPages >> residentPages)) return 0.0;
   return static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double heapInUseMegabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double secondsSinceProcessStart() {
@@ -56,6 +62,40 @@ double controlWorkCpuMs() {
     for (size_t i = static_cast<size_t>(pass); i < buffer.size(); i += 16) sum += buffer[i] * 1.0001f;
   sink = sink + sum;
   return (threadCpuSeconds() - start) * 1000.0;
+}
+
+namespace {
+
+constexpr double kLowestBinMs = 1e-4;
+constexpr double kBinRatio = 1.005;
+const double kLogBinRatio = std::log(kBinRatio);
+const size_t kBinCount = static_cast<size_t>(std::ceil(std::log(1e7 / kLowestBinMs) / kLogBinRatio)) + 1;
+
+}  // namespace
+
+TimeDistribution::TimeDistribution(double limitMs) : bins_(kBinCount, 0u), limit_(limitMs) {}
+
+void TimeDistribution::add(double ms) {
+  const double bin = ms > kLowestBinMs ? std::floor(std::log(ms / kLowestBinMs) / kLogBinRatio) : 0.0;
+  ++bins_[std::min(static_cast<size_t>(bin), bins_.size() - 1)];
+  min_ = count_ == 0 ? ms : std::min(min_, ms);
+  max_ = count_ == 0 ? ms : std::max(max_, ms);
+  ++count_;
+  if (ms > limit_) ++aboveLimit_;
+}
+
+double TimeDistribution::percentile(double p) const {
+  if (count_ == 0) return 0.0;
+  const double rank = std::clamp(std::ceil(p * static_cast<double>(count_)), 1.0, static_cast<double>(count_));
+  size_t seen = 0;
+  size_t bin = 0;
+  for (; bin < bins_.size(); ++bin) {
+    seen += bins_[bin];
+    if (static_cast<double>(seen) >= rank) break;
+  }
+  // The bin's geometric middle, within what was seen.
+  const double middle = kLowestBinMs * std::exp((static_cast<double>(bin) + 0.5) * kLogBinRatio);
+  return std::clamp(middle, min_, max_);
 }
 
 double percentile(std::vector<double> values, double p) {

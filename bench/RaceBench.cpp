@@ -98,11 +98,11 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         if (record.frame == 1) {
           watch.result.firstFrameMs = record.frameMs;
         } else {
-          summary.frameMs.push_back(record.frameMs);
-          summary.gameMs.push_back(record.gameMs);
-          summary.gameWallMs.push_back(record.gameWallMs);
+          summary.frameMs.add(record.frameMs);
+          summary.gameMs.add(record.gameMs);
+          summary.gameWallMs.add(record.gameWallMs);
           if (options.passes) summary.passTimes.push_back(lastRacePassTimes);
-          if (options.control) summary.controlMs.push_back(record.controlMs);
+          if (options.control) summary.controlMs.add(record.controlMs);
         }
 
         const std::string world = worldShowing(r.camera);
@@ -151,6 +151,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
     raceObserver = nullptr;
 
     watch.result.residentAfterMb = residentMegabytes();
+    watch.result.heapAfterMb = heapInUseMegabytes();
     summary.races.push_back(watch.result);
     if (number == 1) summary.residentAfterFirstRaceMb = watch.result.residentAfterMb;
     const RaceResult& r = watch.result;

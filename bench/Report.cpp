@@ -53,16 +53,10 @@ struct Distribution {
   double median, p95, p99, max;
 };
 
-// A frame's game side above this is a visible hitch.
-constexpr double kHitchMs = 4.0;
 
-int countAbove(const std::vector<double>& values, double limit) {
-  return static_cast<int>(std::count_if(values.begin(), values.end(), [limit](double v) { return v > limit; }));
-}
 
-Distribution distribution(const std::vector<double>& values) {
-  return {percentile(values, 0.5), percentile(values, 0.95), percentile(values, 0.99),
-          values.empty() ? 0.0 : *std::max_element(values.begin(), values.end())};
+Distribution distribution(const TimeDistribution& values) {
+  return {values.percentile(0.5), values.percentile(0.95), values.percentile(0.99), values.max()};
 }
 
 std::string jsonString(const std::string& text) {
@@ -112,17 +106,17 @@ std::string summaryJson(const BenchSummary& s) {
   json.precision(3);
   const BenchOptions& o = s.options;
   json << "{\"mode\":" << (o.menu ? "\"menu\"" : "\"race\"") << ",\"width\":" << o.width
-       << ",\"height\":" << o.height << ",\"frames\":" << s.frameMs.size()
+       << ",\"height\":" << o.height << ",\"frames\":" << s.frameMs.count()
        << ",\"frame_ms\":" << jsonDistribution(distribution(s.frameMs));
   if (!o.menu) {
     json << ",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
          << ",\"seed\":" << o.seed
          << ",\"game_cpu_ms\":" << jsonDistribution(distribution(s.gameMs))
          << ",\"game_wall_ms\":" << jsonDistribution(distribution(s.gameWallMs))
-         << ",\"game_cpu_frames_over_4ms\":" << countAbove(s.gameMs, kHitchMs);
+         << ",\"game_cpu_frames_over_4ms\":" << s.gameMs.countAboveLimit();
     if (o.control)
       json << ",\"control_cpu_ms\":" << jsonDistribution(distribution(s.controlMs))
-           << ",\"control_frames_over_4ms\":" << countAbove(s.controlMs, kHitchMs);
+           << ",\"control_frames_over_4ms\":" << s.controlMs.countAboveLimit();
     int generated = 0, retired = 0, portals = 0, fell = 0, healthUsedUp = 0, stuck = 0;
     for (const RaceResult& r : s.races) {
       generated += r.piecesGenerated;
@@ -147,7 +141,7 @@ std::string summaryJson(const BenchSummary& s) {
            << ",\"pieces_generated\":" << r.piecesGenerated << ",\"pieces_retired\":" << r.piecesRetired
            << ",\"portals_passed\":" << r.portalsPassed << ",\"worlds_visited\":" << r.worldsVisited.size()
            << ",\"average_speed_kmh\":" << r.averageSpeedKmh << ",\"first_frame_ms\":" << r.firstFrameMs
-           << ",\"resident_after_mb\":" << r.residentAfterMb;
+           << ",\"resident_after_mb\":" << r.residentAfterMb << ",\"heap_after_mb\":" << r.heapAfterMb;
       if (r.residentAtPiece20Mb > 0) json << ",\"resident_at_piece_20_mb\":" << r.residentAtPiece20Mb;
       if (r.residentAtPiece100Mb > 0) json << ",\"resident_at_piece_100_mb\":" << r.residentAtPiece100Mb;
       json << "}";
@@ -172,20 +166,20 @@ std::string summaryJson(const BenchSummary& s) {
 void printSummary(const BenchSummary& s) {
   const Distribution frame = distribution(s.frameMs), game = distribution(s.gameMs),
                      gameWall = distribution(s.gameWallMs);
-  std::printf("frames measured     %zu%s\n", s.frameMs.size(),
+  std::printf("frames measured     %zu%s\n", s.frameMs.count(),
               s.options.menu ? "" : " (the first frame of each race is reported with its race)");
   std::printf("frame time ms       median %.2f  p95 %.2f  p99 %.2f  max %.2f\n", frame.median, frame.p95,
               frame.p99, frame.max);
   if (!s.options.menu) {
-    std::printf("game-side CPU ms    median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%d frames above %.0f ms)\n",
-                game.median, game.p95, game.p99, game.max, countAbove(s.gameMs, kHitchMs), kHitchMs);
+    std::printf("game-side CPU ms    median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%zu frames above %.0f ms)\n",
+                game.median, game.p95, game.p99, game.max, s.gameMs.countAboveLimit(), s.gameMs.limit());
     std::printf("game-side wall ms   median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", gameWall.median,
                 gameWall.p95, gameWall.p99, gameWall.max);
     if (s.options.control) {
       const Distribution control = distribution(s.controlMs);
-      std::printf("control work CPU ms median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%d frames above %.0f ms)\n",
-                  control.median, control.p95, control.p99, control.max, countAbove(s.controlMs, kHitchMs),
-                  kHitchMs);
+      std::printf("control work CPU ms median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%zu frames above %.0f ms)\n",
+                  control.median, control.p95, control.p99, control.max, s.controlMs.countAboveLimit(),
+                  s.controlMs.limit());
     }
   }
   if (!s.passTimes.empty()) {
@@ -198,10 +192,10 @@ void printSummary(const BenchSummary& s) {
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];
     std::printf("race %-3zu            %d frames, score %lld, health %d, boost %d, pieces %d generated / %d "
-                "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms, %.1f MB after%s%s%s\n",
+                "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms, %.1f MB after (heap %.1f MB)%s%s%s\n",
                 i + 1, r.frames, r.score, static_cast<int>(r.health), static_cast<int>(r.boost),
                 r.piecesGenerated, r.piecesRetired, r.portalsPassed, r.worldsVisited.size(), r.averageSpeedKmh,
-                r.firstFrameMs, r.residentAfterMb, r.fell ? ", FELL off the track" : "",
+                r.firstFrameMs, r.residentAfterMb, r.heapAfterMb, r.fell ? ", FELL off the track" : "",
                 r.healthUsedUp ? ", SHORTFALL: health used up" : "", r.stuck ? ", STUCK" : "");
     if (r.residentAtPiece20Mb > 0 && r.residentAtPiece100Mb > 0)
       std::printf("                    resident memory at piece 20 %.1f MB, at piece 100 %.1f MB\n",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "Measure.h"
 #include "render/RaceFrame.h"
 
 // One measured frame.
@@ -57,16 +58,17 @@ struct RaceResult {
   double averageSpeedKmh = 0.0;
   double firstFrameMs = 0.0;      // the race's first frame, which also compiles the driver's programs
   double residentAfterMb = 0.0;   // resident memory back in the menu after the race
+  double heapAfterMb = 0.0;       // the C heap in use then
   double residentAtPiece20Mb = 0.0;   // when the 20th piece was generated (0: never)
   double residentAtPiece100Mb = 0.0;  // when the 100th piece was generated (0: never)
 };
 
 struct BenchSummary {
   BenchOptions options;
-  std::vector<double> frameMs;    // every measured frame but the first of each race
-  std::vector<double> gameMs;      // CPU time
-  std::vector<double> gameWallMs;
-  std::vector<double> controlMs;  // with --control
+  TimeDistribution frameMs;    // every measured frame but the first of each race
+  TimeDistribution gameMs;     // CPU time
+  TimeDistribution gameWallMs;
+  TimeDistribution controlMs;  // with --control
   std::vector<RaceResult> races;
   std::vector<RacePassTimes> passTimes;  // with --passes: every measured frame's
   double residentStartMb = 0.0;

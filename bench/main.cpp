@@ -35,7 +35,7 @@ void measureMenu(BenchSummary& summary, CsvLog& csv) {
     record.frame = frame;
     record.frameMs = (wallSeconds() - start) * 1000.0;
     record.residentMb = residentMegabytes();
-    summary.frameMs.push_back(record.frameMs);
+    summary.frameMs.add(record.frameMs);
     csv.add(record);
   }
 }

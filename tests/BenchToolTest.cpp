@@ -1,10 +1,13 @@
 // The bench tool run for real: its command line, its summary line and its per-frame log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Measure.h"
 #include "RenderFixtures.h"
 #include "app/BestScore.h"
 #include "support/Process.h"
@@ -70,6 +73,34 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
   char magic[4] = {};
   image.read(magic, 4);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// The summary's distributions are kept in fixed memory over runs of any length: their
+// percentiles agree with the exact ones to the bin width, the maximum and the count above the
+// hitch limit are exact.
+TEST(BenchTool, FixedMemoryDistributionAgreesWithTheExactPercentiles) {
+  TimeDistribution empty;
+  EXPECT_EQ(empty.percentile(0.5), 0.0);
+  EXPECT_EQ(empty.max(), 0.0);
+
+  TimeDistribution times(4.0);
+  std::vector<double> exact;
+  for (int i = 0; i < 20000; ++i) {
+    // A spread over four decades, plus a few spikes and a zero.
+    double ms = 0.05 * std::exp(static_cast<double>((i * 37) % 1000) / 110.0);
+    if (i % 5000 == 17) ms = 15.5 + i;
+    if (i == 3) ms = 0.0;
+    times.add(ms);
+    exact.push_back(ms);
+  }
+  ASSERT_EQ(times.count(), exact.size());
+  for (const double p : {0.01, 0.5, 0.95, 0.99, 0.999, 1.0}) {
+    const double want = percentile(exact, p);
+    EXPECT_NEAR(times.percentile(p), want, want * 0.005) << "p = " << p;
+  }
+  EXPECT_EQ(times.max(), *std::max_element(exact.begin(), exact.end()));
+  EXPECT_EQ(times.countAboveLimit(),
+            static_cast<size_t>(std::count_if(exact.begin(), exact.end(), [](double ms) { return ms > 4.0; })));
 }
 
 // A short race driven by the autopilot through the game's own race code: the ship stays on the
