@@ -6,7 +6,7 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vTexCoord;
 in vec4 vShadowCoord;
-#ifdef MOTION_BLUR
+#ifdef MOTION_VECTORS
 in vec4 vCurrentClip;
 in vec4 vPreviousClip;
 flat in int vHasHistory;
@@ -17,13 +17,23 @@ uniform vec3 camera;
 uniform vec3 lightDirection;  // unit vector towards the light; zero while no light is set
 uniform int renderShadow;
 uniform sampler2DShadow shadowMap;
-#ifdef MOTION_BLUR
-uniform int motionBlurEnabled;
-uniform sampler2D sceneTexture;
+#ifdef MOTION_VECTORS
 uniform float deltaTime;  // seconds
 #endif
+#ifdef MOTION_BLUR
+uniform int motionBlurEnabled;
+// The scene texture averaged along each texel's motion, premultiplied by its alpha: 1 where the
+// texel moved, 0 where it stood still.
+uniform sampler2D sceneTexture;
+uniform vec2 screenSize;  // pixels
+#endif
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+#ifdef MOTION_VECTORS
+// This pixel's blur vector in scene-texture coordinates (x, y), with the pixel's own alpha so
+// that a fading object blends its motion as it blends its colour.
+layout(location = 1) out vec4 motionVector;
+#endif
 
 const vec3 kDefaultLight = vec3(0.42, 0.82, 0.39);
 const float kAmbient = 0.32;
@@ -38,8 +48,7 @@ const float kTapSpread = 1.0;         // shadow-map texels from the fragment to 
 const float kMaxShadowSlope = 4.0;    // depth change per unit of map coordinate, at most
 const float kShutter = 1.0 / 60.0;  // exposure time the blur imitates, seconds
 const float kMaxBlur = 0.04;        // longest blur, in scene-texture coordinates
-const int kBlurSamples = 6;         // along the longest blurs
-const float kSampleSpacing = 1.5;   // scene-texture texels between samples, at most
+const float kBlurWeight = 6.0 / 7.0;  // the blurred scene's share; the sharp surface keeps the rest
 
 vec3 towardsLight() {
   return dot(lightDirection, lightDirection) > 0.25 ? normalize(lightDirection)
@@ -91,32 +100,27 @@ vec3 shade(vec3 albedo) {
   return albedo * (ambient + kDiffuse * diffuse * visibility) + vec3(kSpecular * specular * visibility);
 }
 
+#ifdef MOTION_VECTORS
+// How far the surface moved on screen since the last frame, scaled to the shutter's share of
+// the frame time and no longer than kMaxBlur; zero for an object without a previous transform.
+vec2 blurVector() {
+  if (vHasHistory != 1 || vCurrentClip.w <= 0.0 || vPreviousClip.w <= 0.0) return vec2(0.0);
+  vec2 current = vCurrentClip.xy / vCurrentClip.w * 0.5;
+  vec2 previous = vPreviousClip.xy / vPreviousClip.w * 0.5;
+  vec2 velocity = (current - previous) * clamp(kShutter / max(deltaTime, 1e-4), 0.0, 1.0);
+  float len = length(velocity);
+  return len > kMaxBlur ? velocity * (kMaxBlur / len) : velocity;
+}
+#endif
+
 #ifdef MOTION_BLUR
-// Averages the scene texture along the object's screen motion since the last frame: the sharp
-// surface counts as one sample, the scene texture as kBlurSamples more. Short blurs take fewer
-// reads, spaced at most kSampleSpacing texels apart, and still motionless pixels none: the
-// loop's length, unlike an early return, is what spares the rasteriser the work.
+// Mixes the sharp surface with the scene as the blur pass averaged it along the motion there.
+// Texels that stood still carry nothing, so a moving surface next to a still one does not take
+// on the still one's colour.
 vec3 motionBlur(vec3 base) {
-  vec2 current = vec2(0.0);
-  vec2 velocity = vec2(0.0);
-  int samples = 0;
-  if (motionBlurEnabled == 1 && vHasHistory == 1 && vCurrentClip.w > 0.0 && vPreviousClip.w > 0.0) {
-    current = vCurrentClip.xy / vCurrentClip.w * 0.5 + 0.5;
-    vec2 previous = vPreviousClip.xy / vPreviousClip.w * 0.5 + 0.5;
-    velocity = (current - previous) * clamp(kShutter / max(deltaTime, 1e-4), 0.0, 1.0);
-    float len = length(velocity);
-    if (len > kMaxBlur) velocity *= kMaxBlur / len;
-    float texels = min(len, kMaxBlur) * float(textureSize(sceneTexture, 0).x);
-    if (len >= 0.0008)
-      samples = clamp(int(ceil(texels / kSampleSpacing)) + 1, 2, kBlurSamples);
-  }
-  vec3 sum = vec3(0.0);
-  for (int i = 0; i < samples; ++i) {
-    float t = float(i) / float(samples - 1) - 0.5;
-    sum += textureLod(sceneTexture, clamp(current - velocity * t, 0.0, 1.0), 0.0).rgb;
-  }
-  if (samples == 0) return base;
-  return (base + sum * (float(kBlurSamples) / float(samples))) / float(kBlurSamples + 1);
+  if (motionBlurEnabled != 1) return base;
+  vec4 blurred = textureLod(sceneTexture, gl_FragCoord.xy / screenSize, 0.0);
+  return base * (1.0 - kBlurWeight * blurred.a) + kBlurWeight * blurred.rgb;
 }
 #endif
 
@@ -129,4 +133,7 @@ void main() {
   float distanceToCamera = length(camera - vWorldPosition);
   float alpha = 1.0 - smoothstep(kFadeStart, kFadeEnd, distanceToCamera);
   fragColor = vec4(lit, color.a * alpha);
+#ifdef MOTION_VECTORS
+  motionVector = vec4(blurVector(), 0.0, color.a * alpha);
+#endif
 }

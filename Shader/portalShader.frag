@@ -8,13 +8,16 @@ in vec2 vTexCoord;
 uniform sampler2D color_texture;
 uniform vec3 camera;
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+// The race's scene pass also keeps each pixel's screen motion; nothing here is blurred.
+layout(location = 1) out vec4 motionVector;
 
 const vec3 kGlow = vec3(0.55, 0.85, 1.0);
 const float kFadeStart = 380.0;
 const float kFadeEnd = 495.0;
 
 void main() {
+  motionVector = vec4(0.0);
   vec3 base = texture(color_texture, vTexCoord).rgb;
   vec3 toCamera = camera - vWorldPosition;
   vec3 v = dot(toCamera, toCamera) > 0.0 ? normalize(toCamera) : vec3(0.0, 0.0, 1.0);

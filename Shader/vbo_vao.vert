@@ -1,7 +1,7 @@
 #version 330 core
 // Mesh vertex stage of the lit programs: world-space position and normal for lighting, the
-// shadow-map coordinates of the vertex, and (compiled with MOTION_BLUR, for the race's screen
-// pass) the current and previous clip positions for the per-object motion blur.
+// shadow-map coordinates of the vertex, and (compiled with MOTION_VECTORS, for the race's
+// scene pass) the current and previous clip positions that give each pixel its screen motion.
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 texCoord;
@@ -16,7 +16,7 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vTexCoord;
 out vec4 vShadowCoord;
-#ifdef MOTION_BLUR
+#ifdef MOTION_VECTORS
 out vec4 vCurrentClip;
 out vec4 vPreviousClip;
 // 1 when prevMVP holds a real previous transform (a new object starts with the identity).
@@ -30,7 +30,7 @@ void main() {
   vTexCoord = texCoord;
   vShadowCoord = M_Vl_Pl_L * vec4(position, 1.0);
   gl_Position = view_proj * world;
-#ifdef MOTION_BLUR
+#ifdef MOTION_VECTORS
   vCurrentClip = gl_Position;
   vPreviousClip = prevMVP * vec4(position, 1.0);
   vHasHistory = prevMVP == mat4(1.0) ? 0 : 1;

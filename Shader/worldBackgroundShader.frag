@@ -10,11 +10,14 @@ uniform sampler2D color_texture;
 // Set only by coloured objects; a textured object's program keeps this zero alpha.
 uniform vec4 color = vec4(0.0);
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+// The race's scene pass also keeps each pixel's screen motion; nothing here is blurred.
+layout(location = 1) out vec4 motionVector;
 
 const vec3 kTextLight = vec3(0.35, 0.45, 0.82);
 
 void main() {
+  motionVector = vec4(0.0);
   if (color.a > 0.0) {
     vec3 n = dot(vNormal, vNormal) > 1e-8 ? normalize(vNormal) : vec3(0.0, 0.0, 1.0);
     float facing = abs(dot(n, normalize(kTextLight)));

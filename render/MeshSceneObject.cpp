@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/Light.h"
 #include "render/Mesh.h"
 #include "render/RenderPass.h"
 #include "render/SceneTarget.h"
@@ -39,6 +40,7 @@ MeshSceneObject::MeshSceneObject(const std::string& meshPath, const glm::mat4& m
     : SceneObject(modelMatrix), prevMVP(1.0f) {
   shader = getShader(vertexShaderPath, fragmentShaderPath);
   screenShader = getMotionBlurShader(vertexShaderPath, fragmentShaderPath);
+  motionShader = getMotionVectorShader(vertexShaderPath, fragmentShaderPath);
   mesh = getMesh(meshPath);
 }
 
@@ -55,7 +57,14 @@ bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
 }
 
 Shader* MeshSceneObject::passShader() const {
-  return currentPassKind() == PassKind::Screen ? screenShader : shader;
+  switch (currentPassKind()) {
+    case PassKind::Screen:
+      return screenShader;
+    case PassKind::SceneTexture:
+      return motionShader;
+    default:
+      return shader;
+  }
 }
 
 void MeshSceneObject::draw() {
@@ -84,7 +93,9 @@ void MeshSceneObject::draw() {
     return;
   }
 
-  Shader* const program = pass.kind == PassKind::Screen ? screenShader : shader;
+  Shader* const program = pass.kind == PassKind::Screen         ? screenShader
+                          : pass.kind == PassKind::SceneTexture ? motionShader
+                                                                : shader;
   glUseProgram(program->program);
   const MeshUniforms& u = program->meshUniforms();
   const glm::mat4 modelViewProjection = pass.cameraViewProjection * modelMatrix;
@@ -97,14 +108,19 @@ void MeshSceneObject::draw() {
       return;
     }
     ++drawnObjects;
-    setMat4(u.prevMVP, prevMVP);
     glUniform1i(u.motionBlurEnabled, 1);
-    glUniform1f(u.deltaTime, pass.frameTime);
-    bindSceneTexture();
-    glUniform1i(u.sceneTexture, sceneTextureUnit);
+    bindBlurredSceneTexture();
+    glUniform1i(u.sceneTexture, blurredSceneUnit);
+    glUniform2f(u.screenSize, static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
     prevMVP = modelViewProjection;
   } else {
     glUniform1i(u.motionBlurEnabled, 0);
+    // The scene pass writes each pixel's motion since the last screen pass, whose transform
+    // it leaves in place for the screen pass to replace.
+    if (pass.kind == PassKind::SceneTexture) {
+      setMat4(u.prevMVP, prevMVP);
+      glUniform1f(u.deltaTime, pass.frameTime);
+    }
   }
 
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(modelMatrix)));

@@ -42,8 +42,8 @@ namespace Scene {
 
 class MeshSceneObject : public SceneObject {
  public:
-  // Shader from getShader(vertex, fragment) and getMotionBlurShader(vertex, fragment), then the
-  // mesh from getMesh(meshPath).
+  // Shader from getShader(vertex, fragment), getMotionVectorShader(vertex, fragment) and
+  // getMotionBlurShader(vertex, fragment), then the mesh from getMesh(meshPath).
   MeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
                   const std::string& vertexShaderPath, const std::string& fragmentShaderPath);
   ~MeshSceneObject() override;
@@ -64,7 +64,7 @@ class MeshSceneObject : public SceneObject {
   bool isOpaqueFrom(const glm::vec3& camera);
 
   // The program of the current pass outside the shadow pass: screenShader in the race's screen
-  // pass, else shader.
+  // pass, motionShader in its scene pass, else shader.
   Shader* passShader() const;
 
   // Shared with every object that names the same files; not owned.
@@ -72,6 +72,10 @@ class MeshSceneObject : public SceneObject {
   // The same files with their motion blur compiled in (getMotionBlurShader), for the race's
   // screen pass; equal to shader when the fragment stage has no blur.
   Shader* screenShader = nullptr;
+  // The same files writing each pixel's screen motion beside its colour
+  // (getMotionVectorShader), for the race's scene pass; equal to shader when the fragment stage
+  // has no such output.
+  Shader* motionShader = nullptr;
   Mesh* mesh = nullptr;
   bool visible = true;
   // Projection x view x model of the last race screen-pass draw; identity at construction.

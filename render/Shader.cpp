@@ -9,7 +9,7 @@
 #include "base/FatalError.h"
 
 std::map<std::string, Shader*> shaderCache;
-std::map<std::string, Shader*> motionBlurShaders;
+std::map<std::string, Shader*> shaderVariants;
 Shader* shadowMapShader = nullptr;
 
 namespace {
@@ -130,6 +130,7 @@ MeshUniforms::MeshUniforms(GLuint program)
       motionBlurEnabled(glGetUniformLocation(program, "motionBlurEnabled")),
       deltaTime(glGetUniformLocation(program, "deltaTime")),
       sceneTexture(glGetUniformLocation(program, "sceneTexture")),
+      screenSize(glGetUniformLocation(program, "screenSize")),
       color(glGetUniformLocation(program, "color")),
       colorTexture(glGetUniformLocation(program, "color_texture")) {}
 
@@ -147,20 +148,29 @@ Shader* getShader(std::string vertexPath, std::string fragmentPath) {
   return shader;
 }
 
-Shader* getMotionBlurShader(const std::string& vertexPath, const std::string& fragmentPath) {
+Shader* getShaderVariant(const std::string& vertexPath, const std::string& fragmentPath,
+                         const char* define) {
   const std::string key = vertexPath + "/" + fragmentPath;
-  auto found = motionBlurShaders.find(key);
-  if (found != motionBlurShaders.end()) return found->second;
+  const std::string variantKey = key + "#" + define;
+  auto found = shaderVariants.find(variantKey);
+  if (found != shaderVariants.end()) return found->second;
   Shader* shader = nullptr;
-  if (!fragmentPath.empty() &&
-      readShaderSource(fragmentPath).find(kMotionBlurDefine) != std::string::npos) {
-    shader = new Shader(vertexPath, fragmentPath, ShaderDefine{kMotionBlurDefine});
-    shaderCache[key + "#" + kMotionBlurDefine] = shader;
+  if (!fragmentPath.empty() && readShaderSource(fragmentPath).find(define) != std::string::npos) {
+    shader = new Shader(vertexPath, fragmentPath, ShaderDefine{define});
+    shaderCache[variantKey] = shader;
   } else {
     shader = getShader(vertexPath, fragmentPath);
   }
-  motionBlurShaders[key] = shader;
+  shaderVariants[variantKey] = shader;
   return shader;
+}
+
+Shader* getMotionBlurShader(const std::string& vertexPath, const std::string& fragmentPath) {
+  return getShaderVariant(vertexPath, fragmentPath, kMotionBlurDefine);
+}
+
+Shader* getMotionVectorShader(const std::string& vertexPath, const std::string& fragmentPath) {
+  return getShaderVariant(vertexPath, fragmentPath, kMotionVectorsDefine);
 }
 
 Shader* getShadowMapShader() {
@@ -172,6 +182,6 @@ Shader* getShadowMapShader() {
 void clearShaderCache() {
   for (auto& entry : shaderCache) delete entry.second;
   shaderCache.clear();
-  motionBlurShaders.clear();
+  shaderVariants.clear();
   shadowMapShader = nullptr;  // it was one of the programs just deleted
 }

@@ -15,7 +15,7 @@ struct MeshUniforms {
 
   GLint model, viewProj, normalMatrix, camera;
   GLint lightSpace, renderShadow, shadowMap, lightDirection;
-  GLint prevMVP, motionBlurEnabled, deltaTime, sceneTexture;
+  GLint prevMVP, motionBlurEnabled, deltaTime, sceneTexture, screenSize;
   GLint color, colorTexture;
 };
 
@@ -62,23 +62,30 @@ void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageH
 void checkProgramLinked(GLuint program);
 
 // Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation), and
-// the motion-blurred forms under that key + "#MOTION_BLUR".
+// the forms compiled with a define under that key + "#" + the define's name.
 extern std::map<std::string, Shader*> shaderCache;
-// For each pair asked for by getMotionBlurShader, the program it returned (not owned).
-extern std::map<std::string, Shader*> motionBlurShaders;
+// For each pair and define asked for by getShaderVariant, the program it returned (not owned),
+// keyed like shaderCache.
+extern std::map<std::string, Shader*> shaderVariants;
 
-// A lit fragment stage keeps its motion blur (six more texture reads per pixel) between
-// "#ifdef MOTION_BLUR" and "#endif", so that only the race's screen pass, which blurs, pays
-// for it: a software rasteriser runs both sides of a branch, even one a uniform decides.
+// A lit stage keeps what only one pass of a race frame needs between "#ifdef NAME" and
+// "#endif", so that the other passes do not pay for it: a software rasteriser runs both sides
+// of a branch, even one a uniform decides. MOTION_BLUR: the screen pass's read of the blurred
+// scene texture. MOTION_VECTORS: the scene pass's second output, each pixel's screen motion.
 constexpr const char* kMotionBlurDefine = "MOTION_BLUR";
+constexpr const char* kMotionVectorsDefine = "MOTION_VECTORS";
 // The shadow pass's program; null until getShadowMapShader is first called.
 extern Shader* shadowMapShader;
 
 // The cached two-stage program for this pair, built on first request.
 Shader* getShader(std::string vertexPath, std::string fragmentPath);
-// The pair compiled with MOTION_BLUR defined when the fragment stage has such a section, else
-// the plain program of getShader. Cached like getShader.
+// The pair compiled with `define` defined when the fragment stage names it, else the plain
+// program of getShader. Cached like getShader.
+Shader* getShaderVariant(const std::string& vertexPath, const std::string& fragmentPath,
+                         const char* define);
+// getShaderVariant with MOTION_BLUR and with MOTION_VECTORS.
 Shader* getMotionBlurShader(const std::string& vertexPath, const std::string& fragmentPath);
+Shader* getMotionVectorShader(const std::string& vertexPath, const std::string& fragmentPath);
 // "Shader/shadowMapShader.vert" with "Shader/empty.frag", looked up once and remembered.
 Shader* getShadowMapShader();
 // Deletes every cached program in key order and empties the cache. Called once at shutdown.

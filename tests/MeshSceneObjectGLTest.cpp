@@ -15,6 +15,7 @@
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
 #include "render/RenderSettings.h"
+#include "render/SceneTarget.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
@@ -245,11 +246,15 @@ TEST_F(MeshSceneObjectGLTest, MenuDrawHasNoBlurNoCountAndNoShadow) {
                    camera_->getProjectionMatrix() * camera_->getViewMatrix());
 }
 
-TEST_F(MeshSceneObjectGLTest, ScreenPassHandsOnThePreviousFramesTransform) {
+TEST_F(MeshSceneObjectGLTest, ScenePassTurnsThePreviousFramesTransformIntoMotion) {
   OffscreenTarget target(64, 64);
   ColoredMeshSceneObject cube(cube_, glm::mat4(1.0f), kLitVertex, kColorFragment, 1, 1, 1);
-  // The scene-texture pass draws with the plain program, the screen pass with the blurring one.
-  const GLuint program = cube.screenShader->program;
+  // The scene-texture pass draws with the program that writes each pixel's motion, the screen
+  // pass with the one that mixes in the blurred scene.
+  const GLuint motion = cube.motionShader->program;
+  const GLuint screen = cube.screenShader->program;
+  EXPECT_NE(motion, cube.shader->program);
+  EXPECT_NE(motion, screen);
   const glm::mat4 viewProjection = camera_->getProjectionMatrix() * camera_->getViewMatrix();
   raceRenderingActive = true;
 
@@ -257,29 +262,29 @@ TEST_F(MeshSceneObjectGLTest, ScreenPassHandsOnThePreviousFramesTransform) {
   sceneTexturePass = true;
   cube.draw();
   EXPECT_EQ(drawnObjects, 0);
-  EXPECT_EQ(currentProgram(), cube.shader->program);
+  EXPECT_EQ(currentProgram(), motion);
+  EXPECT_EQ(uniformMat4(motion, "prevMVP"), glm::mat4(1.0f));
   EXPECT_EQ(cube.prevMVP, glm::mat4(1.0f));
   sceneTexturePass = false;
   cube.draw();
   EXPECT_EQ(drawnObjects, 1);
-  EXPECT_EQ(currentProgram(), program);
-  EXPECT_EQ(uniformInt(program, "motionBlurEnabled"), 1);
-  EXPECT_EQ(uniformMat4(program, "prevMVP"), glm::mat4(1.0f));
+  EXPECT_EQ(currentProgram(), screen);
+  EXPECT_EQ(uniformInt(screen, "motionBlurEnabled"), 1);
+  EXPECT_EQ(uniformInt(screen, "sceneTexture"), blurredSceneUnit);
   const glm::mat4 frame1 = viewProjection * cube.modelMatrix;
   expectMatrixNear(cube.prevMVP, frame1);
 
-  // Frame 2, the object having moved: its scene pass leaves the stored transform alone, and
-  // the screen pass uploads frame 1's.
+  // Frame 2, the object having moved: its scene pass uploads frame 1's transform and leaves the
+  // stored one alone; the screen pass stores frame 2's.
   cube.translate({1, 0, 0});
   sceneTexturePass = true;
   cube.draw();
+  expectMatrixNear(uniformMat4(motion, "prevMVP"), frame1);
   expectMatrixNear(cube.prevMVP, frame1);
   sceneTexturePass = false;
   cube.draw();
   EXPECT_EQ(drawnObjects, 2);
-  expectMatrixNear(uniformMat4(program, "prevMVP"), frame1);
   expectMatrixNear(cube.prevMVP, viewProjection * cube.modelMatrix);
-  EXPECT_EQ(uniformInt(program, "sceneTexture"), sceneTextureUnit);
 }
 
 TEST_F(MeshSceneObjectGLTest, CulledObjectIsNotDrawnButKeepsItsTransformCurrent) {

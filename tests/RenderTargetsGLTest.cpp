@@ -112,8 +112,9 @@ std::vector<float> shadowMapDepths() {
 }
 
 // The set-up as the game runs it: one texture (the menu's panel) exists before it. The scene
-// target's depth and colour and the shadow map each keep a unit of their own, and no texture
-// made afterwards is handed one of them, even once the driver's units have run out.
+// target's depth, colour and motion, the blurred scene and the shadow map each keep a unit of
+// their own, and no texture made afterwards is handed one of them, even once the driver's units
+// have run out.
 TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   const std::string image = dir_.file("panel.png");
   ASSERT_TRUE(renderfixtures::writePng(image, 4, 4, renderfixtures::twoBands(4, 4, {9, 9, 9}, {9, 9, 9})));
@@ -125,8 +126,10 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   EXPECT_EQ(panel.unit, 0);
   EXPECT_EQ(sceneDepthUnit, 1);
   EXPECT_EQ(sceneTextureUnit, 2);
-  EXPECT_EQ(shadowMapUnits[0], 3);
-  EXPECT_EQ(reservedTextureUnits, (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(sceneMotionUnit, 3);
+  EXPECT_EQ(blurredSceneUnit, 4);
+  EXPECT_EQ(shadowMapUnits[0], 5);
+  EXPECT_EQ(reservedTextureUnits, (std::set<int>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
   GLint source = 0, destination = 0;
   glGetIntegerv(GL_BLEND_SRC_RGB, &source);
@@ -136,14 +139,14 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   EXPECT_EQ(lights[0], nullptr);
 
   Texture next(image);
-  EXPECT_EQ(next.unit, 4);
-  // Past the driver's limit the counter folds back onto units in use; never onto these three.
-  for (int unit : {1, 2, 3}) {
+  EXPECT_EQ(next.unit, 6);
+  // Past the driver's limit the counter folds back onto units in use; never onto these five.
+  for (int unit : {1, 2, 3, 4, 5}) {
     nextTextureUnit = textureUnitLimit() + unit;
     Texture folded(image);
     EXPECT_EQ(reservedTextureUnits.count(folded.unit), 0u) << "handed unit " << folded.unit;
   }
-  nextTextureUnit = 5;
+  nextTextureUnit = 7;
 
   // The shadow map stays bound on its unit as a comparing depth texture.
   GLint bound = 0, compare = 0;
@@ -355,14 +358,15 @@ TEST(SceneTextureSize, FollowsTheWindowsShape) {
     EXPECT_EQ(sceneTextureSizeFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
 }
 
-// prevMVP across whole frames: a new object's first screen-pass draw uploads the identity, and
+// prevMVP across whole frames: a new object's first scene-pass draw uploads the identity, and
 // an object culled in one frame is blurred in the next from the transform of that culled draw.
 TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrNot) {
   camera_->translate({0, 0, 20});
   auto block = cube(1, 1, 1);
   block->translate({0, 0, 40});  // behind the camera
   raceRenderingActive = true;
-  const GLuint program = block->screenShader->program;
+  // The scene pass's program is the one that turns the transforms into motion.
+  const GLuint program = block->motionShader->program;
   auto uploaded = [&] {
     glm::mat4 value(0.0f);
     glGetUniformfv(program, glGetUniformLocation(program, "prevMVP"), glm::value_ptr(value));
@@ -383,8 +387,9 @@ TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrN
   fresh->translate({0, 0, 30});
   renderRaceFrame(fresh.get(), nullptr, nullptr, nullptr, 0.02f);
   EXPECT_EQ(uploaded(), glm::mat4(1.0f));
+  const GLuint screen = block->screenShader->program;
   GLint blur = -1;
-  glGetUniformiv(program, glGetUniformLocation(program, "motionBlurEnabled"), &blur);
+  glGetUniformiv(screen, glGetUniformLocation(screen, "motionBlurEnabled"), &blur);
   EXPECT_EQ(blur, 1);
 }
 
