@@ -9,23 +9,17 @@ uniform sampler2D motionTexture;  // blur vectors in scene-texture coordinates
 
 out vec4 blurred;
 
-const float kMinBlur = 0.0008;     // shorter motion stays sharp
-const int kBlurSamples = 6;        // along the longest blurs
-const float kSampleSpacing = 1.5;  // texels between samples, at most
+const float kMinBlur = 0.0008;  // shorter motion stays sharp
+const int kBlurSamples = 6;     // evenly along the motion, centred on the texel
 
 void main() {
   vec2 velocity = texelFetch(motionTexture, ivec2(gl_FragCoord.xy), 0).xy;
-  float len = length(velocity);
-  // Short blurs take fewer reads and still texels none: the loop's length, unlike an early
-  // return, is what spares a software rasteriser the work.
-  int samples = 0;
-  if (len >= kMinBlur)
-    samples = clamp(int(ceil(len * float(textureSize(sceneTexture, 0).x) / kSampleSpacing)) + 1,
-                    2, kBlurSamples);
+  // A fixed number of reads: on a software rasteriser a loop of varying length costs more
+  // than the reads it saves.
   vec3 sum = vec3(0.0);
-  for (int i = 0; i < samples; ++i) {
-    float t = float(i) / float(samples - 1) - 0.5;
+  for (int i = 0; i < kBlurSamples; ++i) {
+    float t = float(i) / float(kBlurSamples - 1) - 0.5;
     sum += textureLod(sceneTexture, clamp(vTexCoord - velocity * t, 0.0, 1.0), 0.0).rgb;
   }
-  blurred = samples == 0 ? vec4(0.0) : vec4(sum / float(samples), 1.0);
+  blurred = length(velocity) < kMinBlur ? vec4(0.0) : vec4(sum / float(kBlurSamples), 1.0);
 }
