@@ -291,6 +291,50 @@ TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) 
   EXPECT_EQ(mixedAlongRow(still.getPosition()), 0);
 }
 
+// What the blur works from, after two race frames: the scene pass's motion texture holds the
+// moving card's screen motion (2 units sideways at 20 units from the camera, more than the
+// longest blur, so cut to it) and zero on the still card and the background; the blurred scene
+// is marked as moved on the moving card only.
+TEST_F(RenderTargetsGLTest, MotionTextureHoldsEachPixelsBlurVector) {
+  camera_->translate({0, 0, 20});
+  const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
+  ColoredMeshSceneObject moving(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
+  ColoredMeshSceneObject still(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.9f, 0.1f);
+  moving.translate({-5, 4, 0});
+  still.translate({0, -4, 0});
+  raceRenderingActive = true;
+  glClearColor(0.3f, 0.6f, 0.9f, 1.0f);  // a clear colour the motion must not take on
+
+  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
+  moving.translate({2.0f, 0, 0});
+  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
+
+  const int width = sceneTextureWidth, height = sceneTextureHeight;
+  std::vector<float> motion(static_cast<size_t>(width * height * 2));
+  glActiveTexture(GL_TEXTURE0 + sceneMotionUnit);
+  glBindTexture(GL_TEXTURE_2D, sceneMotionTexture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, motion.data());
+  std::vector<float> blurred(static_cast<size_t>(width * height * 4));
+  bindBlurredSceneTexture();
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, blurred.data());
+  // Texel index of a world point (rows from the bottom, as the textures store them).
+  auto texel = [&](glm::vec3 world) {
+    const glm::ivec2 p = toPixel(world, width, height);
+    return static_cast<size_t>((height - 1 - p.y) * width + p.x);
+  };
+
+  const size_t onMoving = texel(moving.getPosition());
+  EXPECT_NEAR(motion[onMoving * 2], 0.04f, 1e-3f);
+  EXPECT_NEAR(motion[onMoving * 2 + 1], 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(blurred[onMoving * 4 + 3], 1.0f);
+  for (const glm::vec3 at : {still.getPosition(), glm::vec3(6, 6, 0)}) {
+    const size_t i = texel(at);
+    EXPECT_EQ(motion[i * 2], 0.0f) << "at " << at.x << ", " << at.y;
+    EXPECT_EQ(motion[i * 2 + 1], 0.0f) << "at " << at.x << ", " << at.y;
+    EXPECT_EQ(blurred[i * 4 + 3], 0.0f) << "at " << at.x << ", " << at.y;
+  }
+}
+
 // The sky is drawn after the objects that cover it completely and before those that fade into
 // it, and the picture is the one the sky drawn first under everything would give: the sky
 // around the objects, a near card in its own colour, a card in the far fade and a translucent
