@@ -115,6 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The exhaust sprites cover only the central square of the smog texture (kPuffExtent in
+// Shader/particle/boost/boostParticleRender.geo): the puff must lie inside it, the texture
+// black all round it.
+TEST(GeneratedSprite, SmogPuffLiesWithinTheSquareTheSpritesCover) {
+  const double kPuffExtent = 0.84;
+  Rgb im;
+  ASSERT_TRUE(load("Textures/smog1.png", im)) << SOIL_last_result();
+  const double low = (0.5 - 0.5 * kPuffExtent) * im.width, high = (0.5 + 0.5 * kPuffExtent) * im.width;
+  int brightestOutside = 0, brightestInside = 0;
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x) {
+      const bool inside = x + 1 > low && x < high && y + 1 > low && y < high;
+      int& brightest = inside ? brightestInside : brightestOutside;
+      for (int ch = 0; ch < 3; ++ch) brightest = std::max(brightest, im.at(x, y, ch));
+    }
+  EXPECT_EQ(brightestOutside, 0);
+  EXPECT_GT(brightestInside, 100);
+}
+
 // ---- Sounds ---------------------------------------------------------------------------------
 
 struct SoundCase {

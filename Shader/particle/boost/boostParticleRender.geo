@@ -24,6 +24,10 @@ out vec4 tint;  // colour and opacity of the whole sprite
 const float kNearFade = 1.2;  // world units from the camera where a sprite is gone
 const float kFarFade = 3.5;   // and where it starts to fade
 const float kFaintest = 0.05;  // opacity below which a sprite is left out
+// The smog texture's puff lies within this part of the sprite's half-size around its centre
+// (the texture is black outside it): the quad covers only that square, so the rasteriser does
+// not shade the empty border only to discard it.
+const float kPuffExtent = 0.84;
 
 void main() {
   float life = particle[0].lifetime;
@@ -57,19 +61,21 @@ void main() {
   if (tint.a < kFaintest) return;
 
   vec3 up = abs(toCamera.y) > 0.99 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
-  vec3 right = normalize(cross(up, toCamera)) * halfSize;
-  vec3 above = normalize(cross(toCamera, right)) * halfSize;
+  vec3 right = normalize(cross(up, toCamera)) * (halfSize * kPuffExtent);
+  vec3 above = normalize(cross(toCamera, right)) * (halfSize * kPuffExtent);
+  float low = 0.5 - 0.5 * kPuffExtent;
+  float high = 0.5 + 0.5 * kPuffExtent;
 
-  spriteCoord = vec2(0.0, 0.0);
+  spriteCoord = vec2(low, low);
   gl_Position = view_proj * vec4(centre - right - above, 1.0);
   EmitVertex();
-  spriteCoord = vec2(1.0, 0.0);
+  spriteCoord = vec2(high, low);
   gl_Position = view_proj * vec4(centre + right - above, 1.0);
   EmitVertex();
-  spriteCoord = vec2(0.0, 1.0);
+  spriteCoord = vec2(low, high);
   gl_Position = view_proj * vec4(centre - right + above, 1.0);
   EmitVertex();
-  spriteCoord = vec2(1.0, 1.0);
+  spriteCoord = vec2(high, high);
   gl_Position = view_proj * vec4(centre + right + above, 1.0);
   EmitVertex();
   EndPrimitive();
