@@ -56,10 +56,10 @@ vec3 towardsLight() {
 }
 
 // Fraction of light reaching the fragment: 1 lit, 0 fully shadowed. Four filtered compares
-// around the fragment's place in the shadow map. Each compares with the depth this surface
-// itself has at that tap (its slope across the map, taken from the screen-space derivatives),
-// so a sloped surface does not shadow itself and needs no large bias that would lift the
-// shadows of low objects off the ground.
+// around the fragment's place in the shadow map (one in the race's screen pass). Each compares
+// with the depth this surface itself has at that tap (its slope across the map, taken from the
+// screen-space derivatives), so a sloped surface does not shadow itself and needs no large bias
+// that would lift the shadows of low objects off the ground.
 float lightVisibility() {
   if (renderShadow != 1) return 1.0;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
@@ -73,12 +73,19 @@ float lightVisibility() {
   slope = clamp(slope, vec2(-kMaxShadowSlope), vec2(kMaxShadowSlope));
   // The filtered compare also reads the texels next to each tap.
   float reference = p.z - kShadowBias - dot(abs(slope), texel);
+#ifdef MOTION_BLUR
+  // The race's screen pass takes a single filtered compare: most of its picture moves and takes
+  // six sevenths of its colour from the scene texture, whose pass filters with all four, and
+  // on a software rasteriser the three more compares cost 2 ms of a 33 ms frame at 1280 x 720.
+  float sum = 4.0 * textureLod(shadowMap, vec3(p.xy, reference), 0.0);
+#else
   float sum = 0.0;
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2) {
       vec2 offset = vec2(x, y) * kTapSpread * texel;
       sum += textureLod(shadowMap, vec3(p.xy + offset, reference + dot(slope, offset)), 0.0);
     }
+#endif
   return mix(0.1, 1.0, sum * 0.25);
 }
 
