@@ -34,10 +34,10 @@ extern int blurredSceneUnit;
 // Texture unit the scene depth texture was created on (reserved, like sceneTextureUnit).
 extern int sceneDepthUnit;
 // Long side of the scene texture, in texels, whatever the window size; the short side follows
-// the window's shape, so a texel covers a square of the window (2.5 pixels a side at 1280 x 720).
-// The blur only reads it where an object moves, and the scene pass costs a software rasteriser
-// by the pixel.
-constexpr int kSceneTextureSize = 512;
+// the window's shape, so a texel covers a square of the window (2.9 pixels a side at 1280 x 720).
+// Only moving surfaces show it, blurred along their motion, and the scene pass and the blur pass
+// cost a software rasteriser by the pixel.
+constexpr int kSceneTextureSize = 448;
 // The scene texture's size in texels, set by createSceneTarget from viewportWidth and
 // viewportHeight.
 extern int sceneTextureWidth;

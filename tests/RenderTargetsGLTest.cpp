@@ -391,13 +391,13 @@ TEST_F(RenderTargetsGLTest, SkyFillsTheBackgroundAndShowsThroughFadingAndTranslu
   glDisable(GL_BLEND);
 }
 
-// Long side 512 texels, the short one in the window's proportion.
+// Long side 448 texels, the short one in the window's proportion.
 TEST(SceneTextureSize, FollowsTheWindowsShape) {
   const struct {
     int width, height;
     glm::ivec2 expected;
-  } cases[] = {{1280, 720, {512, 288}}, {1920, 1080, {512, 288}}, {720, 1280, {288, 512}},
-               {600, 600, {512, 512}},  {5000, 1, {512, 1}},      {0, 0, {512, 512}}};
+  } cases[] = {{1280, 720, {448, 252}}, {1920, 1080, {448, 252}}, {720, 1280, {252, 448}},
+               {600, 600, {448, 448}},  {5000, 1, {448, 1}},      {0, 0, {448, 448}}};
   for (const auto& c : cases)
     EXPECT_EQ(sceneTextureSizeFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
 }
