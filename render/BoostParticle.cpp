@@ -2,6 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ const char* const kRenderVertex = "Shader/particle/boost/boostParticleRender.ver
 const char* const kRenderGeometry = "Shader/particle/boost/boostParticleRender.geo";
 const char* const kRenderFragment = "Shader/particle/boost/boostParticleRender.frag";
 const char* const kSprite = "Textures/smog1.png";
+const char* const kCompositeVertex = "Shader/particle/boost/boostParticleComposite.vert";
+const char* const kCompositeFragment = "Shader/particle/boost/boostParticleComposite.frag";
 
 // One vertex array over three fresh buffers holding `data`; attributes 0, 1, 2 tightly packed.
 void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, GLuint (&buffers)[3]) {
@@ -85,9 +88,14 @@ BoostParticle::~BoostParticle() {
   // A program still in use would only be flagged for deletion.
   GLint inUse = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
-  if (static_cast<GLuint>(inUse) == renderShader->program || static_cast<GLuint>(inUse) == updateProgram)
+  if (static_cast<GLuint>(inUse) == renderShader->program || static_cast<GLuint>(inUse) == updateProgram ||
+      (compositeShader != nullptr && static_cast<GLuint>(inUse) == compositeShader->program))
     glUseProgram(0);
   delete renderShader;
+  delete compositeShader;
+  if (offscreenTexture != 0) glDeleteTextures(1, &offscreenTexture);
+  if (offscreenFramebuffer != 0) glDeleteFramebuffers(1, &offscreenFramebuffer);
+  if (compositeVertexArray != 0) glDeleteVertexArrays(1, &compositeVertexArray);
   delete spriteTexture;
   if (updateProgram != 0) glDeleteProgram(updateProgram);
   if (updateShader != 0) glDeleteShader(updateShader);
@@ -113,7 +121,48 @@ void BoostParticle::draw() {
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, binding, 0);
   glDisable(GL_RASTERIZER_DISCARD);
 
-  // Draw the state the step read.
+  // Draw the state the step read: the thin idle trail (and anything while blending is off, when
+  // the sprites keep their shape by discarding) straight onto the picture, the boost plume
+  // through the off-screen target.
+  if (boost == 0 || glIsEnabled(GL_BLEND) != GL_TRUE) {
+    drawSprites();
+  } else {
+    GLint framebuffer = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    prepareOffscreen(viewport[2], viewport[3]);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreenFramebuffer);
+    glViewport(0, 0, offscreenWidth, offscreenHeight);
+    const GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, clear);
+    // Colour over colour as on the picture; coverage adds up the same way, so the target
+    // holds premultiplied colour and how much of the picture it hides.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawSprites();
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(compositeShader->program);
+    glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
+    glBindTexture(GL_TEXTURE_2D, offscreenTexture);
+    glUniform1i(glGetUniformLocation(compositeShader->program, "exhaust"), spriteTexture->unit);
+    glBindVertexArray(compositeVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Leave the sprites' program current, as a draw without the off-screen target does.
+    glUseProgram(renderShader->program);
+  }
+  glBindVertexArray(0);
+
+  std::swap(currentVertexArray, otherVertexArray);
+  std::swap(currentBuffers, otherBuffers);
+}
+
+void BoostParticle::drawSprites() {
   glUseProgram(renderShader->program);
   glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
   glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
@@ -128,8 +177,32 @@ void BoostParticle::draw() {
   const int shown = boost == 0 ? kIdleSprites : kBoostSprites;
   glUniform1i(renderUniforms_.shown, shown);
   glDrawArrays(GL_POINTS, 0, shown);
-  glBindVertexArray(0);
+}
 
-  std::swap(currentVertexArray, otherVertexArray);
-  std::swap(currentBuffers, otherBuffers);
+void BoostParticle::prepareOffscreen(int width, int height) {
+  const int w = std::max(1, (width + 1) / 2), h = std::max(1, (height + 1) / 2);
+  if (compositeShader == nullptr) {
+    compositeShader = new Shader(kCompositeVertex, kCompositeFragment);
+    glGenVertexArrays(1, &compositeVertexArray);
+    glGenFramebuffers(1, &offscreenFramebuffer);
+  }
+  if (offscreenTexture != 0 && w == offscreenWidth && h == offscreenHeight) return;
+  if (offscreenTexture != 0) glDeleteTextures(1, &offscreenTexture);
+  offscreenWidth = w;
+  offscreenHeight = h;
+  // Half floats: the plume's bright core keeps its level through the premultiplied colour.
+  glGenTextures(1, &offscreenTexture);
+  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
+  glBindTexture(GL_TEXTURE_2D, offscreenTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreenFramebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenTexture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }

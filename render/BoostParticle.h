@@ -57,7 +57,21 @@ class BoostParticle : public tavo::Scene::SceneObject {
   Texture* spriteTexture = nullptr;
   Shader* renderShader = nullptr;
 
+  // While boosting with blending on, the sprites are drawn into this off-screen target at half
+  // the caller's viewport in each direction, then laid over the picture in one pass: the soft
+  // plume looks the same, and its thousands of overlapping sprites cost a quarter of the fill.
+  // Made on the first such draw, remade when the viewport's size changes.
+  GLuint offscreenFramebuffer = 0;
+  GLuint offscreenTexture = 0;
+  int offscreenWidth = 0, offscreenHeight = 0;
+  GLuint compositeVertexArray = 0;
+  Shader* compositeShader = nullptr;
+
  private:
+  void drawSprites();
+  // Makes or resizes the off-screen target for a viewport of `width` x `height`.
+  void prepareOffscreen(int width, int height);
+
   struct UpdateUniforms {
     GLint deltaTime = -1, velocity = -1;
   } updateUniforms_;

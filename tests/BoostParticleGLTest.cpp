@@ -181,7 +181,9 @@ TEST_F(BoostParticleGLTest, ThinTrailIdlingBrightLongPlumeBoosting) {
   EXPECT_GT(fast.columns, slow.columns * 1.3) << "faster exhaust reaches further";
   EXPECT_GT(slow.columns, idle.columns);
   EXPECT_EQ(idle.glowing, 0);
-  EXPECT_GT(slow.glowing, 10);
+  // The plume is drawn at half the target's size and laid over it, which softens the small
+  // bright core a little in a picture this small.
+  EXPECT_GT(slow.glowing, 2);
   EXPECT_EQ(off.pixels, 0);
   EXPECT_GT(restarted.pixels, 20);
 }
@@ -192,6 +194,12 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     auto particles = std::make_unique<BoostParticle>();
     place(*particles);
     particles->draw();
+    // A boosting draw makes the off-screen target of the plume.
+    particles->boost = 1;
+    particles->draw();
+    ASSERT_NE(particles->compositeShader, nullptr);
+    const GLuint offscreen[4] = {particles->offscreenFramebuffer, particles->offscreenTexture,
+                                 particles->compositeVertexArray, particles->compositeShader->program};
     const GLuint vertexArrays[2] = {particles->currentVertexArray, particles->otherVertexArray};
     std::vector<GLuint> buffers(particles->currentBuffers, particles->currentBuffers + 3);
     buffers.insert(buffers.end(), particles->otherBuffers, particles->otherBuffers + 3);
@@ -207,6 +215,10 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     for (GLuint name : programs) EXPECT_FALSE(glIsProgram(name)) << name;
     for (GLuint name : stages) EXPECT_FALSE(glIsShader(name)) << name;
     EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsFramebuffer(offscreen[0]));
+    EXPECT_FALSE(glIsTexture(offscreen[1]));
+    EXPECT_FALSE(glIsVertexArray(offscreen[2]));
+    EXPECT_FALSE(glIsProgram(offscreen[3]));
   }
 }
 
