@@ -122,15 +122,16 @@ void BoostParticle::draw() {
   glDisable(GL_RASTERIZER_DISCARD);
 
   // Draw the state the step read: the thin idle trail (and anything while blending is off, when
-  // the sprites keep their shape by discarding) straight onto the picture, the boost plume
+  // the sprites keep their shape by discarding, or in a small picture, where the plume costs
+  // little and half its resolution would show) straight onto the picture, the boost plume
   // through the off-screen target.
-  if (boost == 0 || glIsEnabled(GL_BLEND) != GL_TRUE) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (boost == 0 || glIsEnabled(GL_BLEND) != GL_TRUE || viewport[2] < kOffscreenMinWidth) {
     drawSprites();
   } else {
     GLint framebuffer = 0;
-    GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_VIEWPORT, viewport);
     prepareOffscreen(viewport[2], viewport[3]);
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreenFramebuffer);

@@ -60,7 +60,9 @@ class BoostParticle : public tavo::Scene::SceneObject {
   // While boosting with blending on, the sprites are drawn into this off-screen target at half
   // the caller's viewport in each direction, then laid over the picture in one pass: the soft
   // plume looks the same, and its thousands of overlapping sprites cost a quarter of the fill.
-  // Made on the first such draw, remade when the viewport's size changes.
+  // Made on the first such draw, remade when the viewport's size changes. Viewports narrower
+  // than kOffscreenMinWidth draw the plume straight.
+  static constexpr int kOffscreenMinWidth = 640;
   GLuint offscreenFramebuffer = 0;
   GLuint offscreenTexture = 0;
   int offscreenWidth = 0, offscreenHeight = 0;

@@ -181,9 +181,7 @@ TEST_F(BoostParticleGLTest, ThinTrailIdlingBrightLongPlumeBoosting) {
   EXPECT_GT(fast.columns, slow.columns * 1.3) << "faster exhaust reaches further";
   EXPECT_GT(slow.columns, idle.columns);
   EXPECT_EQ(idle.glowing, 0);
-  // The plume is drawn at half the target's size and laid over it, which softens the small
-  // bright core a little in a picture this small.
-  EXPECT_GT(slow.glowing, 2);
+  EXPECT_GT(slow.glowing, 10);
   EXPECT_EQ(off.pixels, 0);
   EXPECT_GT(restarted.pixels, 20);
 }
@@ -194,9 +192,13 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     auto particles = std::make_unique<BoostParticle>();
     place(*particles);
     particles->draw();
-    // A boosting draw makes the off-screen target of the plume.
+    // A boosting draw into a picture of a race's size makes the off-screen target of the plume.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, 1280, 720);
     particles->boost = 1;
     particles->draw();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     ASSERT_NE(particles->compositeShader, nullptr);
     const GLuint offscreen[4] = {particles->offscreenFramebuffer, particles->offscreenTexture,
                                  particles->compositeVertexArray, particles->compositeShader->program};
