@@ -19,7 +19,7 @@ const char* const kRenderVertex = "Shader/particle/boost/boostParticleRender.ver
 const char* const kRenderGeometry = "Shader/particle/boost/boostParticleRender.geo";
 const char* const kRenderFragment = "Shader/particle/boost/boostParticleRender.frag";
 const char* const kSprite = "Textures/smog1.png";
-const char* const kCompositeVertex = "Shader/particle/boost/boostParticleComposite.vert";
+const char* const kCompositeVertex = "Shader/fullScreenTriangle.vert";
 const char* const kCompositeFragment = "Shader/particle/boost/boostParticleComposite.frag";
 
 // One vertex array over three fresh buffers holding `data`; attributes 0, 1, 2 tightly packed.
@@ -149,7 +149,6 @@ void BoostParticle::draw() {
     glUseProgram(compositeShader->program);
     glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
     glBindTexture(GL_TEXTURE_2D, offscreenTexture);
-    glUniform1i(glGetUniformLocation(compositeShader->program, "exhaust"), spriteTexture->unit);
     glBindVertexArray(compositeVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
@@ -184,6 +183,9 @@ void BoostParticle::prepareOffscreen(int width, int height) {
   const int w = std::max(1, (width + 1) / 2), h = std::max(1, (height + 1) / 2);
   if (compositeShader == nullptr) {
     compositeShader = new Shader(kCompositeVertex, kCompositeFragment);
+    // The off-screen texture is read on the sprite texture's unit, which stays the same.
+    glUseProgram(compositeShader->program);
+    glUniform1i(glGetUniformLocation(compositeShader->program, "exhaust"), spriteTexture->unit);
     glGenVertexArrays(1, &compositeVertexArray);
     glGenFramebuffers(1, &offscreenFramebuffer);
   }

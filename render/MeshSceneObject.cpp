@@ -56,8 +56,10 @@ bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
   return glm::distance(camera, getPosition()) + farthest * scale < kFadeStart;
 }
 
-Shader* MeshSceneObject::passShader() const {
-  switch (currentPassKind()) {
+Shader* MeshSceneObject::passShader() const { return programFor(currentPassKind()); }
+
+Shader* MeshSceneObject::programFor(PassKind kind) const {
+  switch (kind) {
     case PassKind::Screen:
       return screenShader;
     case PassKind::SceneTexture:
@@ -93,9 +95,7 @@ void MeshSceneObject::draw() {
     return;
   }
 
-  Shader* const program = pass.kind == PassKind::Screen         ? screenShader
-                          : pass.kind == PassKind::SceneTexture ? motionShader
-                                                                : shader;
+  Shader* const program = programFor(pass.kind);
   glUseProgram(program->program);
   const MeshUniforms& u = program->meshUniforms();
   const glm::mat4 modelViewProjection = pass.cameraViewProjection * modelMatrix;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "render/RenderPass.h"
 #include "render/SceneObject.h"
 
 struct Shader;
@@ -66,6 +67,8 @@ class MeshSceneObject : public SceneObject {
   // The program of the current pass outside the shadow pass: screenShader in the race's screen
   // pass, motionShader in its scene pass, else shader.
   Shader* passShader() const;
+  // The program of a lit pass of `kind`, as passShader chooses it.
+  Shader* programFor(PassKind kind) const;
 
   // Shared with every object that names the same files; not owned.
   Shader* shader = nullptr;

@@ -125,7 +125,12 @@ void createSceneTarget() {
   const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glClearBufferfv(GL_COLOR, 0, none);
 
-  blurProgram = getShader("Shader/sceneBlur.vert", "Shader/sceneBlur.frag");
+  // The units are fixed from here on, so the samplers are set once.
+  blurProgram = getShader("Shader/fullScreenTriangle.vert", "Shader/sceneBlur.frag");
+  glUseProgram(blurProgram->program);
+  glUniform1i(glGetUniformLocation(blurProgram->program, "sceneTexture"), sceneTextureUnit);
+  glUniform1i(glGetUniformLocation(blurProgram->program, "motionTexture"), sceneMotionUnit);
+  glUseProgram(0);
   if (blurVertexArray == 0) glGenVertexArrays(1, &blurVertexArray);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -186,8 +191,6 @@ void renderBlurPass() {
   bindSceneTexture();
   glActiveTexture(GL_TEXTURE0 + sceneMotionUnit);
   glBindTexture(GL_TEXTURE_2D, sceneMotionTexture);
-  glUniform1i(glGetUniformLocation(blurProgram->program, "sceneTexture"), sceneTextureUnit);
-  glUniform1i(glGetUniformLocation(blurProgram->program, "motionTexture"), sceneMotionUnit);
   glBindVertexArray(blurVertexArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -79,6 +79,26 @@ class RenderTargetsGLTest : public GLTest {
                                                     kColorFragment, r, g, b);
   }
 
+  // Two race frames over two cards facing the camera from 20 units: `moving` (red) steps 2 units
+  // sideways between them, `still` (of colour `stillColour`) stands below it.
+  struct CardPair {
+    std::unique_ptr<ColoredMeshSceneObject> moving, still;
+  };
+  CardPair playMovingAndStillCard(glm::vec3 stillColour) {
+    camera_->translate({0, 0, 20});
+    const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
+    CardPair cards{std::make_unique<ColoredMeshSceneObject>(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f),
+                   std::make_unique<ColoredMeshSceneObject>(card, glm::mat4(1.0f), kLitVertex, kColorFragment,
+                                                            stillColour.r, stillColour.g, stillColour.b)};
+    cards.moving->translate({-5, 4, 0});
+    cards.still->translate({0, -4, 0});
+    raceRenderingActive = true;
+    renderRaceFrame(cards.moving.get(), cards.still.get(), nullptr, nullptr, 1.0f / 60.0f);
+    cards.moving->translate({2.0f, 0, 0});
+    renderRaceFrame(cards.moving.get(), cards.still.get(), nullptr, nullptr, 1.0f / 60.0f);
+    return cards;
+  }
+
   // Where a world point lands in a target of `width` x `height`, y from the top.
   glm::ivec2 toPixel(glm::vec3 world, int width, int height) const {
     const glm::vec4 clip = camera_->getProjectionMatrix() * camera_->getViewMatrix() * glm::vec4(world, 1);
@@ -259,18 +279,8 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
 // smeared along its motion (runs of pixels between its colour and the background at its edges),
 // the still one keeps hard edges. Flat cards facing the camera show one even colour when sharp.
 TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) {
-  camera_->translate({0, 0, 20});
-  const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
-  ColoredMeshSceneObject moving(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
-  ColoredMeshSceneObject still(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
-  moving.translate({-5, 4, 0});
-  still.translate({0, -4, 0});
-  raceRenderingActive = true;
   glClearColor(0, 0, 0, 0);
-
-  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
-  moving.translate({2.0f, 0, 0});
-  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
+  const CardPair cards = playMovingAndStillCard({0.9f, 0.1f, 0.1f});
   EXPECT_EQ(drawnObjects, 2);
 
   std::vector<unsigned char> rgba(static_cast<size_t>(viewportWidth * viewportHeight * 4));
@@ -287,8 +297,8 @@ TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) 
       if (red(x) > 10 && red(x) < own - 10) ++mixed;
     return mixed;
   };
-  EXPECT_GE(mixedAlongRow(moving.getPosition()), 8);
-  EXPECT_EQ(mixedAlongRow(still.getPosition()), 0);
+  EXPECT_GE(mixedAlongRow(cards.moving->getPosition()), 8);
+  EXPECT_EQ(mixedAlongRow(cards.still->getPosition()), 0);
 }
 
 // What the blur works from, after two race frames: the scene pass's motion texture holds the
@@ -296,18 +306,8 @@ TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) 
 // longest blur, so cut to it) and zero on the still card and the background; the blurred scene
 // is marked as moved on the moving card only.
 TEST_F(RenderTargetsGLTest, MotionTextureHoldsEachPixelsBlurVector) {
-  camera_->translate({0, 0, 20});
-  const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
-  ColoredMeshSceneObject moving(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
-  ColoredMeshSceneObject still(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.9f, 0.1f);
-  moving.translate({-5, 4, 0});
-  still.translate({0, -4, 0});
-  raceRenderingActive = true;
   glClearColor(0.3f, 0.6f, 0.9f, 1.0f);  // a clear colour the motion must not take on
-
-  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
-  moving.translate({2.0f, 0, 0});
-  renderRaceFrame(&moving, &still, nullptr, nullptr, 1.0f / 60.0f);
+  const CardPair cards = playMovingAndStillCard({0.1f, 0.9f, 0.1f});
 
   const int width = sceneTextureWidth, height = sceneTextureHeight;
   std::vector<float> motion(static_cast<size_t>(width * height * 2));
@@ -323,11 +323,11 @@ TEST_F(RenderTargetsGLTest, MotionTextureHoldsEachPixelsBlurVector) {
     return static_cast<size_t>((height - 1 - p.y) * width + p.x);
   };
 
-  const size_t onMoving = texel(moving.getPosition());
+  const size_t onMoving = texel(cards.moving->getPosition());
   EXPECT_NEAR(motion[onMoving * 2], 0.04f, 1e-3f);
   EXPECT_NEAR(motion[onMoving * 2 + 1], 0.0f, 1e-3f);
   EXPECT_FLOAT_EQ(blurred[onMoving * 4 + 3], 1.0f);
-  for (const glm::vec3 at : {still.getPosition(), glm::vec3(6, 6, 0)}) {
+  for (const glm::vec3 at : {cards.still->getPosition(), glm::vec3(6, 6, 0)}) {
     const size_t i = texel(at);
     EXPECT_EQ(motion[i * 2], 0.0f) << "at " << at.x << ", " << at.y;
     EXPECT_EQ(motion[i * 2 + 1], 0.0f) << "at " << at.x << ", " << at.y;
