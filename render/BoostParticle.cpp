@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -16,11 +17,12 @@ namespace {
 
 const char* const kUpdateShader = "Shader/particle/boost/boostParticleUpdate.vert";
 const char* const kRenderVertex = "Shader/particle/boost/boostParticleRender.vert";
-const char* const kRenderGeometry = "Shader/particle/boost/boostParticleRender.geo";
 const char* const kRenderFragment = "Shader/particle/boost/boostParticleRender.frag";
 const char* const kSprite = "Textures/smog1.png";
 const char* const kCompositeVertex = "Shader/fullScreenTriangle.vert";
 const char* const kCompositeFragment = "Shader/particle/boost/boostParticleComposite.frag";
+// Above any sprite's apparent size.
+const float kAnySize = 1.0e30f;
 
 // One vertex array over three fresh buffers holding `data`; attributes 0, 1, 2 tightly packed.
 void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, GLuint (&buffers)[3]) {
@@ -37,7 +39,46 @@ void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, G
   }
 }
 
+// Keeps the part of `polygon` (clip coordinates) where dot(plane, point) >= least, in `out`.
+void clipPolygon(const std::vector<glm::vec4>& polygon, const glm::vec4& plane, float least,
+                 std::vector<glm::vec4>& out) {
+  out.clear();
+  const size_t n = polygon.size();
+  for (size_t i = 0; i < n; ++i) {
+    const glm::vec4& a = polygon[i];
+    const glm::vec4& b = polygon[(i + 1) % n];
+    const float da = glm::dot(plane, a) - least, db = glm::dot(plane, b) - least;
+    if (da >= 0.0f) out.push_back(a);
+    if ((da >= 0.0f) != (db >= 0.0f)) out.push_back(a + (b - a) * (da / (da - db)));
+  }
+}
+
 }  // namespace
+
+glm::vec4 hullScreenBounds(const glm::mat4& clipFromHull, const glm::vec3 (&hull)[8]) {
+  glm::vec4 corners[8];
+  for (int i = 0; i < 8; ++i) corners[i] = clipFromHull * glm::vec4(hull[i], 1.0f);
+  static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                   {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  // In front of the eye (w a little above 0), then within x and y's -w..w.
+  static const glm::vec4 kPlanes[5] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}};
+  const float kInFront = 1e-5f;
+  glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
+  std::vector<glm::vec4> polygon, clipped;
+  for (const auto& face : kFaces) {
+    polygon.assign({corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]});
+    for (int plane = 0; plane < 5; ++plane) {
+      clipPolygon(polygon, kPlanes[plane], plane == 0 ? kInFront : 0.0f, clipped);
+      polygon.swap(clipped);
+      if (polygon.empty()) break;
+    }
+    for (const glm::vec4& p : polygon) {
+      const float x = glm::clamp(p.x / p.w, -1.0f, 1.0f), y = glm::clamp(p.y / p.w, -1.0f, 1.0f);
+      bounds = glm::vec4(std::min(bounds.x, x), std::min(bounds.y, y), std::max(bounds.z, x), std::max(bounds.w, y));
+    }
+  }
+  return bounds;
+}
 
 BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   // Six values in [0, 1] per particle from the shared rand() sequence; the seventh is drawn
@@ -59,7 +100,7 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  renderShader = new Shader(kRenderVertex, kRenderFragment, kRenderGeometry);
+  renderShader = new Shader(kRenderVertex, kRenderFragment);
   spriteTexture = new Texture(kSprite);
 
   updateProgram = glCreateProgram();
@@ -82,6 +123,8 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   renderUniforms_.boost = glGetUniformLocation(render, "boost");
   renderUniforms_.size = glGetUniformLocation(render, "size");
   renderUniforms_.shown = glGetUniformLocation(render, "shown");
+  renderUniforms_.apparentRange = glGetUniformLocation(render, "apparentRange");
+  renderUniforms_.viewScale = glGetUniformLocation(render, "viewScale");
 }
 
 BoostParticle::~BoostParticle() {
@@ -93,8 +136,10 @@ BoostParticle::~BoostParticle() {
     glUseProgram(0);
   delete renderShader;
   delete compositeShader;
-  if (offscreenTexture != 0) glDeleteTextures(1, &offscreenTexture);
-  if (offscreenFramebuffer != 0) glDeleteFramebuffers(1, &offscreenFramebuffer);
+  for (OffscreenTarget* target : {&fineTarget, &coarseTarget}) {
+    if (target->texture != 0) glDeleteTextures(1, &target->texture);
+    if (target->framebuffer != 0) glDeleteFramebuffers(1, &target->framebuffer);
+  }
   if (compositeVertexArray != 0) glDeleteVertexArrays(1, &compositeVertexArray);
   delete spriteTexture;
   if (updateProgram != 0) glDeleteProgram(updateProgram);
@@ -106,6 +151,7 @@ BoostParticle::~BoostParticle() {
 }
 
 void BoostParticle::draw() {
+  noteVelocity(2.0f * lastFrameTime);
   // Step: read the current set, write the other one.
   glUseProgram(updateProgram);
   glEnable(GL_RASTERIZER_DISCARD);
@@ -123,38 +169,14 @@ void BoostParticle::draw() {
 
   // Draw the state the step read: the thin idle trail (and anything while blending is off, when
   // the sprites keep their shape by discarding, or in a small picture, where the plume costs
-  // little and half its resolution would show) straight onto the picture, the boost plume
-  // through the off-screen target.
+  // little and a lower resolution would show) straight onto the picture, the boost plume
+  // through the off-screen targets.
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (boost == 0 || glIsEnabled(GL_BLEND) != GL_TRUE || viewport[2] < kOffscreenMinWidth) {
-    drawSprites();
+    drawSprites(0.0f, kAnySize);
   } else {
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    prepareOffscreen(viewport[2], viewport[3]);
-
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreenFramebuffer);
-    glViewport(0, 0, offscreenWidth, offscreenHeight);
-    const GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glClearBufferfv(GL_COLOR, 0, clear);
-    // Colour over colour as on the picture; coverage adds up the same way, so the target
-    // holds premultiplied colour and how much of the picture it hides.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    drawSprites();
-
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(compositeShader->program);
-    glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
-    glBindTexture(GL_TEXTURE_2D, offscreenTexture);
-    glBindVertexArray(compositeVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // Leave the sprites' program current, as a draw without the off-screen target does.
-    glUseProgram(renderShader->program);
+    drawPlumeOffscreen(viewport);
   }
   glBindVertexArray(0);
 
@@ -162,7 +184,116 @@ void BoostParticle::draw() {
   std::swap(currentBuffers, otherBuffers);
 }
 
-void BoostParticle::drawSprites() {
+void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4]) {
+  const glm::vec4 bounds = plumeScreenBounds(viewProjection());
+  if (bounds.x > bounds.z || bounds.y > bounds.w) return;
+  // The rectangle of a picture of `width` x `height` the bounds cover, `margin` pixels wider
+  // on every side, cut to the picture.
+  auto scissorTo = [&bounds](int x, int y, int width, int height, int margin) {
+    const int x0 = std::max(0, static_cast<int>(std::floor((bounds.x + 1.0f) * 0.5f * width)) - margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor((bounds.y + 1.0f) * 0.5f * height)) - margin);
+    const int x1 = std::min(width, static_cast<int>(std::ceil((bounds.z + 1.0f) * 0.5f * width)) + margin);
+    const int y1 = std::min(height, static_cast<int>(std::ceil((bounds.w + 1.0f) * 0.5f * height)) + margin);
+    glScissor(x + x0, y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  };
+  const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+  GLint scissorBox[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  prepareOffscreen(viewport[2], viewport[3]);
+  glEnable(GL_SCISSOR_TEST);
+
+  // Colour over colour as on the picture; coverage adds up the same way, so each target holds
+  // premultiplied colour and how much of the picture it hides. The targets are cleared two
+  // texels beyond the bounds, so that laying them over the picture never reads an older
+  // frame's plume through the filter.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const struct {
+    const OffscreenTarget& target;
+    float smallest, largest;
+  } passes[2] = {{fineTarget, 0.0f, kCoarseFrom}, {coarseTarget, kCoarseFrom, kAnySize}};
+  for (const auto& pass : passes) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pass.target.framebuffer);
+    glViewport(0, 0, pass.target.width, pass.target.height);
+    scissorTo(0, 0, pass.target.width, pass.target.height, 2);
+    glClearBufferfv(GL_COLOR, 0, clear);
+    drawSprites(pass.smallest, pass.largest);
+  }
+
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  scissorTo(viewport[0], viewport[1], viewport[2], viewport[3], 0);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(compositeShader->program);
+  glActiveTexture(GL_TEXTURE0 + coarseUnit);
+  glBindTexture(GL_TEXTURE_2D, coarseTarget.texture);
+  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
+  glBindTexture(GL_TEXTURE_2D, fineTarget.texture);
+  glBindVertexArray(compositeVertexArray);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Leave the sprites' program current, as a draw without the off-screen targets does.
+  glUseProgram(renderShader->program);
+  glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+  if (scissorWasOn != GL_TRUE) glDisable(GL_SCISSOR_TEST);
+}
+
+glm::mat4 BoostParticle::viewProjection() const {
+  return activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
+}
+
+void BoostParticle::noteVelocity(float step) {
+  simulatedSeconds_ += step;
+  const long long slot = static_cast<long long>(std::floor(simulatedSeconds_ / kVelocitySlotSeconds));
+  const int at = static_cast<int>(slot % kVelocitySlots);
+  if (slotIndex_[at] != slot) {
+    slotIndex_[at] = slot;
+    slotFastest_[at] = velocity;
+  } else {
+    slotFastest_[at] = std::max(slotFastest_[at], velocity);
+  }
+}
+
+void BoostParticle::plumeHull(glm::vec3 (&hull)[8], float margin) const {
+  // Every particle alive was born within the last kLifeSeconds, so in one of the last
+  // kVelocitySlots slots (they span more than that).
+  const long long now = static_cast<long long>(std::floor(simulatedSeconds_ / kVelocitySlotSeconds));
+  float fastest = std::max(0.0f, velocity);
+  for (int i = 0; i < kVelocitySlots; ++i)
+    if (now - slotIndex_[i] < kVelocitySlots) fastest = std::max(fastest, slotFastest_[i]);
+  // A particle lies `along` the stream, at most kSpread times that sideways from its nozzle's
+  // circle, and higher by what it rose: its upward speed grows by kRise every second, counted
+  // from the step after it moved, so a whole life adds at most kRise / 2 * kLifeSeconds^2.
+  const float length = fastest * kSpeedPerVelocity * 1.2f * kLifeSeconds;
+  const float rise = 0.5f * kRise * kLifeSeconds * kLifeSeconds;
+  // A point within `margin` of the hull (in every axis) lies in the hull grown by `margin`
+  // along the stream and by 1.5 times it across: across, the sections narrow by kSpread per
+  // unit going back, and kSpread * 2 * margin stays below half the margin.
+  const float across = 1.5f * margin;
+  const float y[2] = {kNozzle[1] - margin, kNozzle[1] + length + margin};
+  for (int end = 0; end < 2; ++end) {
+    const float side = kNozzleRadius + kSpread * length * static_cast<float>(end) + across;
+    const float xs[2] = {-(kNozzle[0] + side), kNozzle[0] + side};
+    const float zs[2] = {kNozzle[2] - side, kNozzle[2] + side + rise};
+    for (int i = 0; i < 4; ++i) hull[end * 4 + i] = glm::vec3(xs[i & 1], y[end], zs[i >> 1]);
+  }
+}
+
+glm::vec4 BoostParticle::plumeScreenBounds(const glm::mat4& viewProjection) const {
+  // A sprite is a square facing the view, so its corners lie within its half-size times the
+  // square root of 2 of its centre, in the system's own units divided by its scale.
+  const float scale = std::min({glm::length(glm::vec3(modelMatrix[0])), glm::length(glm::vec3(modelMatrix[1])),
+                                glm::length(glm::vec3(modelMatrix[2]))});
+  const float margin = kBoostSpriteExtent * size * std::sqrt(2.0f) / std::max(scale, 1e-6f);
+  glm::vec3 hull[8];
+  plumeHull(hull, margin);
+  return hullScreenBounds(viewProjection * modelMatrix, hull);
+}
+
+void BoostParticle::drawSprites(float smallest, float largest) {
   glUseProgram(renderShader->program);
   glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
   glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
@@ -170,42 +301,58 @@ void BoostParticle::drawSprites() {
   glUniformMatrix4fv(renderUniforms_.model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
   const glm::vec3 cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
   glUniform3fv(renderUniforms_.cameraPos, 1, glm::value_ptr(cameraPosition));
-  const glm::mat4 viewProjection = activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
-  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection()));
+  const glm::mat4 projection = activeCamera->getProjectionMatrix();
+  glUniform2f(renderUniforms_.viewScale, projection[0][0], projection[1][1]);
   glUniform1i(renderUniforms_.boost, boost);
   glUniform1f(renderUniforms_.size, size);
   const int shown = boost == 0 ? kIdleSprites : kBoostSprites;
   glUniform1i(renderUniforms_.shown, shown);
-  glDrawArrays(GL_POINTS, 0, shown);
+  glUniform2f(renderUniforms_.apparentRange, smallest, largest);
+  // One instance per particle, four corners each, reading the particle set bound for the step.
+  for (GLuint attribute = 0; attribute < 3; ++attribute) glVertexAttribDivisor(attribute, 1);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shown);
+  for (GLuint attribute = 0; attribute < 3; ++attribute) glVertexAttribDivisor(attribute, 0);
 }
 
 void BoostParticle::prepareOffscreen(int width, int height) {
-  const int w = std::max(1, (width + 1) / 2), h = std::max(1, (height + 1) / 2);
   if (compositeShader == nullptr) {
     compositeShader = new Shader(kCompositeVertex, kCompositeFragment);
-    // The off-screen texture is read on the sprite texture's unit, which stays the same.
+    // The fine target is read on the sprite texture's unit, the coarse one on a unit of its own.
+    coarseUnit = takeTextureUnit();
     glUseProgram(compositeShader->program);
-    glUniform1i(glGetUniformLocation(compositeShader->program, "exhaust"), spriteTexture->unit);
+    glUniform1i(glGetUniformLocation(compositeShader->program, "fine"), spriteTexture->unit);
+    glUniform1i(glGetUniformLocation(compositeShader->program, "coarse"), coarseUnit);
     glGenVertexArrays(1, &compositeVertexArray);
-    glGenFramebuffers(1, &offscreenFramebuffer);
+    glGenFramebuffers(1, &fineTarget.framebuffer);
+    glGenFramebuffers(1, &coarseTarget.framebuffer);
   }
-  if (offscreenTexture != 0 && w == offscreenWidth && h == offscreenHeight) return;
-  if (offscreenTexture != 0) glDeleteTextures(1, &offscreenTexture);
-  offscreenWidth = w;
-  offscreenHeight = h;
-  // Half floats: the plume's bright core keeps its level through the premultiplied colour.
-  glGenTextures(1, &offscreenTexture);
+  prepareTarget(fineTarget, (width + 1) / 2, (height + 1) / 2, spriteTexture->unit);
+  prepareTarget(coarseTarget, (width + 3) / 4, (height + 3) / 4, coarseUnit);
   glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
-  glBindTexture(GL_TEXTURE_2D, offscreenTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
+}
+
+void BoostParticle::prepareTarget(OffscreenTarget& target, int width, int height, int unit) {
+  const int w = std::max(1, width), h = std::max(1, height);
+  if (target.texture != 0 && w == target.width && h == target.height) return;
+  if (target.texture != 0) glDeleteTextures(1, &target.texture);
+  target.width = w;
+  target.height = h;
+  // Eight bits a channel, which the software rasteriser blends and filters fastest. Only the
+  // hot core's tint goes above white, by a tenth, and only where it is nearly opaque does its
+  // premultiplied colour reach 1 and get cut, as the picture would cut it anyway.
+  glGenTextures(1, &target.texture);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, target.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
   GLint framebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreenFramebuffer);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenTexture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }

@@ -181,7 +181,8 @@ TEST_F(BoostParticleGLTest, ThinTrailIdlingBrightLongPlumeBoosting) {
   EXPECT_GT(fast.columns, slow.columns * 1.3) << "faster exhaust reaches further";
   EXPECT_GT(slow.columns, idle.columns);
   EXPECT_EQ(idle.glowing, 0);
-  EXPECT_GT(slow.glowing, 10);
+  // The hot core is a few pixels of this small picture: a fifth of the particles draw it.
+  EXPECT_GT(slow.glowing, 4);
   EXPECT_EQ(off.pixels, 0);
   EXPECT_GT(restarted.pixels, 20);
 }
@@ -192,7 +193,7 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     auto particles = std::make_unique<BoostParticle>();
     place(*particles);
     particles->draw();
-    // A boosting draw into a picture of a race's size makes the off-screen target of the plume.
+    // A boosting draw into a picture of a race's size makes the off-screen targets of the plume.
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, 1280, 720);
@@ -200,15 +201,18 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     particles->draw();
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     ASSERT_NE(particles->compositeShader, nullptr);
-    const GLuint offscreen[4] = {particles->offscreenFramebuffer, particles->offscreenTexture,
-                                 particles->compositeVertexArray, particles->compositeShader->program};
+    ASSERT_NE(particles->fineTarget.texture, 0u);
+    ASSERT_NE(particles->coarseTarget.texture, 0u);
+    const GLuint framebuffers[2] = {particles->fineTarget.framebuffer, particles->coarseTarget.framebuffer};
+    const GLuint targetTextures[2] = {particles->fineTarget.texture, particles->coarseTarget.texture};
+    const GLuint compositeVertexArray = particles->compositeVertexArray;
     const GLuint vertexArrays[2] = {particles->currentVertexArray, particles->otherVertexArray};
     std::vector<GLuint> buffers(particles->currentBuffers, particles->currentBuffers + 3);
     buffers.insert(buffers.end(), particles->otherBuffers, particles->otherBuffers + 3);
-    const GLuint programs[2] = {particles->updateProgram, particles->renderShader->program};
-    const GLuint stages[4] = {particles->updateShader, particles->renderShader->vertexShader,
-                              particles->renderShader->fragmentShader,
-                              static_cast<GLuint>(particles->renderShader->geometryShader)};
+    const GLuint programs[3] = {particles->updateProgram, particles->renderShader->program,
+                                particles->compositeShader->program};
+    const GLuint stages[3] = {particles->updateShader, particles->renderShader->vertexShader,
+                              particles->renderShader->fragmentShader};
     const GLuint texture = particles->spriteTexture->id;
     particles.reset();
 
@@ -217,11 +221,94 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     for (GLuint name : programs) EXPECT_FALSE(glIsProgram(name)) << name;
     for (GLuint name : stages) EXPECT_FALSE(glIsShader(name)) << name;
     EXPECT_FALSE(glIsTexture(texture));
-    EXPECT_FALSE(glIsFramebuffer(offscreen[0]));
-    EXPECT_FALSE(glIsTexture(offscreen[1]));
-    EXPECT_FALSE(glIsVertexArray(offscreen[2]));
-    EXPECT_FALSE(glIsProgram(offscreen[3]));
+    for (GLuint name : framebuffers) EXPECT_FALSE(glIsFramebuffer(name)) << name;
+    for (GLuint name : targetTextures) EXPECT_FALSE(glIsTexture(name)) << name;
+    EXPECT_FALSE(glIsVertexArray(compositeVertexArray));
   }
+}
+
+// The corners of the box between `low` and `high` in the order hullScreenBounds takes them.
+void boxCorners(glm::vec3 low, glm::vec3 high, glm::vec3 (&corners)[8]) {
+  for (int i = 0; i < 8; ++i)
+    corners[i] = glm::vec3((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
+}
+
+// Seen from the origin down -z with a 90 degree view, a box's screen bounds are those of its
+// part inside the view: cut at the sides, empty behind the eye, the whole picture around it.
+TEST(HullScreenBoundsTest, BoundsOfTheVisiblePart) {
+  const glm::mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+  const struct {
+    const char* what;
+    glm::vec3 low, high;
+    glm::vec4 bounds;
+  } cases[] = {
+      {"ahead", {-1, -1, -5}, {1, 1, -3}, {-1.0f / 3, -1.0f / 3, 1.0f / 3, 1.0f / 3}},
+      {"partly right of the view", {2, -1, -5}, {10, 1, -3}, {0.4f, -1.0f / 3, 1.0f, 1.0f / 3}},
+      // Below the eye and through its plane: only from 2 ahead on does it lie inside the
+      // view, where x stays within half the width.
+      {"below, reaching past the eye", {-1, -3, -10}, {1, -2, 5}, {-0.5f, -1.0f, 0.5f, -0.2f}},
+      {"around the eye", {-1, -1, -1}, {1, 1, 1}, {-1, -1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    glm::vec3 corners[8];
+    boxCorners(c.low, c.high, corners);
+    const glm::vec4 bounds = hullScreenBounds(projection, corners);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(bounds[k], c.bounds[k], 1e-4f) << c.what << " " << k;
+  }
+  glm::vec3 behind[8];
+  boxCorners({-1, -1, 1}, {1, 1, 2}, behind);
+  const glm::vec4 none = hullScreenBounds(projection, behind);
+  EXPECT_GT(none.x, none.z);
+  boxCorners({5, -1, -3}, {6, 1, -2}, behind);  // ahead, but wholly right of the view
+  const glm::vec4 aside = hullScreenBounds(projection, behind);
+  EXPECT_GT(aside.x, aside.z);
+}
+
+// Whether `point` lies inside the convex solid with box-ordered `corners` (within `slack`).
+bool insideHull(const glm::vec3 (&corners)[8], const glm::vec3& point, float slack) {
+  static const int kFaces[6][3] = {{0, 2, 4}, {1, 3, 5}, {0, 1, 4}, {2, 3, 6}, {0, 1, 2}, {4, 5, 6}};
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& c : corners) centre += c / 8.0f;
+  for (const auto& face : kFaces) {
+    glm::vec3 normal = glm::normalize(glm::cross(corners[face[1]] - corners[face[0]], corners[face[2]] - corners[face[0]]));
+    if (glm::dot(normal, centre - corners[face[0]]) > 0.0f) normal = -normal;
+    if (glm::dot(normal, point - corners[face[0]]) > slack) return false;
+  }
+  return true;
+}
+
+// However the exhaust speed changes (faster, slower, off and on, idling between boosts),
+// every living particle lies inside the solid the plume is bounded by, whose screen bounds
+// decide what of the plume is drawn.
+TEST_F(BoostParticleGLTest, EveryLivingParticleLiesInsideThePlumeBounds) {
+  BoostParticle particles;
+  place(particles);
+  const struct {
+    float velocity;
+    int frames;
+  } stretches[] = {{20, 45}, {10, 6}, {5, 20}, {15, 3}, {0, 10}, {10, 30}, {6, 50}, {20, 2}, {5, 5}};
+  int checked = 0;
+  for (const auto& stretch : stretches) {
+    particles.velocity = stretch.velocity;
+    particles.boost = stretch.velocity >= 10 ? 1 : 0;
+    for (int i = 0; i < stretch.frames; ++i) {
+      particles.draw();
+      // What the next draw shows: born at the speeds noted up to now.
+      glm::vec3 hull[8];
+      particles.plumeHull(hull, 0.0f);
+      const std::vector<float> position = readBuffer(particles.currentBuffers[0], 3 * kCount);
+      const std::vector<float> life = readBuffer(particles.currentBuffers[2], kCount);
+      for (int p = 0; p < kCount; ++p) {
+        if (life[p] <= 0.0f) continue;
+        const glm::vec3 at(position[p * 3], position[p * 3 + 1], position[p * 3 + 2]);
+        ++checked;
+        ASSERT_TRUE(insideHull(hull, at, 1e-3f))
+            << "particle " << p << " at " << at.x << " " << at.y << " " << at.z << " speed " << stretch.velocity;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100000);
+  EXPECT_EQ(testsupport::drainGLErrors(), "");
 }
 
 }  // namespace

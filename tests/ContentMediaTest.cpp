@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The exhaust sprites cover only the central square of the smog texture (kPuffExtent in
-// Shader/particle/boost/boostParticleRender.geo): the puff must lie inside it, the texture
+// Shader/particle/boost/boostParticleRender.vert): the puff must lie inside it, the texture
 // black all round it.
 TEST(GeneratedSprite, SmogPuffLiesWithinTheSquareTheSpritesCover) {
   const double kPuffExtent = 0.84;

@@ -2,7 +2,7 @@
 // A puff of the smog texture (grey on black: its brightness is its density) in the sprite's
 // tint. Empty corners are discarded, so the sprites stay round even with blending switched off.
 in vec2 spriteCoord;
-in vec4 tint;
+flat in vec4 tint;
 
 uniform sampler2D tex;
 

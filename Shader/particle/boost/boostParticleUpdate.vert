@@ -14,6 +14,8 @@ out vec3 newPosition;
 out vec3 newDirection;
 out float newLifetime;
 
+// These and the spread, the rise and the nozzle radius below bound the plume on the CPU too
+// (BoostParticle.h): change them together.
 const float kLifeSeconds = 1.4;  // how long a particle streams before it is born again
 const float kSpeedPerVelocity = 3.5;
 const float kBoostVelocity = 9.0;     // from here on the exhaust is the wide boost plume
