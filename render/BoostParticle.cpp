@@ -186,7 +186,11 @@ void BoostParticle::draw() {
 
 void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4]) {
   const glm::vec4 bounds = plumeScreenBounds(viewProjection());
-  if (bounds.x > bounds.z || bounds.y > bounds.w) return;
+  if (bounds.x > bounds.z || bounds.y > bounds.w) {
+    // Nothing of the plume can show; leave the sprites' program current as a draw does.
+    glUseProgram(renderShader->program);
+    return;
+  }
   // The rectangle of a picture of `width` x `height` the bounds cover, `margin` pixels wider
   // on every side, cut to the picture.
   auto scissorTo = [&bounds](int x, int y, int width, int height, int margin) {
@@ -320,6 +324,8 @@ void BoostParticle::prepareOffscreen(int width, int height) {
     compositeShader = new Shader(kCompositeVertex, kCompositeFragment);
     // The fine target is read on the sprite texture's unit, the coarse one on a unit of its own.
     coarseUnit = takeTextureUnit();
+    // Once the driver's units are all handed out they are shared; the two targets must not be.
+    if (coarseUnit == spriteTexture->unit) coarseUnit = takeTextureUnit();
     glUseProgram(compositeShader->program);
     glUniform1i(glGetUniformLocation(compositeShader->program, "fine"), spriteTexture->unit);
     glUniform1i(glGetUniformLocation(compositeShader->program, "coarse"), coarseUnit);
