@@ -39,17 +39,22 @@ void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, G
   }
 }
 
-// Keeps the part of `polygon` (clip coordinates) where dot(plane, point) >= least, in `out`.
-void clipPolygon(const std::vector<glm::vec4>& polygon, const glm::vec4& plane, float least,
-                 std::vector<glm::vec4>& out) {
-  out.clear();
-  const size_t n = polygon.size();
-  for (size_t i = 0; i < n; ++i) {
-    const glm::vec4& a = polygon[i];
-    const glm::vec4& b = polygon[(i + 1) % n];
+// A convex polygon in clip coordinates: a box's face, cut by at most five planes, each of which
+// adds at most one corner.
+struct ClipPolygon {
+  glm::vec4 corners[9];
+  int count = 0;
+};
+
+// Keeps the part of `polygon` where dot(plane, point) >= least, in `out`.
+void clipPolygon(const ClipPolygon& polygon, const glm::vec4& plane, float least, ClipPolygon& out) {
+  out.count = 0;
+  for (int i = 0; i < polygon.count; ++i) {
+    const glm::vec4& a = polygon.corners[i];
+    const glm::vec4& b = polygon.corners[(i + 1) % polygon.count];
     const float da = glm::dot(plane, a) - least, db = glm::dot(plane, b) - least;
-    if (da >= 0.0f) out.push_back(a);
-    if ((da >= 0.0f) != (db >= 0.0f)) out.push_back(a + (b - a) * (da / (da - db)));
+    if (da >= 0.0f) out.corners[out.count++] = a;
+    if ((da >= 0.0f) != (db >= 0.0f)) out.corners[out.count++] = a + (b - a) * (da / (da - db));
   }
 }
 
@@ -64,15 +69,16 @@ glm::vec4 hullScreenBounds(const glm::mat4& clipFromHull, const glm::vec3 (&hull
   static const glm::vec4 kPlanes[5] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}};
   const float kInFront = 1e-5f;
   glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
-  std::vector<glm::vec4> polygon, clipped;
   for (const auto& face : kFaces) {
-    polygon.assign({corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]});
-    for (int plane = 0; plane < 5; ++plane) {
+    ClipPolygon polygon, clipped;
+    for (int i = 0; i < 4; ++i) polygon.corners[i] = corners[face[i]];
+    polygon.count = 4;
+    for (int plane = 0; plane < 5 && polygon.count > 0; ++plane) {
       clipPolygon(polygon, kPlanes[plane], plane == 0 ? kInFront : 0.0f, clipped);
-      polygon.swap(clipped);
-      if (polygon.empty()) break;
+      std::swap(polygon, clipped);
     }
-    for (const glm::vec4& p : polygon) {
+    for (int i = 0; i < polygon.count; ++i) {
+      const glm::vec4& p = polygon.corners[i];
       const float x = glm::clamp(p.x / p.w, -1.0f, 1.0f), y = glm::clamp(p.y / p.w, -1.0f, 1.0f);
       bounds = glm::vec4(std::min(bounds.x, x), std::min(bounds.y, y), std::max(bounds.z, x), std::max(bounds.w, y));
     }
@@ -171,12 +177,14 @@ void BoostParticle::draw() {
   // the sprites keep their shape by discarding, or in a small picture, where the plume costs
   // little and a lower resolution would show) straight onto the picture, the boost plume
   // through the off-screen targets.
+  const glm::mat4 viewProjection = activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
+  useSprites(viewProjection);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (boost == 0 || glIsEnabled(GL_BLEND) != GL_TRUE || viewport[2] < kOffscreenMinWidth) {
     drawSprites(0.0f, kAnySize);
   } else {
-    drawPlumeOffscreen(viewport);
+    drawPlumeOffscreen(viewport, viewProjection);
   }
   glBindVertexArray(0);
 
@@ -184,13 +192,9 @@ void BoostParticle::draw() {
   std::swap(currentBuffers, otherBuffers);
 }
 
-void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4]) {
-  const glm::vec4 bounds = plumeScreenBounds(viewProjection());
-  if (bounds.x > bounds.z || bounds.y > bounds.w) {
-    // Nothing of the plume can show; leave the sprites' program current as a draw does.
-    glUseProgram(renderShader->program);
-    return;
-  }
+void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4], const glm::mat4& viewProjection) {
+  const glm::vec4 bounds = plumeScreenBounds(viewProjection);
+  if (bounds.x > bounds.z || bounds.y > bounds.w) return;
   // The rectangle of a picture of `width` x `height` the bounds cover, `margin` pixels wider
   // on every side, cut to the picture.
   auto scissorTo = [&bounds](int x, int y, int width, int height, int margin) {
@@ -245,10 +249,6 @@ void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4]) {
   if (scissorWasOn != GL_TRUE) glDisable(GL_SCISSOR_TEST);
 }
 
-glm::mat4 BoostParticle::viewProjection() const {
-  return activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
-}
-
 void BoostParticle::noteVelocity(float step) {
   simulatedSeconds_ += step;
   const long long slot = static_cast<long long>(std::floor(simulatedSeconds_ / kVelocitySlotSeconds));
@@ -297,7 +297,7 @@ glm::vec4 BoostParticle::plumeScreenBounds(const glm::mat4& viewProjection) cons
   return hullScreenBounds(viewProjection * modelMatrix, hull);
 }
 
-void BoostParticle::drawSprites(float smallest, float largest) {
+void BoostParticle::useSprites(const glm::mat4& viewProjection) {
   glUseProgram(renderShader->program);
   glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
   glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
@@ -305,17 +305,19 @@ void BoostParticle::drawSprites(float smallest, float largest) {
   glUniformMatrix4fv(renderUniforms_.model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
   const glm::vec3 cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
   glUniform3fv(renderUniforms_.cameraPos, 1, glm::value_ptr(cameraPosition));
-  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection()));
+  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
   const glm::mat4 projection = activeCamera->getProjectionMatrix();
   glUniform2f(renderUniforms_.viewScale, projection[0][0], projection[1][1]);
   glUniform1i(renderUniforms_.boost, boost);
   glUniform1f(renderUniforms_.size, size);
-  const int shown = boost == 0 ? kIdleSprites : kBoostSprites;
-  glUniform1i(renderUniforms_.shown, shown);
+  glUniform1i(renderUniforms_.shown, shownSprites());
+}
+
+void BoostParticle::drawSprites(float smallest, float largest) {
   glUniform2f(renderUniforms_.apparentRange, smallest, largest);
   // One instance per particle, four corners each, reading the particle set bound for the step.
   for (GLuint attribute = 0; attribute < 3; ++attribute) glVertexAttribDivisor(attribute, 1);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shown);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, shownSprites());
   for (GLuint attribute = 0; attribute < 3; ++attribute) glVertexAttribDivisor(attribute, 0);
 }
 
@@ -329,6 +331,8 @@ void BoostParticle::prepareOffscreen(int width, int height) {
     glUseProgram(compositeShader->program);
     glUniform1i(glGetUniformLocation(compositeShader->program, "fine"), spriteTexture->unit);
     glUniform1i(glGetUniformLocation(compositeShader->program, "coarse"), coarseUnit);
+    // The sprites are drawn next, through their program.
+    glUseProgram(renderShader->program);
     glGenVertexArrays(1, &compositeVertexArray);
     glGenFramebuffers(1, &fineTarget.framebuffer);
     glGenFramebuffers(1, &coarseTarget.framebuffer);

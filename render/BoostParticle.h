@@ -112,11 +112,15 @@ class BoostParticle : public tavo::Scene::SceneObject {
   glm::vec4 plumeScreenBounds(const glm::mat4& viewProjection) const;
 
  private:
-  // Draws the boost plume through the off-screen targets onto the caller's `viewport`.
-  void drawPlumeOffscreen(const GLint (&viewport)[4]);
-  // The active camera's projection times its view.
-  glm::mat4 viewProjection() const;
-  // Draws the sprites whose apparent size lies in [smallest, largest).
+  // Draws the boost plume through the off-screen targets onto the caller's `viewport`, with
+  // the sprites' program in use.
+  void drawPlumeOffscreen(const GLint (&viewport)[4], const glm::mat4& viewProjection);
+  // How many particles this draw shows as sprites: the first ones.
+  int shownSprites() const { return boost == 0 ? kIdleSprites : kBoostSprites; }
+  // Makes the sprites' program current with this draw's texture and uniforms.
+  void useSprites(const glm::mat4& viewProjection);
+  // Draws the sprites whose apparent size lies in [smallest, largest) from the particle set
+  // bound for the step, through the sprites' program.
   void drawSprites(float smallest, float largest);
   // Makes or resizes the off-screen targets for a viewport of `width` x `height`.
   void prepareOffscreen(int width, int height);
