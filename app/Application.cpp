@@ -3,11 +3,13 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "base/CloseSignals.h"
 #include "base/FatalError.h"
 #include "base/Input.h"
 #include "app/BestScore.h"
@@ -67,6 +69,36 @@ void printUsage(std::ostream& out) {
   std::exit(1);
 }
 
+// GLFW's own words for its last failure; a start-up failure prints them after its message.
+std::string lastGlfwError;
+
+void recordGlfwError(int code, const char* description) {
+  lastGlfwError = "GLFW error " + std::to_string(code) + ": " + (description != nullptr ? description : "");
+}
+
+// The start-up message followed by GLFW's reason, on a line of its own.
+std::string withGlfwReason(const std::string& message) {
+  return message + "\n" + (lastGlfwError.empty() ? std::string("GLFW gave no reason") : lastGlfwError);
+}
+
+// X windows and their GL buffers cannot exceed this in either direction (sizes and positions are
+// 16-bit signed numbers in X's protocol); Xlib answers a bigger request by ending the program.
+constexpr int kLargestWindowSide = 32767;
+
+// A size the display cannot make is a mistake on the command line: say so with the usage, as for
+// any other bad argument, before a window is tried. Fullscreen takes the monitor's mode closest
+// to the size, but GLFW still makes its window at the size asked for first, so the same limit
+// holds for both.
+void refuseImpossibleSize(const StartupOptions& options) {
+  if (options.width <= kLargestWindowSide && options.height <= kLargestWindowSide) return;
+  std::cerr << "vortrack: a window of " << options.width << " x " << options.height
+            << " is larger than the display can make (at most " << kLargestWindowSide << " x "
+            << kLargestWindowSide << ")\n\n";
+  printUsage(std::cerr);
+  glfwTerminate();
+  std::exit(1);
+}
+
 // A fatal message must be seen and answered on the terminal: leave fullscreen and hide the window.
 void getWindowOutOfTheWay() {
   if (window == nullptr) return;
@@ -93,7 +125,10 @@ StartupOptions parseCommandLine(int argc, char** argv) {
 }
 
 void openWindow(const StartupOptions& options) {
-  if (!glfwInit()) fatalError("ERROR: Could not init GLFW!");
+  glfwSetErrorCallback(recordGlfwError);
+  lastGlfwError.clear();
+  if (!glfwInit()) fatalError(withGlfwReason("ERROR: Could not init GLFW!"));
+  refuseImpossibleSize(options);
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -108,8 +143,12 @@ void openWindow(const StartupOptions& options) {
   if (options.width > 0 && options.height > 0)
     window = glfwCreateWindow(options.width, options.height, "Vortrack", monitor, nullptr);
   if (window == nullptr) {
+    const std::string reason = options.width > 0 && options.height > 0
+                                   ? withGlfwReason("No window ...")
+                                   : "No window ...\nA window of " + std::to_string(options.width) + " x " +
+                                         std::to_string(options.height) + " has no pixels";
     glfwTerminate();
-    fatalError("No window ...");
+    fatalError(reason);
   }
 
   glfwMakeContextCurrent(window);
@@ -165,6 +204,7 @@ bool runMainLoopFrame() {
 }
 
 int runApplication(int argc, char** argv) {
+  installCloseSignalHandlers();
   startupOptions = parseCommandLine(argc, argv);
   enterDataFolder();
   loadBestScore();
@@ -173,5 +213,7 @@ int runApplication(int argc, char** argv) {
   while (runMainLoopFrame()) {
   }
   shutdown();
+  // Ctrl-C, SIGTERM or SIGHUP closed the game: end by that signal, as a shell expects.
+  endByCloseSignal();
   return 0;
 }

@@ -18,3 +18,8 @@ void setBlending(bool enabled) {
   else
     glDisable(GL_BLEND);
 }
+
+void useFlatDrawState() {
+  setWireframe(false);
+  setBlending(true);
+}

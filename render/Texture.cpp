@@ -40,6 +40,17 @@ bool isSharedUnitAllowed(int unit) {
 
 }  // namespace
 
+int largestTextureSide() {
+  static int largest = 0;
+  if (largest <= 0) {
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    // GL 3.3 guarantees at least 1024.
+    largest = value > 0 ? value : 1024;
+  }
+  return largest;
+}
+
 int textureUnitLimit() {
   static int limit = 0;
   if (limit <= 0) {
@@ -76,7 +87,15 @@ Texture::Texture(const std::string& path) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, id);
 
-  const DecodedImage image = loadImageRGB(path);
+  DecodedImage image = loadImageRGB(path);
+  // A decoded image the driver cannot hold would leave the texture incomplete, and black, with
+  // only a GL error to show for it: it is refused like an image that cannot be decoded.
+  const int largest = largestTextureSide();
+  if (!image.pixels.empty() && (image.width > largest || image.height > largest)) {
+    image.error = std::to_string(image.width) + " x " + std::to_string(image.height) +
+                  " is larger than the graphics driver's limit of " + std::to_string(largest);
+    image.pixels.clear();
+  }
 
   // Rows of RGB pixels are not 4-byte aligned for every width; upload them tightly packed and
   // leave the alignment as it was for whoever set it.
