@@ -81,19 +81,25 @@ std::string withGlfwReason(const std::string& message) {
   return message + "\n" + (lastGlfwError.empty() ? std::string("GLFW gave no reason") : lastGlfwError);
 }
 
-// X windows and their GL buffers cannot exceed this in either direction (sizes and positions are
-// 16-bit signed numbers in X's protocol); Xlib answers a bigger request by ending the program.
-constexpr int kLargestWindowSide = 32767;
+// The largest window the display can make. X carries sizes as 16-bit numbers: a side beyond
+// 32767 comes out another size or as Xlib's BadValue, which ends the program. And the picture of
+// a window of 2^28 pixels or more (1 GiB at 4 bytes a pixel) no longer reaches the X server: on
+// Mesa's software renderer such a window hangs or aborts in xcb, while 16384 x 12000 still works.
+constexpr long long kLargestWindowSide = 32767;
+constexpr long long kLargestWindowPixels = (1LL << 28) - 1;
 
-// A size the display cannot make is a mistake on the command line: say so with the usage, as for
+// A size the display cannot make is a mistake on the command line: said with the usage, as for
 // any other bad argument, before a window is tried. Fullscreen takes the monitor's mode closest
-// to the size, but GLFW still makes its window at the size asked for first, so the same limit
-// holds for both.
+// to the size, but GLFW first makes its window at the size asked for, so the same limits hold.
 void refuseImpossibleSize(const StartupOptions& options) {
-  if (options.width <= kLargestWindowSide && options.height <= kLargestWindowSide) return;
-  std::cerr << "vortrack: a window of " << options.width << " x " << options.height
-            << " is larger than the display can make (at most " << kLargestWindowSide << " x "
-            << kLargestWindowSide << ")\n\n";
+  const long long width = options.width, height = options.height;
+  if (width <= kLargestWindowSide && height <= kLargestWindowSide && width * height <= kLargestWindowPixels) return;
+  std::cerr << "vortrack: a window of " << width << " x " << height << " is larger than the display can make (at most "
+            << kLargestWindowSide << " pixels a side and " << kLargestWindowPixels << " in all";
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr)
+    std::cerr << "; the screen is " << mode->width << " x " << mode->height;
+  std::cerr << ")\n\n";
   printUsage(std::cerr);
   glfwTerminate();
   std::exit(1);

@@ -154,7 +154,8 @@ std::vector<TextLine> RaceGame::scoreScreenLines() const {
   lines.push_back(best);
   const float besideBest = best.x + textWidth(best.text, best.scale) + 40.0f;
   if (newBest) lines.push_back({"New best!", besideBest, best.y, 1.0f, kGold});
-  if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 1.0f, kRed});
+  // Smaller than "New best!", so the longer text still fits a 640-pixel window.
+  if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f, kRed});
   return lines;
 }
 

@@ -6,6 +6,11 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,6 +250,44 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
     loadBestScore();
     EXPECT_EQ(bestScore, 10);
   }
+}
+
+// A race that beats the best score when the score cannot be kept: the score screen says so
+// instead of claiming a new best.
+TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
+  const std::string savedDataHome = std::getenv("XDG_DATA_HOME");
+  const std::string scratch = savedDataHome + "-unkept";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"the data folder is a file", [&] { std::ofstream(scratch) << "x"; }},
+      {"the best score cannot be read",
+       [&] {
+         std::filesystem::create_directories(scratch + "/vortrack");
+         ASSERT_EQ(mkfifo((scratch + "/vortrack/best-score").c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(scratch);
+    c.make();
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    loadBestScore();
+    bool newBest = true;
+    const std::vector<TextLine> lines = playRace(
+        script, [](RaceGame& r) { if (r.counters.frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, 1000.0f)); },
+        &newBest);
+    EXPECT_FALSE(newBest);
+    EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7",
+                                                        "Could not be saved!"}));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].y, lines[2].y);
+    EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
+  }
+  setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+  std::filesystem::remove_all(scratch);
+  loadBestScore();
 }
 
 }  // namespace
