@@ -105,7 +105,9 @@ TEST_P(DamagedContent, IsNamedInOneLine) {
   const auto result = runProcess(
       copy.binary(), {"640", "480", "0"}, 180.0,
       [&](pid_t pid) {
-        if (d.key != nullptr) EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, d.key));
+        if (d.key != nullptr) {
+          EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, d.key));
+        }
       },
       copy.root().string(), {display.env(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(result.timedOut) << result.output;
