@@ -38,27 +38,22 @@ bool isSharedUnitAllowed(int unit) {
   return true;
 }
 
+// The driver's value of `name`, or the least GL 3.3 guarantees when the query was impossible.
+int driverLimit(GLenum name, int guaranteed) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value > 0 ? value : guaranteed;
+}
+
 }  // namespace
 
 int largestTextureSide() {
-  static int largest = 0;
-  if (largest <= 0) {
-    GLint value = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
-    // GL 3.3 guarantees at least 1024.
-    largest = value > 0 ? value : 1024;
-  }
+  static const int largest = driverLimit(GL_MAX_TEXTURE_SIZE, 1024);
   return largest;
 }
 
 int textureUnitLimit() {
-  static int limit = 0;
-  if (limit <= 0) {
-    GLint value = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &value);
-    // GL 3.3 guarantees at least 48; fall back to that if the query was impossible.
-    limit = value > 0 ? value : 48;
-  }
+  static const int limit = driverLimit(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 48);
   return limit;
 }
 
