@@ -72,7 +72,9 @@ FileRead readBestScoreFile(const std::string& path, std::string& text, std::stri
   // Non-blocking, so a pipe or a device put in the file's place cannot stall the start.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return FileRead::Missing;
+    // A file where a folder of the path should be leaves no best-score file to protect either;
+    // the save then says why it cannot write.
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
     why = std::strerror(errno);
     return FileRead::Unreadable;
   }
