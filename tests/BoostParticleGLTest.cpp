@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ChaseView.h"
 #include "RenderFixtures.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
@@ -42,12 +43,7 @@ class BoostParticleGLTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    camera_ = std::make_unique<Camera>(
-        glm::perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
-    camera_->rotate(180.0f, {0, 0, 1});
-    camera_->rotate(180.0f, {0, 1, 0});
-    camera_->rotationPart = camera_->rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});
-    camera_->worldMatrix = camera_->translationPart * camera_->rotationPart;
+    camera_ = chaseview::chaseCamera(static_cast<float>(kWidth) / kHeight);
     activeCamera = camera_.get();
     lastFrameTime = 1.0f / 30.0f;
     glDisable(GL_DEPTH_TEST);
@@ -61,15 +57,7 @@ class BoostParticleGLTest : public GLTest {
     GLTest::TearDown();
   }
 
-  void place(BoostParticle& particles) const {
-    const glm::mat4& m = camera_->worldMatrix;
-    const glm::vec3 forward =
-        glm::normalize(glm::vec3(m * glm::vec4(0, 0, -1, 1)) - glm::vec3(m * glm::vec4(0, 0, 0, 1)));
-    particles.modelMatrix = glm::mat4(1.0f);
-    particles.translate(-6.5f * forward);
-    particles.rotate(270.0f, {1, 0, 0});
-    particles.scale(glm::vec3(0.12f));
-  }
+  void place(BoostParticle& particles) const { chaseview::placeBehind(particles, *camera_); }
 
   // What one frame shows over a black background.
   std::vector<Rgb> frame(BoostParticle& particles, OffscreenTarget& target) const {

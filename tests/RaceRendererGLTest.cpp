@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ChaseView.h"
 #include "RenderFixtures.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
@@ -69,27 +70,6 @@ class RaceRendererGLTest : public GLTest {
     GLTest::TearDown();
   }
 
-  // The race's chase view of a ship at the origin: 4 above and 10 behind, looking along +z,
-  // with the race's projection.
-  static std::unique_ptr<Camera> chaseCamera(float aspect) {
-    auto camera = std::make_unique<Camera>(glm::perspective(55.0f, aspect, 0.1f, 500.0f));
-    camera->rotate(180.0f, {0, 0, 1});
-    camera->rotate(180.0f, {0, 1, 0});
-    camera->rotationPart = camera->rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});
-    camera->worldMatrix = camera->translationPart * camera->rotationPart;
-    return camera;
-  }
-  // Behind the ship, as the vehicle places the exhaust every frame.
-  static void placeBehind(BoostParticle& particles, const Camera& camera) {
-    const glm::mat4& m = camera.worldMatrix;
-    const glm::vec3 forward =
-        glm::normalize(glm::vec3(m * glm::vec4(0, 0, -1, 1)) - glm::vec3(m * glm::vec4(0, 0, 0, 1)));
-    particles.modelMatrix = glm::mat4(1.0f);
-    particles.translate(-6.5f * forward);
-    particles.rotate(270.0f, {1, 0, 0});
-    particles.scale(glm::vec3(0.12f));
-  }
-
   TempDir dir_;
   std::string card_;
   int width_ = 0, height_ = 0;
@@ -97,12 +77,12 @@ class RaceRendererGLTest : public GLTest {
 };
 
 TEST_F(RaceRendererGLTest, RebuiltBetweenFramesDrawsAtTheNewSizeWithoutGLErrors) {
-  auto camera = chaseCamera(16.0f / 9.0f);
+  auto camera = chaseview::chaseCamera(16.0f / 9.0f);
   ColoredMeshSceneObject card(card_, glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/colorShader.frag", 0.9f, 0.1f,
                               0.1f);
   card.translate({0, 0, 15});
   BoostParticle particles;
-  placeBehind(particles, *camera);
+  chaseview::placeBehind(particles, *camera);
   particles.velocity = 20.0f;
   particles.boost = 1;
   Light light(glm::vec3(1), glm::vec3(1), glm::vec3(0.1f), glm::vec3(0.3f));
@@ -222,9 +202,9 @@ TEST_F(RaceRendererGLTest, WireframeBlurHoldsNoColourFromBeforeTheSwitch) {
 // overlay still covers the plume's rectangle: most of what the plume shows filled still shows.
 TEST_F(RaceRendererGLTest, WireframePlumeStillShows) {
   ASSERT_GE(width_, BoostParticle::kOffscreenMinWidth);
-  auto camera = chaseCamera(static_cast<float>(width_) / height_);
+  auto camera = chaseview::chaseCamera(static_cast<float>(width_) / height_);
   BoostParticle particles;
-  placeBehind(particles, *camera);
+  chaseview::placeBehind(particles, *camera);
   particles.velocity = 20.0f;
   particles.boost = 1;
   FrameDescription frame;
