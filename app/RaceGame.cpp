@@ -16,6 +16,7 @@
 #include "app/BestScore.h"
 #include "base/Sound.h"
 #include "base/Input.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
@@ -89,11 +90,10 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   vehicle->setWindow(window);
   vehicle->useChaseCamera();
 
-  physicsWorld->ignoredTypeTag = 3;
+  physicsWorld->ignoredTypeTag = TypeTag::Street;
   physicsWorld->registerCollisionCallback(
-      1, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse) {
-        onCollision(first, second, impulse);
-      });
+      TypeTag::Vehicle, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second,
+                               float impulse) { onCollision(first, second, impulse); });
 
   mapGenerator = new Mapgenerator();
   updateTrack(true);
@@ -254,32 +254,32 @@ void RaceGame::applyBoostKey(float frameTime) {
 }
 
 void RaceGame::onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float) {
-  if (first->getTypeTag() != 1) return;
+  if (first->getTypeTag() != TypeTag::Vehicle) return;
   auto removeSecond = [second] {
     if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(second)) managed->removeFromWorld();
   };
   switch (second->getTypeTag()) {
-    case 5: {
+    case TypeTag::HealthCube: {
       SoundSystem::playEffect(PowerUpEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       health = std::min(health + 10.0f, 100.0f);
       removeSecond();
       break;
     }
-    case 10: {
+    case TypeTag::FanBlade: {
       SoundSystem::playEffect(HitEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       health -= 25.0f;
       removeSecond();
       break;
     }
-    case 11: {
+    case TypeTag::Ape: {
       SoundSystem::playEffect(HitEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       health -= 1.0f;
       break;
     }
-    case 15: {
+    case TypeTag::BoostCube: {
       SoundSystem::playEffect(BoostUpEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       boost = std::min(boost + 10.0f, 100.0f);
@@ -333,7 +333,7 @@ void RaceGame::updateTrack(bool first) {
 
 void RaceGame::activateBackWall(SceneNode* piece) {
   for (PhysicsObject* object : piece->getPhysicsObjects()) {
-    if (object->getTypeTag() != 16) continue;
+    if (object->getTypeTag() != TypeTag::BackWall) continue;
     auto* managed = dynamic_cast<ManagedPhysicsObject*>(object);
     if (managed == nullptr) continue;
     managed->addToWorld();

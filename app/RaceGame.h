@@ -79,7 +79,7 @@ class RaceGame {
   // Runs the race frames, then the score screen (skipped on a close request).
   void run();
 
-  // The collision rule for every contact the vehicle (tag 1) is reported in as first object.
+  // The collision rule for every contact the vehicle (TypeTag::Vehicle) is reported in as first object.
   void onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse);
 
   // True on the frame a key is first seen down after being up (or on its first test).
@@ -88,7 +88,7 @@ class RaceGame {
   int64_t updateScore();
   // Retires pieces far enough behind the vehicle and tops the queue up to three pieces.
   void updateTrack(bool first);
-  // Puts the piece's back wall (its first physics object with tag 16) into the world.
+  // Puts the piece's back wall (its first physics object tagged TypeTag::BackWall) into the world.
   void activateBackWall(SceneNode* piece);
   // Debug keys, then the scene tree and the vehicle.
   void updateScene(float frameTime);

@@ -1,6 +1,7 @@
 #include "world/DefaultWorld.h"
 
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
@@ -36,11 +37,11 @@ void DefaultWorld::buildTexturedStraight(SceneNode* node, const std::string& roa
                                          const std::string& wallTexture) {
   const btVector3 roadHalfExtents(track::kHalfRoadWidth, track::kRoadHalfThickness, track::kHalfPieceLength);
   street::addStreetObject(node, street::texturedDrawable("Geometry/Street/StreetStraightNew.obj", roadTexture),
-                          new btBoxShape(roadHalfExtents), street::kSurfaceTag, true);
+                          new btBoxShape(roadHalfExtents), TypeTag::Street, true);
   for (const float side : {-1.0f, 1.0f}) {
     ManagedPhysicsObject* wall = street::addStreetObject(
         node, street::texturedDrawable("Geometry/Street/StreetStraight_Wall.obj", wallTexture), nullptr,
-        street::kWallTag, false);
+        TypeTag::SideWall, false);
     wall->translate(glm::vec3(side * track::kHalfRoadWidth, track::kWallLift, 0.0f));
   }
 }
@@ -54,7 +55,7 @@ void DefaultWorld::buildTexturedCurve(SceneNode* node, bool left, const std::str
   const std::string secondBorder = left ? "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj"
                                         : "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj";
   street::addStreetObject(node, street::texturedDrawable(road, roadTexture), street::makeCurveFloorShape(left),
-                          street::kSurfaceTag, true);
+                          TypeTag::Street, true);
   street::addCurveBorder(node, street::texturedDrawable(firstBorder, borderTexture), firstBorder);
   street::addCurveBorder(node, street::texturedDrawable(secondBorder, borderTexture), secondBorder);
 }
