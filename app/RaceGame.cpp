@@ -25,7 +25,7 @@
 #include "render/FrameControl.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
-#include "render/RaceFrame.h"
+#include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
 #include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
@@ -69,7 +69,8 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   activeCamera = camera;
 
   light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
-  lights[0] = light;
+  // The registry names the last race's light until this race's first frame replaces it.
+  if (lights[0] == retiredLight) lights[0] = nullptr;
   delete retiredLight;
   retiredLight = nullptr;
   light->setProjectionMatrix(
@@ -98,8 +99,12 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   updateTrack(true);
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-  viewportWidth = windowWidth;
-  viewportHeight = windowHeight;
+  // The picture is as large as the framebuffer, which on a high-density screen holds more
+  // pixels than the window has screen coordinates.
+  int framebufferWidth = windowWidth, framebufferHeight = windowHeight;
+  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight);
+  raceRenderer()->resize(framebufferWidth, framebufferHeight);
   score = 0;
   raceRenderingActive = true;
 
@@ -135,9 +140,9 @@ void RaceGame::run() {
   startRun();
   while (running) {
     const double now = currentTime();
-    frameTime = static_cast<float>(now - previousTime);
+    const float seconds = static_cast<float>(now - previousTime);
     previousTime = now;
-    frame(frameTime);
+    frame(seconds);
   }
   // Kept even when the window is closing and the score screen is skipped.
   const ScoreRecord record = recordScore(score);
@@ -366,11 +371,22 @@ void RaceGame::updateScene(float frameTime) {
   }
   root->update(frameTime);
   vehicle->update(frameTime);
-  lastFrameTime = frameTime;
+  frameSeconds = frameTime;
 }
 
-void RaceGame::renderFrame() {
-  renderRaceFrame(root, vehicle, particles, light, lastFrameTime);
+FrameDescription RaceGame::describeFrame() const {
+  FrameDescription frame;
+  frame.camera = camera;
+  frame.sky = camera->skyBox;
+  frame.light = light;
+  // The ship first: it covers much of the picture, and what it hides then costs nothing.
+  frame.objects = {vehicle, root};
+  frame.particles = particles;
+  frame.frameTime = frameSeconds;
+  frame.culling = RenderSettings::cullingEnabled;
+  return frame;
 }
+
+void RaceGame::renderFrame() { raceRenderer()->render(describeFrame()); }
 
 }  // namespace Game

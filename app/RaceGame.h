@@ -25,6 +25,7 @@ class PhysicsWorld;
 class SceneNode;
 class Vehicle;
 class BoostParticle;
+struct FrameDescription;
 
 namespace tavo {
 namespace Scene {
@@ -91,7 +92,10 @@ class RaceGame {
   void activateBackWall(SceneNode* piece);
   // Debug keys, then the scene tree and the vehicle.
   void updateScene(float frameTime);
-  // Shadow pass, scene-texture pass, screen pass and particles.
+  // What this frame shows: the race camera with its sky, the light, the ship and the track, the
+  // particles, the frame time and the culling switch.
+  FrameDescription describeFrame() const;
+  // Shadow pass, scene-texture pass, screen pass and particles, through the race renderer.
   void renderFrame();
 
   // What run does before its first frame: the boost particles (handed to the vehicle), the
@@ -135,6 +139,8 @@ class RaceGame {
 
   Vehicle* vehicle = nullptr;
   Light* light = nullptr;
+  // The time of the frame being run, in seconds; set by updateScene.
+  float frameSeconds = 0.0f;
   BoostParticle* particles = nullptr;
 
   // Switches that live for one run (reset when run starts).

@@ -1,6 +1,6 @@
 #include "app/TitleMenu.h"
 
-#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,7 +14,9 @@
 #include "base/Sound.h"
 #include "render/Camera.h"
 #include "render/ImagePrefetch.h"
+#include "render/FrameControl.h"
 #include "render/Light.h"
+#include "render/RaceRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 
@@ -58,8 +60,8 @@ void setUpMenu() {
   // objects; each texture then takes its image from there.
   prefetchImages(listedDataFiles("Textures/"));
   SoundSystem::init();
-  glEnable(GL_DEPTH_TEST);
-  glViewport(0, 0, startupOptions.width, startupOptions.height);
+  enableDepthTest();
+  setViewport(startupOptions.width, startupOptions.height);
 
   menuRoot = new SceneNode(kIdentity);
 
@@ -96,7 +98,9 @@ void setUpMenu() {
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
-  setupRenderTargets();
+  int framebufferWidth = startupOptions.width, framebufferHeight = startupOptions.height;
+  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  setupRenderTargets(framebufferWidth, framebufferHeight);
   createWorlds();
   warmRaceCaches();
 }

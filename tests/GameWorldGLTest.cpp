@@ -15,6 +15,7 @@
 #include "base/Sound.h"
 #include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
+#include "render/Camera.h"
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
 #include "render/Shader.h"
@@ -109,6 +110,27 @@ TEST_F(GameWorldGLTest, DestroyedWorldsAreBuiltAnewByTheNextSetUp) {
     EXPECT_NE(entry.second->getSkyBox()->texture->id, 0u);
     EXPECT_EQ(build(entry.first, 0)->physicsObjects.size(), 3u) << "road and two walls";
   }
+}
+
+// A sky set from outside only replaces the one drawn: the world's own sky, which a camera may
+// still hold, stays alive (and is the one drawn again once set back); the one set stays its
+// maker's to delete.
+TEST_F(GameWorldGLTest, SetSkyBoxStoresOnlyAndTheWorldsOwnSkyStaysAlive) {
+  GameWorld* world = worldRegistry.at("DefaultWorld");
+  TexturedMeshSceneObject* own = world->getSkyBox();
+  Camera camera(glm::mat4(1.0f));
+  camera.skyBox = own;
+  auto other = std::make_unique<TexturedMeshSceneObject>("Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                                         "Shader/worldBackgroundShader.frag",
+                                                         "Textures/skyboxes/skybox_hell.png");
+  world->setSkyBox(other.get());
+  EXPECT_EQ(world->getSkyBox(), other.get());
+  // Still a whole object: its texture and mesh are the ones it was made with.
+  EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->texture, getTexture("Textures/skybox_big_moon.png"));
+  EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->mesh, getMesh("Geometry/skybox3.obj"));
+  world->setSkyBox(own);
+  EXPECT_EQ(world->getSkyBox(), own);
+  other.reset();
 }
 
 // What every builder attaches, in order. Shape kinds: 'b' box, 'c' compound floor, 'h' the

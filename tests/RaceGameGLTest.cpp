@@ -24,7 +24,9 @@
 #include "physics/Vehicle.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
+#include "render/Light.h"
 #include "render/MeshSceneObject.h"
+#include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneNode.h"
 #include "support/GLContext.h"
@@ -290,6 +292,22 @@ TEST_F(RaceGameGLTest, EachEndConditionEndsTheRace) {
   race->startRun();
   script.keys.clear();
   EXPECT_TRUE(race->frame(1.0f / 60.0f)) << "nothing ends an ordinary frame";
+}
+
+// The race renderer resized between two race frames (as when the window grows) draws the next
+// frames at the new size without a GL error.
+TEST_F(RaceGameGLTest, RendererResizedMidRaceDrawsOnAtTheNewSize) {
+  script.keys = {GLFW_KEY_UP};
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  RaceRenderer* renderer = raceRenderer();
+  ASSERT_NE(renderer, nullptr);
+  const int width = renderer->width(), height = renderer->height();
+  renderer->resize(960, 540);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(renderer->sceneTextureSize(), sceneTextureSizeFor(960, 540));
+  EXPECT_EQ(viewportWidth, 960);
+  renderer->resize(width, height);
 }
 
 TEST_F(RaceGameGLTest, RunPlaysARaceAndItsScoreScreenWaitsForANewEscape) {

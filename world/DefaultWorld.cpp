@@ -17,12 +17,13 @@ const char* const kWallTexture = "Textures/Street/StreetStraight2.png";
 
 DefaultWorld::DefaultWorld() : DefaultWorld("Textures/skybox_big_moon.png") {}
 
-DefaultWorld::DefaultWorld(const std::string& skyTexture) {
-  skyBox = new tavo::Scene::TexturedMeshSceneObject(street::kSkyModel, glm::mat4(1.0f), street::kVertexShader,
-                                                    street::kSkyFragmentShader, skyTexture);
+DefaultWorld::DefaultWorld(const std::string& skyTexture)
+    : ownSky_(std::make_unique<tavo::Scene::TexturedMeshSceneObject>(
+          street::kSkyModel, glm::mat4(1.0f), street::kVertexShader, street::kSkyFragmentShader, skyTexture)) {
+  skyBox = ownSky_.get();
 }
 
-DefaultWorld::~DefaultWorld() { delete skyBox; }
+DefaultWorld::~DefaultWorld() = default;
 
 void DefaultWorld::buildStraight(SceneNode* node) { buildTexturedStraight(node, kRoadTexture, kWallTexture); }
 
@@ -59,10 +60,7 @@ void DefaultWorld::buildTexturedCurve(SceneNode* node, bool left, const std::str
   street::addCurveBorder(node, street::texturedDrawable(secondBorder, borderTexture), secondBorder);
 }
 
-void DefaultWorld::setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) {
-  if (sky != skyBox) delete skyBox;
-  skyBox = sky;
-}
+void DefaultWorld::setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) { skyBox = sky; }
 
 tavo::Scene::TexturedMeshSceneObject* DefaultWorld::getSkyBox() { return skyBox; }
 
