@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/CloseSignals.h"
 #include "base/FatalError.h"
 #include "base/Input.h"
 #include "app/BestScore.h"
@@ -68,6 +69,42 @@ void printUsage(std::ostream& out) {
   std::exit(1);
 }
 
+// GLFW's own words for its last failure; a start-up failure prints them after its message.
+std::string lastGlfwError;
+
+void recordGlfwError(int code, const char* description) {
+  lastGlfwError = "GLFW error " + std::to_string(code) + ": " + (description != nullptr ? description : "");
+}
+
+// The start-up message followed by GLFW's reason, on a line of its own.
+std::string withGlfwReason(const std::string& message) {
+  return message + "\n" + (lastGlfwError.empty() ? std::string("GLFW gave no reason") : lastGlfwError);
+}
+
+// The largest window the display can make. X carries sizes as 16-bit numbers: a side beyond
+// 32767 comes out another size or as Xlib's BadValue, which ends the program. And the picture of
+// a window of 2^28 pixels or more (1 GiB at 4 bytes a pixel) no longer reaches the X server: on
+// Mesa's software renderer such a window hangs or aborts in xcb, while 16384 x 12000 still works.
+constexpr long long kLargestWindowSide = 32767;
+constexpr long long kLargestWindowPixels = (1LL << 28) - 1;
+
+// A size the display cannot make is a mistake on the command line: said with the usage, as for
+// any other bad argument, before a window is tried. Fullscreen takes the monitor's mode closest
+// to the size, but GLFW first makes its window at the size asked for, so the same limits hold.
+void refuseImpossibleSize(const StartupOptions& options) {
+  const long long width = options.width, height = options.height;
+  if (width <= kLargestWindowSide && height <= kLargestWindowSide && width * height <= kLargestWindowPixels) return;
+  std::cerr << "vortrack: a window of " << width << " x " << height << " is larger than the display can make (at most "
+            << kLargestWindowSide << " pixels a side and " << kLargestWindowPixels << " in all";
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr)
+    std::cerr << "; the screen is " << mode->width << " x " << mode->height;
+  std::cerr << ")\n\n";
+  printUsage(std::cerr);
+  glfwTerminate();
+  std::exit(1);
+}
+
 // A fatal message must be seen and answered on the terminal: leave fullscreen and hide the window.
 void getWindowOutOfTheWay() {
   if (window == nullptr) return;
@@ -94,7 +131,10 @@ StartupOptions parseCommandLine(int argc, char** argv) {
 }
 
 void openWindow(const StartupOptions& options) {
-  if (!glfwInit()) fatalError("ERROR: Could not init GLFW!");
+  glfwSetErrorCallback(recordGlfwError);
+  lastGlfwError.clear();
+  if (!glfwInit()) fatalError(withGlfwReason("ERROR: Could not init GLFW!"));
+  refuseImpossibleSize(options);
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -109,8 +149,12 @@ void openWindow(const StartupOptions& options) {
   if (options.width > 0 && options.height > 0)
     window = glfwCreateWindow(options.width, options.height, "Vortrack", monitor, nullptr);
   if (window == nullptr) {
+    const std::string reason = options.width > 0 && options.height > 0
+                                   ? withGlfwReason("No window ...")
+                                   : "No window ...\nA window of " + std::to_string(options.width) + " x " +
+                                         std::to_string(options.height) + " has no pixels";
     glfwTerminate();
-    fatalError("No window ...");
+    fatalError(reason);
   }
 
   glfwMakeContextCurrent(window);
@@ -167,6 +211,7 @@ bool runMainLoopFrame() {
 }
 
 int runApplication(int argc, char** argv) {
+  installCloseSignalHandlers();
   startupOptions = parseCommandLine(argc, argv);
   enterDataFolder();
   loadBestScore();
@@ -175,5 +220,7 @@ int runApplication(int argc, char** argv) {
   while (runMainLoopFrame()) {
   }
   shutdown();
+  // Ctrl-C, SIGTERM or SIGHUP closed the game: end by that signal, as a shell expects.
+  endByCloseSignal();
   return 0;
 }

@@ -60,6 +60,71 @@ void reportUnsaved(const std::string& where, int error) {
   std::cout << "Could not save the best score in " << where << ": " << std::strerror(error) << std::endl;
 }
 
+// Whether this run must leave the file alone: it existed at start (or at a save) but could not be
+// read. Set by loadBestScore and saveBestScore.
+bool savingRefused = false;
+
+enum class FileRead { Missing, Read, Unreadable };
+
+// Reads the best-score file (at most one byte past the largest file of ours) into `text`; when
+// it exists but cannot be read, `why` says what stood in the way.
+FileRead readBestScoreFile(const std::string& path, std::string& text, std::string& why) {
+  // Non-blocking, so a pipe or a device put in the file's place cannot stall the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // A file where a folder of the path should be leaves no best-score file to protect either;
+    // the save then says why it cannot write.
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+    why = std::strerror(errno);
+    return FileRead::Unreadable;
+  }
+  struct stat info;
+  bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (readable) {
+    std::vector<char> buffer(kMaxFileSize + 1);
+    for (;;) {
+      const ssize_t n = read(fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readable = false;
+      if (n > 0) text.append(buffer.data(), static_cast<size_t>(n));
+      if (n <= 0 || text.size() > kMaxFileSize) break;
+    }
+  }
+  close(fd);
+  if (readable) return FileRead::Read;
+  why = "not a readable file";
+  return FileRead::Unreadable;
+}
+
+// Renames `from` to `to` unless `to` exists; false with errno set otherwise.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: look first.
+  if (access(to.c_str(), F_OK) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a file that is not a best-score file out of the way of the next write, under the first
+// free name of "<file>.unrecognised", "<file>.unrecognised.2", ...; one line either way.
+bool moveAside(const std::string& file) {
+  const std::string base = file + ".unrecognised";
+  for (int number = 1; number <= 100; ++number) {
+    const std::string aside = number == 1 ? base : base + "." + std::to_string(number);
+    if (renameWithoutReplacing(file, aside)) {
+      std::cout << "Moved " << file << ", which is not a best-score file, aside to " << aside << std::endl;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  std::cout << "Could not save the best score: " << file
+            << " is not a best-score file and could not be moved aside: " << std::strerror(errno) << std::endl;
+  return false;
+}
+
 }  // namespace
 
 std::string bestScoreFolder() {
@@ -100,50 +165,61 @@ bool parseBestScore(const std::string& text, int64_t& value) {
 
 void loadBestScore() {
   bestScore = 0;
+  savingRefused = false;
   const std::string path = bestScoreFile();
   if (path.empty()) return;
 
-  // Non-blocking, so a pipe or a device put in the file's place cannot stall the start.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT)
-      std::cout << "Ignoring the best score in " << path << ": " << std::strerror(errno) << std::endl;
-    return;
+  std::string text, why;
+  switch (readBestScoreFile(path, text, why)) {
+    case FileRead::Missing:
+      return;
+    case FileRead::Unreadable:
+      savingRefused = true;
+      std::cout << "Ignoring the best score in " << path << ": " << why
+                << "; it is left as it is and no best score is saved this run" << std::endl;
+      return;
+    case FileRead::Read:
+      break;
   }
-  struct stat info;
-  std::string text;
-  bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (readable) {
-    std::vector<char> buffer(kMaxFileSize + 1);
-    for (;;) {
-      const ssize_t n = read(fd, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) readable = false;
-      if (n > 0) text.append(buffer.data(), static_cast<size_t>(n));
-      if (n <= 0 || text.size() > kMaxFileSize) break;
-    }
-  }
-  close(fd);
-
   int64_t value = 0;
-  if (!readable)
-    std::cout << "Ignoring the best score in " << path << ": not a readable file" << std::endl;
-  else if (!parseBestScore(text, value))
+  if (!parseBestScore(text, value))
     std::cout << "Ignoring the best score in " << path << ": not a best-score file" << std::endl;
   else
     bestScore = value;
 }
 
-bool recordScore(int64_t score) {
-  if (score <= bestScore) return false;
+ScoreRecord recordScore(int64_t score) {
+  if (score <= bestScore) return ScoreRecord::NotHigher;
   bestScore = score;
-  saveBestScore(score);
-  return true;
+  return saveBestScore(score) ? ScoreRecord::Saved : ScoreRecord::NotSaved;
 }
 
 bool saveBestScore(int64_t value) {
+  const std::string file = bestScoreFile();
+  if (savingRefused) {
+    std::cout << "Not saving the best score over " << file
+              << ": it could not be read at start and is left as it is" << std::endl;
+    return false;
+  }
+  // Looked at again: another run of the game may have written it meanwhile.
+  std::string text, why;
+  const FileRead found = file.empty() ? FileRead::Missing : readBestScoreFile(file, text, why);
+  if (found == FileRead::Unreadable) {
+    savingRefused = true;
+    std::cout << "Not saving the best score over " << file << ": " << why << "; it is left as it is"
+              << std::endl;
+    return false;
+  }
+  int64_t ignored = 0;
+  const bool foreign = found == FileRead::Read && !parseBestScore(text, ignored);
+
   const std::string temporary = writeTemporaryBestScore(value);
-  return !temporary.empty() && replaceBestScoreWith(temporary);
+  if (temporary.empty()) return false;
+  if (foreign && !moveAside(file)) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return replaceBestScoreWith(temporary);
 }
 
 std::string writeTemporaryBestScore(int64_t value) {

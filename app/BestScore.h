@@ -5,10 +5,15 @@
 //
 // The file is read once at start and written only when a race ends higher. A write goes to a
 // temporary file in the same folder that then replaces the old one by a rename, so a crash or a
-// full disk leaves either the old file or the new one, never a mixture. A file that cannot be
-// read, or that does not hold exactly what this game writes, counts as no best score (0): one
-// line naming it goes to standard output and the next good write replaces it. A folder that
-// cannot be written costs one line on standard output; the game goes on either way.
+// full disk leaves either the old file or the new one, never a mixture. The file is never lost
+// to a write:
+// - a file that exists but cannot be read (no permission, an I/O error, not a regular file) is
+//   not ours to judge: one line at start, it counts as no best score, and nothing is saved over
+//   it for the rest of the run;
+// - a file that reads but does not hold exactly what this game writes counts as no best score
+//   (one line at start); the write that would replace it first moves it aside to
+//   "best-score.unrecognised" (or ".unrecognised.2", ... when that name is taken), one line.
+// A folder that cannot be written costs one line on standard output; the game goes on either way.
 #include <cstdint>
 #include <string>
 
@@ -26,14 +31,23 @@ std::string bestScoreFile();
 std::string formatBestScore(int64_t value);
 bool parseBestScore(const std::string& text, int64_t& value);
 
-// Reads the file into bestScore (0 when it is missing or rejected).
+// Reads the file into bestScore (0 when it is missing or rejected). Also decides whether this run
+// may write the file at all (not when it exists but could not be read).
 void loadBestScore();
 
-// A race ended with `score`: when it beats bestScore, bestScore becomes `score`, the file is
-// written, and the result is true (even if the write failed, which prints its line).
-bool recordScore(int64_t score);
+// What became of a race's score.
+enum class ScoreRecord {
+  NotHigher,  // it did not beat bestScore; nothing was written
+  Saved,      // it beat bestScore and is in the file
+  NotSaved,   // it beat bestScore but could not be kept (after one line on standard output)
+};
 
-// Writes `value` to the file as described above; false (after one line) when it could not.
+// A race ended with `score`: when it beats bestScore, bestScore becomes `score` (whatever the
+// write then does) and the file is written.
+ScoreRecord recordScore(int64_t score);
+
+// Writes `value` to the file as described above; false (after one line) when it could not or
+// must not.
 bool saveBestScore(int64_t value);
 
 // The two halves of saveBestScore: writes `value` to a new temporary file in the best score's

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 #include "base/FatalError.h"
@@ -39,36 +41,80 @@ std::string locateDataFolder(const std::string& executableDir) {
   return (beside / VORTRACK_INSTALLED_DATA).lexically_normal().string();
 }
 
-std::string firstMissingDataFile(const std::string& folder) {
+std::vector<DataFile> readDataManifest(const std::string& folder) {
+  std::vector<DataFile> files;
   std::ifstream list(fs::path(folder) / dataManifestName);
-  if (!list) return dataManifestName;
-  bool listsAnything = false;
   for (std::string line; std::getline(list, line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (line.empty()) continue;
-    listsAnything = true;
-    if (!readable(fs::path(folder) / line)) return line;
+    DataFile file;
+    const size_t tab = line.rfind('\t');
+    file.path = line.substr(0, tab);
+    if (tab != std::string::npos) {
+      char* end = nullptr;
+      const long long size = std::strtoll(line.c_str() + tab + 1, &end, 10);
+      if (end != nullptr && *end == '\0' && size >= 0) file.size = size;
+    }
+    files.push_back(file);
   }
-  return listsAnything ? std::string() : std::string(dataManifestName);
+  return files;
 }
 
+DataFolderCheck checkDataFolder(const std::string& folder) {
+  DataFolderCheck check;
+  if (!readable(fs::path(folder) / dataManifestName)) {
+    check.missing = dataManifestName;
+    return check;
+  }
+  const std::vector<DataFile> files = readDataManifest(folder);
+  if (files.empty()) {
+    check.missing = dataManifestName;
+    check.listEmpty = true;
+    return check;
+  }
+  for (const DataFile& file : files) {
+    const fs::path path = fs::path(folder) / file.path;
+    if (!readable(path)) {
+      check.missing = file.path;
+      return check;
+    }
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (file.size >= 0 && !error && static_cast<long long>(size) != file.size) check.wrongSize.push_back(file.path);
+  }
+  return check;
+}
+
+std::string firstMissingDataFile(const std::string& folder) { return checkDataFolder(folder).missing; }
+
 void enterDataFolder() {
-  std::string folder = locateDataFolder(executableDirectory());
+  const std::string executableDir = executableDirectory();
+  std::string folder = locateDataFolder(executableDir);
   std::error_code error;
   const fs::path absolute = fs::weakly_canonical(folder, error);
   if (!error) folder = absolute.string();
-  const std::string missing = firstMissingDataFile(folder);
-  if (!missing.empty())
-    fatalError("Cannot find the game data in " + folder + ": " + missing + " is missing.");
+  const DataFolderCheck check = checkDataFolder(folder);
+  if (check.listEmpty)
+    fatalError("Cannot find the game data in " + folder + ": " + dataManifestName + " is empty.");
+  if (check.missing == dataManifestName) {
+    // Neither place held the list: name both, the build tree's and the installed one.
+    fatalError("Cannot find the game data in " + folder + ": " + dataManifestName + " is missing.\n" +
+               "Searched for " + dataManifestName + " in " + executableDir + " and in " + folder + ".");
+  }
+  if (!check.missing.empty())
+    fatalError("Cannot find the game data in " + folder + ": " + check.missing + " is missing.");
+  for (const std::string& file : check.wrongSize) {
+    std::error_code sizeError;
+    std::cout << "Game data " << (fs::path(folder) / file).string() << " is "
+              << fs::file_size(fs::path(folder) / file, sizeError)
+              << " bytes, not the size the game was built with: it may be damaged or cut short" << std::endl;
+  }
   if (chdir(folder.c_str()) != 0) fatalError("Cannot enter the game data folder " + folder + ".");
 }
 
 std::vector<std::string> listedDataFiles(const std::string& folder) {
   std::vector<std::string> files;
-  std::ifstream list(dataManifestName);
-  for (std::string line; std::getline(list, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-    if (line.compare(0, folder.size(), folder) == 0 && line.size() > folder.size()) files.push_back(line);
-  }
+  for (const DataFile& file : readDataManifest("."))
+    if (file.path.compare(0, folder.size(), folder) == 0 && file.path.size() > folder.size()) files.push_back(file.path);
   return files;
 }

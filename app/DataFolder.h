@@ -10,20 +10,44 @@
 #include <string>
 #include <vector>
 
-// The list of every run-time file, one path a line relative to the data folder, kept in the
-// data folder itself.
+// The list of every run-time file, kept in the data folder itself: one file a line, its path
+// relative to the data folder, then a tab and its size in bytes as the build wrote it (a line
+// without a size is checked for presence only).
 extern const char* const dataManifestName;
+
+// One line of the list.
+struct DataFile {
+  std::string path;
+  long long size = -1;  // bytes; -1 when the line gives none
+};
+
+// What start-up found in a data folder.
+struct DataFolderCheck {
+  // The first listed file that cannot be read; the list's own name when the list is missing or
+  // lists nothing; "" when every listed file is there.
+  std::string missing;
+  bool listEmpty = false;  // the list is there but names no file
+  // Listed files that are there with another size than the list gives, in the list's order.
+  std::vector<std::string> wrongSize;
+};
 
 // The data folder of an executable in `executableDir`: that directory when it holds the list,
 // else the installed location relative to it (which may not exist).
 std::string locateDataFolder(const std::string& executableDir);
 
-// The first file that the list in `folder` names and that cannot be read, the list's own name
-// when the list is missing or empty, or "" when the folder is complete. Only looks the files up.
+// The lines of the list in `folder`, blank ones left out; none when it cannot be read.
+std::vector<DataFile> readDataManifest(const std::string& folder);
+
+// Looks every listed file up (presence and size, never contents).
+DataFolderCheck checkDataFolder(const std::string& folder);
+// checkDataFolder(folder).missing.
 std::string firstMissingDataFile(const std::string& folder);
 
 // Finds, checks and enters the data folder of the running executable. A missing or incomplete
-// folder ends the process in fatalError with a message that names the folder and the file.
+// folder ends the process in fatalError with a message that names the folder and the file (and,
+// without a list, every folder searched for it; an empty list is called empty). A listed file
+// of another size than the build wrote costs one line naming it, and the game goes on: players
+// may swap content.
 void enterDataFolder();
 
 // The files the list in the working directory (the entered data folder) names under `folder`

@@ -145,7 +145,9 @@ void RaceGame::run() {
     frame(seconds);
   }
   // Kept even when the window is closing and the score screen is skipped.
-  newBest = recordScore(score);
+  const ScoreRecord record = recordScore(score);
+  newBest = record == ScoreRecord::Saved;
+  bestNotKept = record == ScoreRecord::NotSaved;
   showScoreScreen();
   raceRenderingActive = false;
 }
@@ -176,6 +178,7 @@ void RaceGame::showScoreScreen() {
     // The Escape that ended the race is normally still held: the screen waits for a new press,
     // or it would vanish after a single frame before the player could read the score.
     bool escapeReleased = false;
+    useFlatDrawState();
     while (running) {
       pollEvents();
       setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
@@ -209,7 +212,11 @@ bool RaceGame::frame(float frameTime) {
   counters.trackCpuSeconds = gameCpuEnd - sceneCpuEnd;
 
   const Clock::time_point renderStart = Clock::now();
+  // The wireframe and transparency keys change how the 3D scene is drawn, never the text over it.
+  setWireframe(wireframe);
+  setBlending(RenderSettings::transparencyEnabled);
   renderFrame();
+  useFlatDrawState();
   for (const TextLine& line : overlayLines(frameTime))
     renderText(line.text, line.x, line.y, line.scale, line.colour);
   counters.renderSeconds = secondsSince(renderStart);

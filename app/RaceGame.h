@@ -112,7 +112,7 @@ class RaceGame {
   // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
   std::vector<TextLine> overlayLines(float frameTime);
   // The score screen's lines for the final score, then the best score beneath them and, when
-  // this race set it, "New best!".
+  // this race set it, "New best!" (or, when it could not be saved, a line that says so).
   std::vector<TextLine> scoreScreenLines() const;
 
   // Race fields.
@@ -134,6 +134,8 @@ class RaceGame {
 
   // This race raised the best score kept across runs; set when its frames end.
   bool newBest = false;
+  // This race beat the best score but it could not be saved (the score screen says so).
+  bool bestNotKept = false;
 
   Vehicle* vehicle = nullptr;
   Light* light = nullptr;

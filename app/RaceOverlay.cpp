@@ -47,6 +47,7 @@ float textWidth(const std::string& text, float scale) {
 const glm::vec3 kBlack(0.0f);
 const glm::vec3 kWhite(1.0f);
 const glm::vec3 kGold(1.0f, 0.8f, 0.2f);
+const glm::vec3 kRed(1.0f, 0.3f, 0.25f);
 
 }  // namespace
 
@@ -65,10 +66,8 @@ void RaceGame::toggleKeys() {
   if (keyPressedOnce(GLFW_KEY_P)) trackFrozen = !trackFrozen;
   if (keyPressedOnce(GLFW_KEY_F1)) helpShown = !helpShown;
   if (keyPressedOnce(GLFW_KEY_F2)) frameRateShown = !frameRateShown;
-  if (keyPressedOnce(GLFW_KEY_F3)) {
-    setWireframe(!wireframe);
-    wireframe = !wireframe;
-  }
+  // F3 and F9 take effect on the next frame's 3D scene (RaceGame::frame).
+  if (keyPressedOnce(GLFW_KEY_F3)) wireframe = !wireframe;
   if (keyPressedOnce(GLFW_KEY_F4)) {
     if (RenderSettings::textureFilter == GL_NEAREST)
       RenderSettings::textureFilter = GL_LINEAR;
@@ -99,10 +98,7 @@ void RaceGame::toggleKeys() {
     }
   }
   if (keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
-  if (keyPressedOnce(GLFW_KEY_F9)) {
-    setBlending(!RenderSettings::transparencyEnabled);
-    RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
-  }
+  if (keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
 }
 
 std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
@@ -156,7 +152,10 @@ std::vector<TextLine> RaceGame::scoreScreenLines() const {
   // One line, so it still fits beneath the others in a window only 480 pixels high.
   const TextLine best{"Best: " + formatScore(bestScore), 25.0f, h - 470.0f, 1.0f, kWhite};
   lines.push_back(best);
-  if (newBest) lines.push_back({"New best!", best.x + textWidth(best.text, best.scale) + 40.0f, best.y, 1.0f, kGold});
+  const float besideBest = best.x + textWidth(best.text, best.scale) + 40.0f;
+  if (newBest) lines.push_back({"New best!", besideBest, best.y, 1.0f, kGold});
+  // Smaller than "New best!", so the longer text still fits a 640-pixel window.
+  if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f, kRed});
   return lines;
 }
 

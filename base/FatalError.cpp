@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/CloseSignals.h"
+
 void pauseConsole() {
   std::cout.flush();
+  // Past this point nothing is left to save: Ctrl-C at the prompt ends the program at once.
+  restoreDefaultSignalHandlers();
   // Someone must see the prompt and be able to answer it: with either end redirected (a script,
   // CI, a test runner that captures the output) nobody would, and the process would hang.
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return;

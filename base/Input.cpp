@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "base/CloseSignals.h"
+
 GameScreen shownScreen = GameScreen::Title;
 
 namespace {
@@ -93,6 +95,8 @@ bool isKeyDown(int key) {
 
 void pollEvents() {
   inputSource->pollEvents();
+  // A close signal reaches every loop the way the window's close button does.
+  if (closeSignal != 0 && keyWindow != nullptr) glfwSetWindowShouldClose(keyWindow, GLFW_TRUE);
   inputSource->readGamepads(pads);
   startButton.update();
   backButton.update();

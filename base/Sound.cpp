@@ -257,10 +257,14 @@ void init() {
   Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
   Mix_SetPostMix(mixVoices, nullptr);
 
-  for (int id = 1; id <= kStreamCount && soundEnabled; ++id) {
+  // A file that does not open as MP3 costs its own sound only, and says so.
+  for (int id = 1; id <= kStreamCount; ++id) {
     streams[id] = openStream(kStreamFiles[id]);
-    if (streams[id] == nullptr) soundEnabled = false;
+    if (streams[id] == nullptr)
+      std::printf("Cannot play %s: it cannot be opened or is not an MP3 stream; that sound stays silent\n",
+                  kStreamFiles[id]);
   }
+  std::fflush(stdout);
 }
 
 void release() {

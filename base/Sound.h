@@ -35,14 +35,16 @@ extern bool soundEnabled;
 extern Channel* musicChannel;
 extern Channel* effectsChannel;
 
-// Opens the audio device with 10 channels and the nine streams in id order; the first failure
-// disables sound for the run and leaves that stream and all later ones null. Opening a stream
-// only checks that the file decodes as MP3, so init stays fast whatever the tracks' length.
+// Opens the audio device with 10 channels and the nine streams in id order. A device that does
+// not open disables sound for the run; a stream that does not open prints one line naming its
+// file and stays null (only that sound is silent). Opening a stream only checks that the file
+// decodes as MP3, so init stays fast whatever the tracks' length.
 void init();
 // Stops every channel, closes the streams and the audio device, and clears soundEnabled.
 // Handles given out before stay harmless.
 void release();
-// The stream for ids 1 to 9; null for any other id or a stream that did not open.
+// The stream for ids 1 to 9; null for any other id or a stream that did not open (playing it
+// then starts nothing).
 Stream* sound(int id);
 // Starts stream `id` on a free channel, remembered as the music channel, looping or not.
 // A channel that still plays is never taken; when all ten are busy, the oldest paused channel

@@ -124,7 +124,7 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   glLinkProgram(updateProgram);
   // A broken update program would leave the exhaust silently empty; it is as fatal as any
   // other shader failure.
-  checkProgramLinked(updateProgram);
+  checkProgramLinked(updateProgram, kUpdateShader);
 
   updateUniforms_.deltaTime = glGetUniformLocation(updateProgram, "deltaTime");
   updateUniforms_.velocity = glGetUniformLocation(updateProgram, "velocity");

@@ -20,3 +20,8 @@ void setBlending(bool enabled) {
   else
     glDisable(GL_BLEND);
 }
+
+void useFlatDrawState() {
+  setWireframe(false);
+  setBlending(true);
+}

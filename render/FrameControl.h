@@ -15,3 +15,6 @@ bool hasGLError();
 void setWireframe(bool lines);
 // Switches GL_BLEND.
 void setBlending(bool enabled);
+// Filled polygons with blending on: how text, the score screen and the menu are always drawn,
+// whatever the race's wireframe and transparency keys chose for its 3D scene.
+void useFlatDrawState();

@@ -11,6 +11,7 @@ struct RenderSettings {
   static inline GLint mipmapFilter = GL_LINEAR_MIPMAP_LINEAR;
   // Whether the race screen pass skips objects outside the view volume.
   static inline bool cullingEnabled = true;
-  // Whether blending is on in a race.
+  // Whether blending is on while a race draws its 3D scene; text is always drawn blended. Kept
+  // from one race to the next.
   static inline bool transparencyEnabled = true;
 };

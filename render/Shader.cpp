@@ -58,7 +58,7 @@ void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage&
   glGetShaderiv(handle, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
   glGetShaderInfoLog(handle, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  failWithLog(log.data());
+  failWithLog(std::string(log.data()) + "\nERROR: Could not compile '" + path + "'.");
 }
 
 void Shader::createProgram() {
@@ -66,8 +66,23 @@ void Shader::createProgram() {
   if (!program) fatalError("ERROR: Could not create Program.");
 }
 
+namespace {
+
+std::string joinedFiles(std::initializer_list<const std::string*> paths) {
+  std::string joined;
+  for (const std::string* path : paths) {
+    if (path->empty()) continue;
+    if (!joined.empty()) joined += "', '";
+    joined += *path;
+  }
+  return joined;
+}
+
+}  // namespace
+
 Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
-               const ShaderDefine& define) {
+               const ShaderDefine& define)
+    : files(joinedFiles({&vertexPath, &fragmentPath})) {
   createProgram();
   if (!vertexPath.empty())
     compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader, define.name);
@@ -77,7 +92,8 @@ Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
 }
 
 Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
-               const std::string& geometryPath) {
+               const std::string& geometryPath)
+    : files(joinedFiles({&vertexPath, &geometryPath, &fragmentPath})) {
   createProgram();
   if (!vertexPath.empty()) compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader);
   if (!geometryPath.empty()) compileShaderFile(geometryPath, GL_GEOMETRY_SHADER, geometryShader);
@@ -94,10 +110,10 @@ void Shader::linkProgram() {
   if (fragmentShader) glAttachShader(program, fragmentShader);
   if (geometryShader) glAttachShader(program, geometryShader);
   glLinkProgram(program);
-  checkProgramLinked(program);
+  checkProgramLinked(program, files);
 }
 
-void checkProgramLinked(GLuint program) {
+void checkProgramLinked(GLuint program, const std::string& files) {
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == GL_TRUE) return;
@@ -106,7 +122,7 @@ void checkProgramLinked(GLuint program) {
   glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
   glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  failWithLog(log.data());
+  failWithLog(std::string(log.data()) + "\nERROR: Could not link '" + files + "'.");
 }
 
 MeshUniforms::MeshUniforms(GLuint program)

@@ -1,7 +1,8 @@
 #pragma once
 // GLSL programs built from the source files under Shader/, shared through a cache keyed by the
 // file paths. Every failure here is fatal: the message or the driver's log goes to standard
-// output and the process exits with status 1.
+// output, a driver's log followed by a line naming the file(s) it is about, and the process exits
+// with status 1.
 #include <GL/glew.h>
 
 #include <map>
@@ -46,6 +47,10 @@ struct Shader {
 
   // Attaches the present stages and links; fatal with the driver's log on failure.
   void linkProgram();
+
+  // The source files of the stages in the order they were given, joined by "', '" (a failed
+  // link quotes them as one list).
+  std::string files;
   // The mesh draw's uniform locations in this program, looked up on first use.
   const MeshUniforms& meshUniforms();
 
@@ -60,8 +65,8 @@ struct Shader {
 void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage& stage,
                        const std::string& define = "");
 
-// Fatal with the driver's log when `program` did not link.
-void checkProgramLinked(GLuint program);
+// Fatal with the driver's log, and a line naming `files`, when `program` did not link.
+void checkProgramLinked(GLuint program, const std::string& files);
 
 // Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation), and
 // the forms compiled with a define under that key + "#" + the define's name.

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <utility>
 
+#include "base/FatalError.h"
 #include "render/Shader.h"
 
 std::map<char, Character> glyphTable;
@@ -17,6 +18,7 @@ GlBuffer textQuadBuffer;
 
 namespace {
 
+const char* const kFontFile = "Font/arial.ttf";
 constexpr int kGlyphPixels = 48;
 constexpr int kGlyphCodes = 128;
 constexpr GLsizeiptr kQuadBytes = 6 * 4 * sizeof(GLfloat);
@@ -35,10 +37,16 @@ void rasteriseMissingGlyphs() {
     return;
   }
   FT_Face face;
-  if (FT_New_Face(library, "Font/arial.ttf", 0, &face)) {
+  if (const FT_Error error = FT_New_Face(library, kFontFile, 0, &face)) {
     std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
     FT_Done_FreeType(library);
-    return;
+    // A missing font leaves the text out (start-up's check of the data folder names it). A font
+    // that is there but cannot be read is a broken installation, as fatal as a broken model:
+    // without it there is no score, no overlay and a black score screen.
+    if (error == FT_Err_Cannot_Open_Resource) return;
+    const char* reason = FT_Error_String(error);
+    fatalError(std::string("ERROR: Could not load font '") + kFontFile + "' (" +
+               (reason != nullptr ? reason : "FreeType error " + std::to_string(error)) + ").");
   }
   FT_Set_Pixel_Sizes(face, 0, kGlyphPixels);
 

@@ -38,16 +38,22 @@ bool isSharedUnitAllowed(int unit) {
   return true;
 }
 
+// The driver's value of `name`, or the least GL 3.3 guarantees when the query was impossible.
+int driverLimit(GLenum name, int guaranteed) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value > 0 ? value : guaranteed;
+}
+
 }  // namespace
 
+int largestTextureSide() {
+  static const int largest = driverLimit(GL_MAX_TEXTURE_SIZE, 1024);
+  return largest;
+}
+
 int textureUnitLimit() {
-  static int limit = 0;
-  if (limit <= 0) {
-    GLint value = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &value);
-    // GL 3.3 guarantees at least 48; fall back to that if the query was impossible.
-    limit = value > 0 ? value : 48;
-  }
+  static const int limit = driverLimit(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 48);
   return limit;
 }
 
@@ -76,7 +82,15 @@ Texture::Texture(const std::string& path) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, id);
 
-  const DecodedImage image = loadImageRGB(path);
+  DecodedImage image = loadImageRGB(path);
+  // A decoded image the driver cannot hold would leave the texture incomplete, and black, with
+  // only a GL error to show for it: it is refused like an image that cannot be decoded.
+  const int largest = largestTextureSide();
+  if (!image.pixels.empty() && (image.width > largest || image.height > largest)) {
+    image.error = std::to_string(image.width) + " x " + std::to_string(image.height) +
+                  " is larger than the graphics driver's limit of " + std::to_string(largest);
+    image.pixels.clear();
+  }
 
   // Rows of RGB pixels are not 4-byte aligned for every width; upload them tightly packed and
   // leave the alignment as it was for whoever set it.

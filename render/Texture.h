@@ -13,7 +13,8 @@
 class Texture {
  public:
   // Loads the image forced to RGB and uploads it with the current RenderSettings filters. An
-  // image that cannot be read prints one line naming the path and gives a small checker.
+  // image that cannot be read, or is wider or taller than the driver's largest texture, prints
+  // one line naming the path (and the size) and gives a small magenta checker.
   explicit Texture(const std::string& path);
   virtual ~Texture();
   Texture(const Texture&) = delete;
@@ -40,6 +41,8 @@ int takeTextureUnit();
 int reserveTextureUnit();
 // The driver's number of combined texture image units (queried once).
 int textureUnitLimit();
+// The driver's largest texture width or height, GL_MAX_TEXTURE_SIZE (queried once).
+int largestTextureSide();
 
 // Every cached texture, keyed by path + "-" + textureFilterName() + "-" + mipmapFilterName().
 extern std::map<std::string, Texture*> textureCache;

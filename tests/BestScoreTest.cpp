@@ -61,11 +61,12 @@ class BestScoreTest : public ::testing::Test {
     bestScore = 0;
   }
   void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    loadBestScore();  // an empty folder again: forgets whatever this test's file made the run refuse
     setenv("HOME", savedHome_.c_str(), 1);
     setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
     bestScore = 0;
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   fs::path dataHome() const { return root_ / "data"; }
@@ -88,15 +89,15 @@ TEST_F(BestScoreTest, ARaceEndingHigherWritesItALowerOrEqualOneLeavesIt) {
   EXPECT_EQ(bestScore, 0);
   EXPECT_FALSE(fs::exists(folder()));
 
-  std::string printed = printedBy([] { EXPECT_TRUE(recordScore(42)); });
+  std::string printed = printedBy([] { EXPECT_EQ(recordScore(42), ScoreRecord::Saved); });
   EXPECT_EQ(printed, "");
   EXPECT_EQ(bestScore, 42);
   EXPECT_EQ(readFile(file()), formatBestScore(42));
   EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});  // no temporary left
 
   const auto written = fs::last_write_time(file());
-  EXPECT_FALSE(recordScore(41));
-  EXPECT_FALSE(recordScore(42));
+  EXPECT_EQ(recordScore(41), ScoreRecord::NotHigher);
+  EXPECT_EQ(recordScore(42), ScoreRecord::NotHigher);
   EXPECT_EQ(bestScore, 42);
   EXPECT_EQ(fs::last_write_time(file()), written);
 
@@ -105,7 +106,7 @@ TEST_F(BestScoreTest, ARaceEndingHigherWritesItALowerOrEqualOneLeavesIt) {
   EXPECT_EQ(nextRun(), 42);
   EXPECT_EQ(readFile(file()), formatBestScore(42));
 
-  EXPECT_TRUE(recordScore(INT64_MAX));
+  EXPECT_EQ(recordScore(INT64_MAX), ScoreRecord::Saved);
   EXPECT_EQ(nextRun(), INT64_MAX);
 }
 
@@ -133,14 +134,14 @@ TEST_F(BestScoreTest, FolderComesFromTheDataHomeOrFallsBackToTheHomeFolder) {
   // The fallback is created with its missing parents, and the next run finds the value there.
   unsetenv("XDG_DATA_HOME");
   setenv("HOME", home.c_str(), 1);
-  EXPECT_TRUE(recordScore(9));
+  EXPECT_EQ(recordScore(9), ScoreRecord::Saved);
   EXPECT_EQ(readFile(home + "/.local/share/vortrack/best-score"), formatBestScore(9));
   EXPECT_EQ(nextRun(), 9);
 
   // Without any home the game goes on with the value it reached, after one line.
   unsetenv("HOME");
   EXPECT_EQ(nextRun(), 0);
-  const std::string printed = printedBy([] { EXPECT_TRUE(recordScore(5)); });
+  const std::string printed = printedBy([] { EXPECT_EQ(recordScore(5), ScoreRecord::NotSaved); });
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   EXPECT_EQ(bestScore, 5);
 }
@@ -182,35 +183,97 @@ TEST(BestScoreFormatTest, OnlyWhatTheGameWritesIsAccepted) {
   }
 }
 
-TEST_F(BestScoreTest, ABadFileCountsAsNoneNamesItselfOnceAndIsReplacedByTheNextWrite) {
-  const struct {
-    const char* what;
-    std::function<void(const fs::path&)> make;
-  } cases[] = {
-      {"corrupt", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n12x4\n"); }},
-      {"empty", [](const fs::path& p) { writeFile(p, ""); }},
-      {"negative", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n-300\n"); }},
-      {"huge", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n18446744073709551616\n"); }},
-      {"foreign", [](const fs::path& p) { writeFile(p, "[Settings]\nvolume=3\n"); }},
-      {"oversized", [](const fs::path& p) { writeFile(p, formatBestScore(5) + std::string(4096, '0')); }},
-      // A pipe must not stall the start.
-      {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+// What a run does to a file in the best score's place that is not one of ours.
+struct ForeignFileCase {
+  const char* what;
+  std::function<void(const fs::path&)> make;
+  // It cannot be read: left exactly as it is for the whole run, and nothing is saved. Otherwise
+  // it reads but is not a best-score file: moved aside to best-score.unrecognised, then the new
+  // best is written.
+  bool unreadable;
+};
+
+TEST_F(BestScoreTest, AFileThatIsNotOursIsNeverOverwritten) {
+  const ForeignFileCase cases[] = {
+      {"corrupt", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n12x4\n"); }, false},
+      {"empty", [](const fs::path& p) { writeFile(p, ""); }, false},
+      {"negative", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n-300\n"); }, false},
+      {"huge", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n18446744073709551616\n"); }, false},
+      {"foreign", [](const fs::path& p) { writeFile(p, "[Settings]\nvolume=3\n"); }, false},
+      {"oversized", [](const fs::path& p) { writeFile(p, formatBestScore(5) + std::string(4096, '0')); }, false},
+      // A pipe must not stall the start, nor be replaced.
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(folder());
     fs::create_directories(folder());
     c.make(file());
+    const std::string original = c.unreadable ? "" : readFile(file());
+    const auto type = fs::status(file()).type();
 
-    const std::string printed = printedBy([] { loadBestScore(); });
+    std::string printed = printedBy([] { loadBestScore(); });
     EXPECT_EQ(bestScore, 0);
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_NE(printed.find(file().string()), std::string::npos) << printed;
 
-    EXPECT_TRUE(recordScore(3));
+    if (c.unreadable) {
+      printed = printedBy([] { EXPECT_EQ(recordScore(3), ScoreRecord::NotSaved); });
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+      EXPECT_EQ(recordScore(4), ScoreRecord::NotSaved) << "nothing is saved over it for the whole run";
+      EXPECT_EQ(bestScore, 4) << "the run still knows what it reached";
+      EXPECT_EQ(fs::status(file()).type(), type);
+      EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});
+      continue;
+    }
+    printed = printedBy([] { EXPECT_EQ(recordScore(3), ScoreRecord::Saved); });
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find(file().string() + ".unrecognised"), std::string::npos) << printed;
+    EXPECT_EQ(readFile(file().string() + ".unrecognised"), original);
     EXPECT_EQ(readFile(file()), formatBestScore(3));
     EXPECT_EQ(printedBy([this] { EXPECT_EQ(nextRun(), 3); }), "");
   }
+
+  // A second foreign file finds the first one's new name taken and keeps both.
+  fs::remove_all(folder());
+  fs::create_directories(folder());
+  for (const char* text : {"first\n", "second\n"}) {
+    writeFile(file(), text);
+    loadBestScore();
+    EXPECT_EQ(recordScore(bestScore + 1), ScoreRecord::Saved);
+  }
+  EXPECT_EQ(readFile(file().string() + ".unrecognised"), "first\n");
+  EXPECT_EQ(readFile(file().string() + ".unrecognised.2"), "second\n");
+  EXPECT_EQ(nextRun(), 1);
+}
+
+// Mode 000 keeps out everybody but root, so as root the run that meets it is played as nobody,
+// in folders anybody may write: only the refusal can keep the file then.
+TEST_F(BestScoreTest, AFileThePlayerMayNotReadKeepsItsBestThroughARaceThatEndsLower) {
+  ASSERT_TRUE(saveBestScore(1000));
+  ASSERT_EQ(chmod(file().c_str(), 0), 0);
+  for (const fs::path& path : {root_, dataHome()}) fs::permissions(path, fs::perms(0755));
+  fs::permissions(folder(), fs::perms(0777));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    loadBestScore();
+    const bool unknown = bestScore == 0;
+    const bool refused = recordScore(5) == ScoreRecord::NotSaved;
+    _exit(unknown && refused ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms::none);
+  ASSERT_EQ(chmod(file().c_str(), 0600), 0);
+  EXPECT_EQ(readFile(file()), formatBestScore(1000));
+  EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});
 }
 
 TEST_F(BestScoreTest, ACrashBetweenWriteAndRenameKeepsTheOldValue) {
@@ -233,7 +296,7 @@ TEST_F(BestScoreTest, ACrashBetweenWriteAndRenameKeepsTheOldValue) {
   EXPECT_EQ(namesIn(folder()).size(), 2u);  // the dead run's temporary file stays behind, unread
 
   // The next race that beats the old value still replaces it.
-  EXPECT_TRUE(recordScore(60));
+  EXPECT_EQ(recordScore(60), ScoreRecord::Saved);
   EXPECT_EQ(nextRun(), 60);
 }
 
@@ -282,7 +345,7 @@ TEST_F(BestScoreTest, AnUnwritableFolderCostsOneLineAndTheGameGoesOn) {
     EXPECT_EQ(bestScore, 0);
     EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 
-    printed = printedBy([] { EXPECT_TRUE(recordScore(70)); });
+    printed = printedBy([] { EXPECT_EQ(recordScore(70), ScoreRecord::NotSaved); });
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_NE(printed.find("best score"), std::string::npos) << printed;
     EXPECT_EQ(bestScore, 70);  // this run still knows what it reached

@@ -123,6 +123,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SingleArgument{"empty", "", 1, "", kUsage}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Start-up failures say why: GLFW's own reason follows the game's message, and a size no display
+// can make is refused with the usage before any window is tried (no raw X error).
+struct StartUpFailure {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> environment;
+  std::vector<std::string> said;  // each on standard output or error, in this order
+};
+
+void PrintTo(const StartUpFailure& c, std::ostream* os) { *os << c.name; }
+
+class StartUpFailures : public ::testing::TestWithParam<StartUpFailure> {};
+
+TEST_P(StartUpFailures, SayWhyWithStatusOne) {
+  const StartUpFailure& c = GetParam();
+  const auto result = runProcess(gameBinary(), c.args, 20.0, nullptr, VORTRACK_RUNTIME_DIR, c.environment);
+  ASSERT_FALSE(result.timedOut) << result.output;
+  EXPECT_EQ(result.exitStatus, 1) << result.output;
+  size_t from = 0;
+  for (const std::string& text : c.said) {
+    const size_t at = result.output.find(text, from);
+    EXPECT_NE(at, std::string::npos) << "'" << text << "' missing or out of order in:\n" << result.output;
+    if (at != std::string::npos) from = at + text.size();
+  }
+  EXPECT_EQ(result.output.find("X Error"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpFailures,
+    ::testing::Values(
+        StartUpFailure{"noDisplay", {"640", "480", "0"}, {"DISPLAY", "WAYLAND_DISPLAY"},
+                       {"ERROR: Could not init GLFW!\nGLFW error 65544: X11: The DISPLAY environment variable is missing"}},
+        StartUpFailure{"hugeWindow", {"100000", "100000", "0"}, {},
+                       {"vortrack: a window of 100000 x 100000 is larger than the display can make", kUsage}},
+        StartUpFailure{"hugeFullscreen", {"100000", "100000", "1"}, {},
+                       {"vortrack: a window of 100000 x 100000 is larger than the display can make", kUsage}},
+        StartUpFailure{"tooWide", {"40000", "480", "0"}, {}, {"a window of 40000 x 480 is larger", kUsage}},
+        StartUpFailure{"tooManyPixels", {"16384", "16384", "0"}, {}, {"a window of 16384 x 16384 is larger", kUsage}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

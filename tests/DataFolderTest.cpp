@@ -33,8 +33,10 @@ TEST(DataFolder, NamesTheFirstMissingFileOrTheList) {
   TempDir scratch;
   const fs::path root(scratch.path());
   EXPECT_EQ(firstMissingDataFile(root.string()), dataManifestName) << "no list";
+  EXPECT_FALSE(checkDataFolder(root.string()).listEmpty);
   scratch.write(dataManifestName, "\n  \n");
   EXPECT_EQ(firstMissingDataFile(root.string()), dataManifestName) << "a list of nothing";
+  EXPECT_TRUE(checkDataFolder(root.string()).listEmpty);
 
   scratch.write(dataManifestName, "Shader/a.vert\nGeometry/Street/b.obj\r\n\nMusic/c.mp3\n");
   touch(root / "Shader/a.vert");
@@ -45,6 +47,23 @@ TEST(DataFolder, NamesTheFirstMissingFileOrTheList) {
   fs::remove(root / "Geometry/Street/b.obj");
   touch(root / "Geometry/Street/b.obj");
   EXPECT_EQ(firstMissingDataFile(root.string()), "");
+}
+
+// Each file is one byte: a size in the list that differs names the file, and the folder still
+// counts as complete; a line without a size is checked for presence only.
+TEST(DataFolder, NamesTheFilesWhoseSizeDiffersFromTheList) {
+  TempDir scratch;
+  const fs::path root(scratch.path());
+  for (const char* file : {"Shader/a.vert", "Geometry/ship.obj", "Music/c.mp3"}) touch(root / file);
+  scratch.write(dataManifestName, "Shader/a.vert\t1\nGeometry/ship.obj\t2048\nMusic/c.mp3\n");
+  const DataFolderCheck check = checkDataFolder(root.string());
+  EXPECT_EQ(check.missing, "");
+  EXPECT_EQ(check.wrongSize, std::vector<std::string>{"Geometry/ship.obj"});
+  const std::vector<DataFile> listed = readDataManifest(root.string());
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[1].path, "Geometry/ship.obj");
+  EXPECT_EQ(listed[1].size, 2048);
+  EXPECT_EQ(listed[2].size, -1);
 }
 
 // Run in the run-time tree, which holds the list the build wrote.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RenderFixtures.h"
+#include "app/DataFolder.h"
 #include "support/Process.h"
 
 namespace {
@@ -176,9 +177,9 @@ TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
                                        "./usr/share/icons/hicolor/256x256/apps/vortrack.png",
                                        "./usr/share/icons/hicolor/48x48/apps/vortrack.png",
                                        "./usr/share/vortrack/manifest.txt"};
-  const std::vector<std::string> listed = lines(std::string(VORTRACK_RUNTIME_DIR) + "/manifest.txt");
+  const std::vector<DataFile> listed = readDataManifest(VORTRACK_RUNTIME_DIR);
   ASSERT_FALSE(listed.empty());
-  for (const std::string& file : listed) expected.push_back("./usr/share/vortrack/" + file);
+  for (const DataFile& file : listed) expected.push_back("./usr/share/vortrack/" + file.path);
   for (const std::string& path : expected) EXPECT_TRUE(contains(contents, " " + path + "\n")) << path;
 
   const std::string unpacked = out.path() + "/root";

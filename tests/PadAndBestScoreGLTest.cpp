@@ -1,12 +1,19 @@
 // Whole races on a real context with the generated content: a pad alone plays from the title
-// through a race and its score screen back to the title, and races that end higher or lower
-// keep or leave the best score that the score screen shows and the next run reads.
+// through a race and its score screen back to the title; races that end higher or lower keep or
+// leave the best score that the score screen shows and the next run reads (or say that it could
+// not be kept); the race's render toggles stay out of the score screen.
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +25,7 @@
 #include "base/ScriptedInput.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
+#include "render/RenderSettings.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -164,9 +172,11 @@ TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsTo
 }
 
 // Plays one race to its score screen: `arrange` runs after every race frame (it ends the race),
-// then the score screen is left with a fresh Escape. Returns the score screen's lines.
+// then the score screen is left with a fresh Escape on its third frame; `eachScoreScreenPoll` runs
+// at the start of each of its frames. Returns the score screen's lines.
 std::vector<TextLine> playRace(ScriptedInput& script, const std::function<void(RaceGame&)>& arrange,
-                               bool* newBest = nullptr) {
+                               bool* newBest = nullptr,
+                               const std::function<void()>& eachScoreScreenPoll = nullptr) {
   RaceGame race(window);
   bool onScoreScreen = false;
   int scoreScreenPolls = 0;
@@ -180,6 +190,7 @@ std::vector<TextLine> playRace(ScriptedInput& script, const std::function<void(R
   script.alsoPoll = [&] {
     if (!onScoreScreen) return;
     ++scoreScreenPolls;
+    if (eachScoreScreenPoll) eachScoreScreenPoll();
     if (scoreScreenPolls == 1) lines = race.scoreScreenLines();
     script.keys.clear();
     if (scoreScreenPolls == 3) script.keys = {GLFW_KEY_ESCAPE};
@@ -245,6 +256,98 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
     loadBestScore();
     EXPECT_EQ(bestScore, 10);
   }
+}
+
+// A race that beats the best score when the score cannot be kept: the score screen says so
+// instead of claiming a new best.
+TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
+  const std::string savedDataHome = std::getenv("XDG_DATA_HOME");
+  const std::string scratch = savedDataHome + "-unkept";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"the data folder is a file", [&] { std::ofstream(scratch) << "x"; }},
+      {"the best score cannot be read",
+       [&] {
+         std::filesystem::create_directories(scratch + "/vortrack");
+         ASSERT_EQ(mkfifo((scratch + "/vortrack/best-score").c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(scratch);
+    c.make();
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    loadBestScore();
+    bool newBest = true;
+    const std::vector<TextLine> lines = playRace(
+        script, [](RaceGame& r) { if (r.counters.frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, 1000.0f)); },
+        &newBest);
+    EXPECT_FALSE(newBest);
+    EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7",
+                                                        "Could not be saved!"}));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].y, lines[2].y);
+    EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
+  }
+  setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+  std::filesystem::remove_all(scratch);
+  loadBestScore();
+}
+
+// Plays a race in which `toggles` are pressed on its second frame and Escape on its fifth, and
+// returns the score screen's picture as its third frame left it (the back buffer keeps what the
+// last frame drew).
+std::vector<unsigned char> scoreScreenAfter(ScriptedInput& script, const std::set<int>& toggles) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(windowWidth * windowHeight * 3));
+  int polls = 0;
+  playRace(
+      script,
+      [&](RaceGame& r) {
+        if (r.counters.frames == 2) script.keys = toggles;
+        if (r.counters.frames == 3) script.keys.clear();
+        if (r.counters.frames == 5) script.keys = {GLFW_KEY_ESCAPE};
+      },
+      nullptr, [&] {
+        if (++polls != 2) return;
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      });
+  EXPECT_EQ(polls, 3) << "the score screen did not run as scripted";
+  return pixels;
+}
+
+int litPixels(const std::vector<unsigned char>& pixels) {
+  int lit = 0;
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 150;
+  return lit;
+}
+
+// The wireframe (F3) and transparency (F9) keys change how a race's 3D scene is drawn, and
+// nothing else: still on when the race ends, they leave the score screen and the menu as a race
+// without them does.
+TEST_F(PadAndBestScoreGLTest, WireframeAndTransparencyOffAtRaceEndLeaveTheScoreScreenAndMenuAsUsual) {
+  const std::vector<unsigned char> usual = scoreScreenAfter(script, {});
+  ASSERT_GT(litPixels(usual), 2000) << "the score screen's text did not read back";
+
+  const std::vector<unsigned char> toggled = scoreScreenAfter(script, {GLFW_KEY_F3, GLFW_KEY_F9});
+  EXPECT_FALSE(RenderSettings::transparencyEnabled) << "F9 was seen";
+  RenderSettings::transparencyEnabled = true;
+  int differing = 0;
+  for (size_t i = 0; i < usual.size(); ++i) differing += usual[i] != toggled[i];
+  EXPECT_EQ(differing, 0) << "lit " << litPixels(toggled) << " instead of " << litPixels(usual);
+
+  // The menu after it draws filled and blended, and the next race starts filled: its first F3
+  // is the one that shows lines.
+  GLint polygonMode[2] = {0, 0};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  EXPECT_EQ(polygonMode[0], GL_FILL);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  RaceGame next(window);
+  EXPECT_FALSE(next.wireframe);
 }
 
 }  // namespace

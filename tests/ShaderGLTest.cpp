@@ -195,6 +195,9 @@ struct FatalCase {
   const char* fragment;  // likewise
   const char* expected;  // text that must appear in the output ("%V" stands for the vertex path)
   const char* absent;    // text that must not appear
+  // The line after the driver's log that names the file(s): "%V" the vertex file, "%F" the
+  // fragment file, "%L" both (a link); nullptr when no log is printed.
+  const char* named = nullptr;
 };
 
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
@@ -216,6 +219,14 @@ TEST_P(ShaderFatalPaths, PrintAndExitWithStatusOne) {
   if (c.absent != nullptr) {
     EXPECT_EQ(result.output.find(c.absent), std::string::npos) << result.output;
   }
+  if (c.named != nullptr) {
+    const std::string named = std::string(c.named) == "%L" ? "ERROR: Could not link '" + v + "', '" + f + "'.\n"
+                              : std::string(c.named) == "%V" ? "ERROR: Could not compile '" + v + "'.\n"
+                                                             : "ERROR: Could not compile '" + f + "'.\n";
+    const size_t at = result.output.find(named);
+    EXPECT_NE(at, std::string::npos) << result.output;
+    EXPECT_GT(at, result.output.find(expected)) << "the file is named after the log";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"missingVertex", nullptr, kFrag, "%V", "linked"},
         FatalCase{"missingFragment", kVert, nullptr, "%F", "linked"},
         // Vertex first: with both stages broken, only the vertex log is printed.
-        FatalCase{"bothBroken", kBadVert, kBadFrag, "undefinedVertexThing", "undefinedFragmentThing"},
-        FatalCase{"fragmentBroken", kVert, kBadFrag, "undefinedFragmentThing", "linked"},
+        FatalCase{"bothBroken", kBadVert, kBadFrag, "undefinedVertexThing", "undefinedFragmentThing", "%V"},
+        FatalCase{"fragmentBroken", kVert, kBadFrag, "undefinedFragmentThing", "linked", "%F"},
         // Both stages compile; the program's own log says why it does not link.
-        FatalCase{"linkFails", kVert, kFragWithoutMain, "main", "linked"},
+        FatalCase{"linkFails", kVert, kFragWithoutMain, "main", "linked", "%L"},
         // A missing fragment file is reported only after the broken vertex stage: never reached.
         FatalCase{"brokenVertexMissingFragment", kBadVert, nullptr, "undefinedVertexThing",
                   "ERROR: Load file"}),

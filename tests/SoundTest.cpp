@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,14 +160,14 @@ struct StartCase {
   const char* driver;
   const char* brokenFile;  // below Music/, or null
   bool removed;            // removed, or overwritten with text
-  int firstNullId;         // 10 when all nine open
+  std::set<int> silentIds; // the streams that must not open (all nine without a device)
 };
 
 void PrintTo(const StartCase& test, std::ostream* out) { *out << test.label; }
 
 class SoundStartTest : public SoundTest, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(SoundStartTest, OpensAllNineStreamsOrStaysSilentForTheRun) {
+TEST_P(SoundStartTest, ABrokenStreamSilencesOnlyItselfAndNamesItsFile) {
   const StartCase& test = GetParam();
   if (test.brokenFile != nullptr) {
     const fs::path file = dir / "Music" / test.brokenFile;
@@ -177,17 +178,28 @@ TEST_P(SoundStartTest, OpensAllNineStreamsOrStaysSilentForTheRun) {
     }
   }
   useDriver(test.driver);
+  testing::internal::CaptureStdout();
   SoundSystem::init();
+  const std::string printed = testing::internal::GetCapturedStdout();
 
-  const bool enabled = test.firstNullId == 10;
-  EXPECT_EQ(SoundSystem::soundEnabled, enabled);
+  const bool deviceOpens = test.silentIds.size() < 9;
+  EXPECT_EQ(SoundSystem::soundEnabled, deviceOpens);
   for (int id = -1; id <= 10; ++id)
-    EXPECT_EQ(SoundSystem::sound(id) != nullptr, id >= 1 && id < test.firstNullId) << "id " << id;
+    EXPECT_EQ(SoundSystem::sound(id) != nullptr, id >= 1 && id <= 9 && test.silentIds.count(id) == 0)
+        << "id " << id;
+  if (deviceOpens && test.brokenFile != nullptr) {
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), static_cast<long>(test.silentIds.size()))
+        << printed;
+    EXPECT_NE(printed.find(std::string("Music/") + test.brokenFile), std::string::npos) << printed;
+  } else if (deviceOpens) {
+    EXPECT_EQ(printed, "");
+  }
 
+  // The jingle first, then the race music over it: one of the two always opens here.
   SoundSystem::playMusic(MenuJingle, false);
   SoundSystem::playMusic(RaceStartMusic, true);
   SoundSystem::playEffect(HitEffect);
-  if (enabled) {
+  if (deviceOpens) {
     EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
     EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
   } else {
@@ -197,22 +209,19 @@ TEST_P(SoundStartTest, OpensAllNineStreamsOrStaysSilentForTheRun) {
   std::this_thread::sleep_for(300ms);
   SoundSystem::release();
   if (std::string(test.driver) == "disk") {
-    if (enabled)
-      EXPECT_GT(loudestSample(), 4000);
-    else
-      EXPECT_EQ(loudestSample(), 0) << "sound played although one stream failed";
+    EXPECT_GT(loudestSample(), 4000) << "the streams that opened must still play";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, SoundStartTest,
-    ::testing::Values(StartCase{"AllNineFiles", "disk", nullptr, false, 10},
-                      StartCase{"NoGameOver", "disk", "GameOver.mp3", true, 3},
-                      StartCase{"GameOverIsNotMp3", "disk", "GameOver.mp3", false, 3},
-                      StartCase{"NoJingle", "disk", "Kestrel_short.mp3", true, 1},
-                      StartCase{"NoVellum", "disk", "vellum.mp3", true, 9},
+    ::testing::Values(StartCase{"AllNineFiles", "disk", nullptr, false, {}},
+                      StartCase{"NoGameOver", "disk", "GameOver.mp3", true, {3}},
+                      StartCase{"GameOverIsNotMp3", "disk", "GameOver.mp3", false, {3}},
+                      StartCase{"NoJingle", "disk", "Kestrel_short.mp3", true, {1}},
+                      StartCase{"VellumIsNotMp3", "disk", "vellum.mp3", false, {9}},
                       // A name SDL does not know fails like a machine without a sound device.
-                      StartCase{"NoAudioDevice", "no-such-driver", nullptr, false, 1}),
+                      StartCase{"NoAudioDevice", "no-such-driver", nullptr, false, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.label; });
 
 TEST_F(SoundTest, ANewTrackLeavesTheOldChannelPlayingUntilPaused) {

@@ -107,18 +107,30 @@ TEST_F(TextureGLTest, ImageIsUploadedTopRowFirstWithItsFilters) {
   EXPECT_EQ(unpack, 4);
 }
 
-TEST_F(TextureGLTest, UnreadableImageSaysSoAndShowsAChecker) {
-  const std::string path = dir_.write("broken.png", "not an image");
-  testing::internal::CaptureStdout();
-  Texture texture(path);
-  const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_NE(output.find(path), std::string::npos) << output;
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+TEST_F(TextureGLTest, UnreadableOrTooLargeImageSaysSoAndShowsAChecker) {
+  const int tooWide = largestTextureSide() * 2;
+  const struct {
+    std::string path;
+    std::string said;  // besides the path
+  } cases[] = {
+      {dir_.write("broken.png", "not an image"), ""},
+      // Decodes, but the driver would refuse it and leave the texture black.
+      {image("wide.png", tooWide, 16), std::to_string(tooWide) + " x 16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStdout();
+    Texture texture(c.path);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find(c.path), std::string::npos) << output;
+    EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 
-  const std::vector<Rgb> pixels = readBack(texture, 8, 8);
-  EXPECT_EQ(pixels[0], (Rgb{255, 0, 255}));
-  EXPECT_EQ(pixels[2], (Rgb{40, 40, 40}));
-  EXPECT_EQ(pixels[2 * 8 + 2], (Rgb{255, 0, 255}));
+    const std::vector<Rgb> pixels = readBack(texture, 8, 8);
+    EXPECT_EQ(pixels[0], (Rgb{255, 0, 255}));
+    EXPECT_EQ(pixels[2], (Rgb{40, 40, 40}));
+    EXPECT_EQ(pixels[2 * 8 + 2], (Rgb{255, 0, 255}));
+  }
 }
 
 TEST_F(TextureGLTest, CacheKeyCarriesTheFilterNames) {

@@ -77,6 +77,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   readAvailable(pipeFds[0], result.output);
   close(pipeFds[0]);
   if (!result.timedOut && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (!result.timedOut && WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

@@ -16,6 +16,7 @@ constexpr int kTimeScale = VORTRACK_TEST_TIME_SCALE;
 struct ProcessResult {
   bool timedOut = false;  // the child was still running at the deadline and was killed
   int exitStatus = -1;    // exit status when the child exited by itself, else -1
+  int signal = 0;         // the signal that ended the child, 0 when it exited (or timed out)
   std::string output;     // standard output and standard error, interleaved
 };
 

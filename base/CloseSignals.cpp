@@ -1,0 +1,56 @@
+#include "base/CloseSignals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+volatile std::sig_atomic_t closeSignal = 0;
+
+namespace {
+
+const int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls here: a flag, and for a second signal its default action again.
+void onCloseSignal(int signalNumber) {
+  if (closeSignal != 0) {
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    return;
+  }
+  closeSignal = signalNumber;
+}
+
+}  // namespace
+
+void installCloseSignalHandlers() {
+  closeSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = onCloseSignal;
+  sigemptyset(&action.sa_mask);
+  for (int number : kCloseSignals) sigaddset(&action.sa_mask, number);
+  // Interrupted reads and writes resume; the frame loop notices the flag at its next poll.
+  action.sa_flags = SA_RESTART;
+  for (int number : kCloseSignals) {
+    // A signal the starter chose to ignore (nohup ignores SIGHUP) stays ignored.
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
+}
+
+void restoreDefaultSignalHandlers() {
+  for (int number : kCloseSignals) signal(number, SIG_DFL);
+}
+
+void endByCloseSignal() {
+  const int number = closeSignal;
+  if (number == 0) return;
+  std::cout.flush();
+  std::fflush(nullptr);
+  restoreDefaultSignalHandlers();
+  raise(number);
+  // Blocked or ignored by whoever started us: the status a shell would show all the same.
+  _exit(128 + number);
+}
