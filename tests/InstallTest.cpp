@@ -239,7 +239,8 @@ TEST_F(Installed, IncompleteDataFolderIsNamedWithStatusOne) {
 }
 
 // `cpack -G DEB`: the package declares the libraries the game links, as the package tools name
-// them, and holds the game, every listed data file, the desktop entry and the icons. Unpacked
+// them, holds the game, every listed data file, the desktop entry, the icons, the software-centre
+// entry, the manual page, the copyright and the changelog, and lintian finds no error in it. Unpacked
 // anywhere, its game finds its complete data and goes on to open a window (which fails here, as
 // no display is given).
 TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
@@ -259,7 +260,7 @@ TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
     EXPECT_TRUE(contains(fields, library)) << library << " missing from\n" << fields;
 
   const std::string contents = testsupport::shellOutput("dpkg-deb -c '" + deb + "'");
-  std::vector<std::string> expected = {"./usr/bin/vortrack", "./usr/share/applications/vortrack.desktop",
+  std::vector<std::string> expected = {"./usr/games/vortrack", "./usr/share/applications/vortrack.desktop",
                                        "./usr/share/icons/hicolor/256x256/apps/vortrack.png",
                                        "./usr/share/icons/hicolor/48x48/apps/vortrack.png",
                                        "./usr/share/vortrack/manifest.txt",
@@ -272,10 +273,16 @@ TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
   for (const std::string& path : expected) EXPECT_TRUE(contains(contents, " " + path + "\n")) << path;
   EXPECT_TRUE(std::regex_search(contents, std::regex(" \\./usr/share/metainfo/[^/ ]+\\.metainfo\\.xml\n")))
       << contents;
+  EXPECT_FALSE(contains(contents, " ./usr/bin/")) << "a game's program belongs in /usr/games";
+
+  // Debian's package checker finds no error (its warnings and notes are allowed).
+  const auto lintian = runProcess("/usr/bin/lintian", {deb}, 240.0);
+  EXPECT_FALSE(lintian.timedOut) << lintian.output;
+  EXPECT_FALSE(std::regex_search(lintian.output, std::regex("(^|\n)E: "))) << lintian.output;
 
   const std::string unpacked = out.path() + "/root";
   ASSERT_EQ(testsupport::shellOutput("dpkg-deb -x '" + deb + "' '" + unpacked + "' && echo ok"), "ok\n");
-  const auto run = runProcess(unpacked + "/usr/bin/vortrack", {}, 20.0, nullptr, out.path(), {"DISPLAY="});
+  const auto run = runProcess(unpacked + "/usr/games/vortrack", {}, 20.0, nullptr, out.path(), {"DISPLAY="});
   EXPECT_EQ(run.exitStatus, 1) << run.output;
   EXPECT_TRUE(contains(run.output, "ERROR: Could not init GLFW!")) << run.output;
 }
