@@ -9,7 +9,9 @@ uniform sampler2D motionTexture;  // blur vectors in scene-texture coordinates
 
 out vec4 blurred;
 
-const float kMinBlur = 0.0008;  // shorter motion stays sharp
+// Motion shorter than about one texel of this texture stays sharp: below that the blur would
+// only trade the sharp surface for the coarser texture's copy of it.
+const float kMinBlurTexels = 1.0;
 const int kBlurSamples = 6;     // evenly along the motion, centred on the texel
 
 void main() {
@@ -21,5 +23,6 @@ void main() {
     float t = float(i) / float(kBlurSamples - 1) - 0.5;
     sum += textureLod(sceneTexture, clamp(vTexCoord - velocity * t, 0.0, 1.0), 0.0).rgb;
   }
-  blurred = length(velocity) < kMinBlur ? vec4(0.0) : vec4(sum / float(kBlurSamples), 1.0);
+  float texels = length(velocity * vec2(textureSize(motionTexture, 0)));
+  blurred = texels < kMinBlurTexels ? vec4(0.0) : vec4(sum / float(kBlurSamples), 1.0);
 }

@@ -14,6 +14,7 @@
 #include "app/DataFolder.h"
 #include "base/Sound.h"
 #include "app/TitleMenu.h"
+#include "render/RaceRenderer.h"
 #include "render/FrameControl.h"
 #include "render/ImagePrefetch.h"
 #include "render/Mesh.h"
@@ -126,6 +127,7 @@ void openWindow(const StartupOptions& options) {
 void shutdown() {
   stopImagePrefetch();
   destroyMenu();
+  releaseRenderTargets();
   destroyWorlds();
   clearMeshCache();
   clearShaderCache();

@@ -7,8 +7,7 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
-#include "render/RaceFrame.h"
-#include "render/RenderSettings.h"
+#include "render/RaceRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 #include "world/Warmup.h"
@@ -18,13 +17,7 @@ void warmRaceCaches() {
     // The ship: only its model is of interest, its program is the bright pieces' one.
     const Vehicle ship(currentPhysicsWorld->dynamicsWorld);
 
-    Camera* const previousCamera = activeCamera;
-    Light* const previousLight = lights[0];
-    const bool previousCulling = RenderSettings::cullingEnabled;
     Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, 500.0f));
-    const auto sky = worldRegistry.find("DefaultWorld");
-    camera.skyBox = sky != worldRegistry.end() ? sky->second->getSkyBox() : nullptr;
-    activeCamera = &camera;
     Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
     light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
 
@@ -32,13 +25,17 @@ void warmRaceCaches() {
     // beyond the far plane and the light's box, so the draws compile the programs and fill no
     // pixel.
     track.translate(glm::vec3(0.0f, 0.0f, 100000.0f));
-    RenderSettings::cullingEnabled = false;
-    raceRenderingActive = true;
-    renderRaceFrame(&track, nullptr, nullptr, &light, 1.0f / 60.0f);
-    raceRenderingActive = false;
-
-    RenderSettings::cullingEnabled = previousCulling;
-    lights[0] = previousLight;
-    activeCamera = previousCamera;
+    FrameDescription frame;
+    frame.camera = &camera;
+    const auto sky = worldRegistry.find("DefaultWorld");
+    frame.sky = sky != worldRegistry.end() ? sky->second->getSkyBox() : nullptr;
+    frame.light = &light;
+    frame.objects = {&track};
+    frame.frameTime = 1.0f / 60.0f;
+    frame.culling = false;
+    Light* const sceneLight = lights[0];
+    raceRenderer()->render(frame);
+    // The frame published its light as the scene light; this one goes out of scope here.
+    lights[0] = sceneLight;
   });
 }

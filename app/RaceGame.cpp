@@ -16,6 +16,7 @@
 #include "app/BestScore.h"
 #include "base/Sound.h"
 #include "base/Input.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
@@ -24,7 +25,8 @@
 #include "render/FrameControl.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
-#include "render/RaceFrame.h"
+#include "render/RaceRenderer.h"
+#include "render/RenderSettings.h"
 #include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
@@ -67,7 +69,8 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   activeCamera = camera;
 
   light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
-  lights[0] = light;
+  // The registry names the last race's light until this race's first frame replaces it.
+  if (lights[0] == retiredLight) lights[0] = nullptr;
   delete retiredLight;
   retiredLight = nullptr;
   light->setProjectionMatrix(
@@ -87,18 +90,21 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   vehicle->setWindow(window);
   vehicle->useChaseCamera();
 
-  physicsWorld->ignoredTypeTag = 3;
+  physicsWorld->ignoredTypeTag = TypeTag::Street;
   physicsWorld->registerCollisionCallback(
-      1, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse) {
-        onCollision(first, second, impulse);
-      });
+      TypeTag::Vehicle, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second,
+                               float impulse) { onCollision(first, second, impulse); });
 
   mapGenerator = new Mapgenerator();
   updateTrack(true);
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-  viewportWidth = windowWidth;
-  viewportHeight = windowHeight;
+  // The picture is as large as the framebuffer, which on a high-density screen holds more
+  // pixels than the window has screen coordinates.
+  int framebufferWidth = windowWidth, framebufferHeight = windowHeight;
+  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight);
+  raceRenderer()->resize(framebufferWidth, framebufferHeight);
   score = 0;
   raceRenderingActive = true;
 
@@ -134,9 +140,9 @@ void RaceGame::run() {
   startRun();
   while (running) {
     const double now = currentTime();
-    frameTime = static_cast<float>(now - previousTime);
+    const float seconds = static_cast<float>(now - previousTime);
     previousTime = now;
-    frame(frameTime);
+    frame(seconds);
   }
   // Kept even when the window is closing and the score screen is skipped.
   newBest = recordScore(score);
@@ -248,32 +254,32 @@ void RaceGame::applyBoostKey(float frameTime) {
 }
 
 void RaceGame::onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float) {
-  if (first->getTypeTag() != 1) return;
+  if (first->getTypeTag() != TypeTag::Vehicle) return;
   auto removeSecond = [second] {
     if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(second)) managed->removeFromWorld();
   };
   switch (second->getTypeTag()) {
-    case 5: {
+    case TypeTag::HealthCube: {
       SoundSystem::playEffect(PowerUpEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       health = std::min(health + 10.0f, 100.0f);
       removeSecond();
       break;
     }
-    case 10: {
+    case TypeTag::FanBlade: {
       SoundSystem::playEffect(HitEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       health -= 25.0f;
       removeSecond();
       break;
     }
-    case 11: {
+    case TypeTag::Ape: {
       SoundSystem::playEffect(HitEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       health -= 1.0f;
       break;
     }
-    case 15: {
+    case TypeTag::BoostCube: {
       SoundSystem::playEffect(BoostUpEffect);
       std::lock_guard<std::mutex> lock(statsMutex);
       boost = std::min(boost + 10.0f, 100.0f);
@@ -327,7 +333,7 @@ void RaceGame::updateTrack(bool first) {
 
 void RaceGame::activateBackWall(SceneNode* piece) {
   for (PhysicsObject* object : piece->getPhysicsObjects()) {
-    if (object->getTypeTag() != 16) continue;
+    if (object->getTypeTag() != TypeTag::BackWall) continue;
     auto* managed = dynamic_cast<ManagedPhysicsObject*>(object);
     if (managed == nullptr) continue;
     managed->addToWorld();
@@ -358,11 +364,22 @@ void RaceGame::updateScene(float frameTime) {
   }
   root->update(frameTime);
   vehicle->update(frameTime);
-  lastFrameTime = frameTime;
+  frameSeconds = frameTime;
 }
 
-void RaceGame::renderFrame() {
-  renderRaceFrame(root, vehicle, particles, light, lastFrameTime);
+FrameDescription RaceGame::describeFrame() const {
+  FrameDescription frame;
+  frame.camera = camera;
+  frame.sky = camera->skyBox;
+  frame.light = light;
+  // The ship first: it covers much of the picture, and what it hides then costs nothing.
+  frame.objects = {vehicle, root};
+  frame.particles = particles;
+  frame.frameTime = frameSeconds;
+  frame.culling = RenderSettings::cullingEnabled;
+  return frame;
 }
+
+void RaceGame::renderFrame() { raceRenderer()->render(describeFrame()); }
 
 }  // namespace Game

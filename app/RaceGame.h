@@ -25,6 +25,7 @@ class PhysicsWorld;
 class SceneNode;
 class Vehicle;
 class BoostParticle;
+struct FrameDescription;
 
 namespace tavo {
 namespace Scene {
@@ -78,7 +79,7 @@ class RaceGame {
   // Runs the race frames, then the score screen (skipped on a close request).
   void run();
 
-  // The collision rule for every contact the vehicle (tag 1) is reported in as first object.
+  // The collision rule for every contact the vehicle (TypeTag::Vehicle) is reported in as first object.
   void onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse);
 
   // True on the frame a key is first seen down after being up (or on its first test).
@@ -87,11 +88,14 @@ class RaceGame {
   int64_t updateScore();
   // Retires pieces far enough behind the vehicle and tops the queue up to three pieces.
   void updateTrack(bool first);
-  // Puts the piece's back wall (its first physics object with tag 16) into the world.
+  // Puts the piece's back wall (its first physics object tagged TypeTag::BackWall) into the world.
   void activateBackWall(SceneNode* piece);
   // Debug keys, then the scene tree and the vehicle.
   void updateScene(float frameTime);
-  // Shadow pass, scene-texture pass, screen pass and particles.
+  // What this frame shows: the race camera with its sky, the light, the ship and the track, the
+  // particles, the frame time and the culling switch.
+  FrameDescription describeFrame() const;
+  // Shadow pass, scene-texture pass, screen pass and particles, through the race renderer.
   void renderFrame();
 
   // What run does before its first frame: the boost particles (handed to the vehicle), the
@@ -133,6 +137,8 @@ class RaceGame {
 
   Vehicle* vehicle = nullptr;
   Light* light = nullptr;
+  // The time of the frame being run, in seconds; set by updateScene.
+  float frameSeconds = 0.0f;
   BoostParticle* particles = nullptr;
 
   // Switches that live for one run (reset when run starts).

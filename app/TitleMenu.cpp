@@ -1,6 +1,6 @@
 #include "app/TitleMenu.h"
 
-#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,12 +8,15 @@
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
 #include "app/DataFolder.h"
+#include "app/MenuLayout.h"
 #include "app/RaceGame.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/Camera.h"
 #include "render/ImagePrefetch.h"
+#include "render/FrameControl.h"
 #include "render/Light.h"
+#include "render/RaceRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 
@@ -47,9 +50,9 @@ void startRace() {
 
 void resetMenu() {
   titleText->modelMatrix = kIdentity;
-  titleText->translate(glm::vec3(8.0f, -2.2f, 0.2f));
+  titleText->translate(menu::kTitlePosition);
   pressText->modelMatrix = kIdentity;
-  pressText->translate(glm::vec3(5.0f, 5.4f, 0.0f));
+  pressText->translate(menu::kPressTextPosition);
 }
 
 void setUpMenu() {
@@ -57,8 +60,8 @@ void setUpMenu() {
   // objects; each texture then takes its image from there.
   prefetchImages(listedDataFiles("Textures/"));
   SoundSystem::init();
-  glEnable(GL_DEPTH_TEST);
-  glViewport(0, 0, startupOptions.width, startupOptions.height);
+  enableDepthTest();
+  setViewport(startupOptions.width, startupOptions.height);
 
   menuRoot = new SceneNode(kIdentity);
 
@@ -70,13 +73,13 @@ void setUpMenu() {
   auto* creditsText = new tavo::Scene::ColoredMeshSceneObject(
       "Geometry/Menue/CopyRight.obj", kIdentity, "Shader/colorShader.vert",
       "Shader/worldBackgroundShader.frag", 0.0f, 0.0f, 0.0f);
-  creditsText->translate(glm::vec3(7.8f, 4.3f, 0.2f));
+  creditsText->translate(menu::kCreditsPosition);
   menuRoot->addObject(creditsText);
 
   pressText = new tavo::Scene::ColoredMeshSceneObject(
       "Geometry/Menue/PressText.obj", kIdentity, "Shader/colorShader.vert",
       "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
-  pressText->translate(glm::vec3(5.0f, 5.4f, 0.0f));
+  pressText->translate(menu::kPressTextPosition);
   menuRoot->addObject(pressText);
 
   titleText = new tavo::Scene::ColoredMeshSceneObject(
@@ -85,17 +88,19 @@ void setUpMenu() {
   resetMenu();
   menuRoot->addObject(titleText);
 
-  // The field-of-view argument is taken as radians as it stands: tan(25) is negative, which turns
-  // the picture by 180 degrees. The menu's layout is made for exactly this projection.
+  // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
   const float aspect = static_cast<float>(startupOptions.width) / static_cast<float>(startupOptions.height);
-  menuCamera = new Camera(glm::perspective(50.0f, aspect, 0.1f, 500.0f));
-  menuCamera->translate(glm::vec3(0.0f, 0.0f, 50.0f));
+  menuCamera =
+      new Camera(glm::perspective(menu::kFieldOfViewArgument, aspect, menu::kNearPlane, menu::kFarPlane));
+  menuCamera->translate(glm::vec3(0.0f, 0.0f, menu::kCameraDistance));
   activeCamera = menuCamera;
 
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
-  setupRenderTargets();
+  int framebufferWidth = startupOptions.width, framebufferHeight = startupOptions.height;
+  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  setupRenderTargets(framebufferWidth, framebufferHeight);
   createWorlds();
   warmRaceCaches();
 }
@@ -103,7 +108,7 @@ void setUpMenu() {
 void menuInput() {
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
   if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
-  pressText->translate(glm::vec3(0.0f, 0.0f, 100.0f));
+  pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
   menuState.started = true;
 }
 

@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "app/RaceGame.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/Vehicle.h"
 #include "scene/SceneNode.h"
-#include "scene/SimpleRotationFan.h"
+#include "world/SimpleRotationFan.h"
 #include "world/TrackMeasures.h"
 
 namespace {
@@ -144,14 +145,14 @@ std::vector<Autopilot::Thing> Autopilot::lookAround(Game::RaceGame& race) const 
         if (object->getCollisionObject()->getBroadphaseHandle() == nullptr) continue;
         const glm::vec2 at = flat(object->getPosition());
         switch (object->getTypeTag()) {
-          case 11:  // ape
+          case TypeTag::Ape:
             things.push_back({at, 4.0f + kShipHalfWidth + kMargin, 4.0f + kShipHalfLength + kMargin, false});
             break;
-          case 3:  // ramp plank
+          case TypeTag::RampPlank:
             things.push_back({at, 20.0f + kShipHalfWidth + kMargin, 30.0f + kShipHalfLength + kMargin, false});
             break;
-          case 5:   // health cube
-          case 15:  // boost cube
+          case TypeTag::HealthCube:
+          case TypeTag::BoostCube:
             things.push_back({at, 0.0f, 2.0f, true});
             break;
           default:

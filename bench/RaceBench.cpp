@@ -16,7 +16,7 @@
 #include "app/TitleMenu.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
-#include "render/RaceFrame.h"
+#include "render/RaceRenderer.h"
 #include "world/GameWorld.h"
 
 namespace {
@@ -101,7 +101,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
           summary.frameMs.add(record.frameMs);
           summary.gameMs.add(record.gameMs);
           summary.gameWallMs.add(record.gameWallMs);
-          if (options.passes) summary.passTimes.push_back(lastRacePassTimes);
+          if (options.passes) summary.passTimes.push_back(raceRenderer()->passTimes);
           if (options.control) summary.controlMs.add(record.controlMs);
         }
 

@@ -6,7 +6,7 @@
 
 #include "BenchOptions.h"
 #include "Measure.h"
-#include "render/RaceFrame.h"
+#include "render/RaceRenderer.h"
 
 // One measured frame.
 struct FrameRecord {

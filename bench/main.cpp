@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "app/TitleMenu.h"
 #include "base/ScriptedInput.h"
-#include "render/RaceFrame.h"
+#include "render/RaceRenderer.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   drawMenuFrame();
   summary.firstMenuFrameSeconds = secondsSinceProcessStart();
 
-  timeRaceFramePasses = options.passes;
+  raceRenderer()->timePasses = options.passes;
   if (options.menu)
     measureMenu(summary, csv);
   else

@@ -8,13 +8,14 @@
 #include "ModelProps.h"
 #include "ModelStreet.h"
 #include "TextMesh.h"
+#include "app/MenuLayout.h"
 
 namespace content {
 
 namespace {
 
-// The title menu is seen by a camera at (0, 0, 50) looking down -z whose projection turns the
-// picture by 180 degrees; at z = 0 it shows about +-11.9 x +-6.7 at 16:9. Layout below is in
+// The title menu is seen by its camera (app/MenuLayout.h) looking down -z, whose projection turns
+// the picture by 180 degrees; at z = 0 it shows about +-11.9 x +-6.7 at 16:9. Layout below is in
 // screen terms (x right, y up, origin at the centre of the screen); a model point for screen
 // point (x, y) is (-x, -y) minus the translation the menu gives the model.
 constexpr float kPanelDepth = -1.0f;      // the panel stands behind all text
@@ -49,13 +50,13 @@ struct MenuText {
 
 // Title large near the top, the prompt below the middle, the credits small at the bottom.
 const MenuText kMenuTexts[] = {
-    {"Geometry/Menue/Vortrack.obj", {U"Vortrack", 2.4f, 0.5f, 0.025f, {0.0f, 2.3f}}, {8.0f, -2.2f, 0.2f}},
+    {"Geometry/Menue/Vortrack.obj", {U"Vortrack", 2.4f, 0.5f, 0.025f, {0.0f, 2.3f}}, menu::kTitlePosition},
     {"Geometry/Menue/PressText.obj",
      {U"Press Space", 0.75f, 0.15f, 0.01f, {0.0f, -3.1f}},
-     {5.0f, 5.4f, 0.0f}},
+     menu::kPressTextPosition},
     {"Geometry/Menue/CopyRight.obj",
      {U"\u00A9 2026 Vortrack team", 0.36f, 0.08f, 0.0f, {0.0f, -6.05f}},
-     {7.8f, 4.3f, 0.2f}},
+     menu::kCreditsPosition},
 };
 
 }  // namespace

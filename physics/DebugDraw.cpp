@@ -4,10 +4,9 @@
 #include <iostream>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include "render/Camera.h"
-#include "render/Shader.h"
+#include "render/LineRenderer.h"
 
 float lineVertices[6] = {0.333f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
 
@@ -15,59 +14,20 @@ namespace {
 const btVector3 kRed(1.0f, 0.0f, 0.0f);
 }
 
-DebugDraw::~DebugDraw() {
-  glDeleteBuffers(1, &lineIndexBuffer);
-  glDeleteBuffers(1, &lineVertexBuffer);
-  glDeleteVertexArrays(1, &lineVertexArray);
-}
+DebugDraw::DebugDraw() = default;
 
-DebugDraw::DebugDraw() {
-  lineShader = getShader("Shader/line.vert", "Shader/line.frag");
-
-  glGenVertexArrays(1, &lineVertexArray);
-  glBindVertexArray(lineVertexArray);
-  glGenBuffers(1, &lineVertexBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(lineVertices), lineVertices, GL_DYNAMIC_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glEnableVertexAttribArray(0);
-
-  const GLuint indices[6] = {0, 1, 2, 3, 4, 5};
-  glGenBuffers(1, &lineIndexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineIndexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_DYNAMIC_DRAW);
-  // The line program reads only location 0; location 2 mirrors it for programs that take
-  // their input where the meshes keep texture coordinates.
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glEnableVertexAttribArray(2);
-
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindVertexArray(0);
-}
+DebugDraw::~DebugDraw() = default;
 
 void DebugDraw::drawLine(const btVector3& from, const btVector3& to, const btVector3& color) {
-  glBindBuffer(GL_ARRAY_BUFFER, lineVertexBuffer);
   for (int i = 0; i < 3; ++i) {
     lineVertices[i] = from[i];
     lineVertices[3 + i] = to[i];
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(lineVertices), lineVertices);
-
   glm::mat4 viewProjection(1.0f);
   if (activeCamera != nullptr)
     viewProjection = activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
-  const glm::mat4 model(1.0f);
-
-  const GLuint program = lineShader->program;
-  glUseProgram(program);
-  glUniform3f(glGetUniformLocation(program, "color"), color.x(), color.y(), color.z());
-  glUniformMatrix4fv(glGetUniformLocation(program, "model"), 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix4fv(glGetUniformLocation(program, "view_proj"), 1, GL_FALSE,
-                     glm::value_ptr(viewProjection));
-
-  glBindVertexArray(lineVertexArray);
-  glDrawElements(GL_LINES, 2, GL_UNSIGNED_INT, nullptr);
-  glBindVertexArray(0);
+  if (!lines) lines = std::make_unique<LineRenderer>();
+  lines->draw(lineVertices, glm::vec3(color.x(), color.y(), color.z()), viewProjection);
 }
 
 void DebugDraw::drawLine(const btVector3& from, const btVector3& to, const btVector3& /*fromColor*/,

@@ -1,20 +1,21 @@
 #pragma once
 // Bullet's debug-draw interface for the game: every line Bullet asks for becomes one GL line
 // through the active camera; requests that are not drawn, and Bullet's error reports, become
-// text lines on standard output (each flushed).
-#include <GL/glew.h>
+// text lines on standard output (each flushed). The drawing itself is render/LineRenderer.h's,
+// made on the first line drawn: creating the drawer (and so a physics world) needs no GL context.
 #include <LinearMath/btIDebugDraw.h>
 
-struct Shader;
+#include <memory>
+
+class LineRenderer;
 
 // The two end points (x, y, z each) of the line being drawn; shared by every DebugDraw.
 extern float lineVertices[6];
 
 class DebugDraw : public btIDebugDraw {
  public:
-  // Needs a current GL context: builds the line program and the one-segment buffers.
   DebugDraw();
-  // Frees the vertex array and the two buffers (the program belongs to the shader cache).
+  // Frees the line drawing's GL objects if a line was drawn.
   ~DebugDraw() override;
   DebugDraw(const DebugDraw&) = delete;
   DebugDraw& operator=(const DebugDraw&) = delete;
@@ -22,7 +23,8 @@ class DebugDraw : public btIDebugDraw {
   using btIDebugDraw::drawSphere;
   using btIDebugDraw::drawTriangle;
 
-  // One draw call per segment, in `color`, through activeCamera (identity when none is set).
+  // One draw call per segment, in `color`, through activeCamera (identity when none is set). The
+  // first one needs the game's GL context current.
   void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override;
   // Always red: both colours are ignored.
   void drawLine(const btVector3& from, const btVector3& to, const btVector3& fromColor,
@@ -38,9 +40,7 @@ class DebugDraw : public btIDebugDraw {
   void setDebugMode(int mode) override;
   int getDebugMode() const override;
 
-  GLuint lineVertexArray = 0;
-  GLuint lineVertexBuffer = 0;  // two points of three floats
-  GLuint lineIndexBuffer = 0;   // the indices 0..5
-  Shader* lineShader = nullptr;
+  // The line drawing; null until the first line.
+  std::unique_ptr<LineRenderer> lines;
   int debugMode = 0;  // the btIDebugDraw::DebugDrawModes bits Bullet reads at every step
 };

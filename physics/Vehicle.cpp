@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "base/Input.h"
+#include "base/TypeTag.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
 
@@ -114,7 +115,7 @@ class SweptRaycastVehicle : public btRaycastVehicle {
 
 Vehicle::Vehicle(btDiscreteDynamicsWorld* dynamicsWorld)
     : tavo::Scene::SceneObject(glm::mat4(1.0f)), dynamicsWorld(dynamicsWorld) {
-  setTypeTag(1);
+  setTypeTag(TypeTag::Vehicle);
   drawable = new tavo::Scene::ColoredMeshSceneObject("Geometry/ship4.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
                                                      "Shader/colorShader.frag", 0.5f, 0.5f, 0.5f, 1.0f);
 

@@ -25,12 +25,12 @@ const char* const kCompositeFragment = "Shader/particle/boost/boostParticleCompo
 const float kAnySize = 1.0e30f;
 
 // One vertex array over three fresh buffers holding `data`; attributes 0, 1, 2 tightly packed.
-void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, GLuint (&buffers)[3]) {
+void createBufferSet(const std::vector<float> (&data)[3], GlVertexArray& vertexArray, GlBuffer (&buffers)[3]) {
   static const GLint kComponents[3] = {3, 3, 1};
-  glGenVertexArrays(1, &vertexArray);
+  vertexArray = GlVertexArray::create();
   glBindVertexArray(vertexArray);
-  glGenBuffers(3, buffers);
   for (GLuint attribute = 0; attribute < 3; ++attribute) {
+    buffers[attribute] = GlBuffer::create();
     glBindBuffer(GL_ARRAY_BUFFER, buffers[attribute]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[attribute].size() * sizeof(float)),
                  data[attribute].data(), GL_STREAM_DRAW);
@@ -40,10 +40,17 @@ void createBufferSet(const std::vector<float> (&data)[3], GLuint& vertexArray, G
 }
 
 // A convex polygon in clip coordinates: a box's face, cut by at most five planes, each of which
-// adds at most one corner.
+// adds at most one corner to a convex polygon.
 struct ClipPolygon {
-  glm::vec4 corners[9];
+  static constexpr int kCapacity = 9;
+  glm::vec4 corners[kCapacity];
   int count = 0;
+  void add(const glm::vec4& corner) {
+    // Rounding can make a nearly flat polygon look non-convex to a cut and yield more corners
+    // than a convex one could; the bounds only widen by what is dropped, which lies on the
+    // polygon's edges already seen.
+    if (count < kCapacity) corners[count++] = corner;
+  }
 };
 
 // Keeps the part of `polygon` where dot(plane, point) >= least, in `out`.
@@ -53,8 +60,8 @@ void clipPolygon(const ClipPolygon& polygon, const glm::vec4& plane, float least
     const glm::vec4& a = polygon.corners[i];
     const glm::vec4& b = polygon.corners[(i + 1) % polygon.count];
     const float da = glm::dot(plane, a) - least, db = glm::dot(plane, b) - least;
-    if (da >= 0.0f) out.corners[out.count++] = a;
-    if ((da >= 0.0f) != (db >= 0.0f)) out.corners[out.count++] = a + (b - a) * (da / (da - db));
+    if (da >= 0.0f) out.add(a);
+    if ((da >= 0.0f) != (db >= 0.0f)) out.add(a + (b - a) * (da / (da - db)));
   }
 }
 
@@ -106,10 +113,10 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  renderShader = new Shader(kRenderVertex, kRenderFragment);
-  spriteTexture = new Texture(kSprite);
+  renderShader = std::make_unique<Shader>(kRenderVertex, kRenderFragment);
+  spriteTexture = std::make_unique<Texture>(kSprite);
 
-  updateProgram = glCreateProgram();
+  updateProgram = GlProgram::create();
   compileShaderFile(kUpdateShader, GL_VERTEX_SHADER, updateShader);
   glAttachShader(updateProgram, updateShader);
   const char* varyings[] = {"newPosition", "newDirection", "newLifetime"};
@@ -133,36 +140,25 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
   renderUniforms_.viewScale = glGetUniformLocation(render, "viewScale");
 }
 
-BoostParticle::~BoostParticle() {
-  // A program still in use would only be flagged for deletion.
-  GLint inUse = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
-  if (static_cast<GLuint>(inUse) == renderShader->program || static_cast<GLuint>(inUse) == updateProgram ||
-      (compositeShader != nullptr && static_cast<GLuint>(inUse) == compositeShader->program))
-    glUseProgram(0);
-  delete renderShader;
-  delete compositeShader;
-  for (OffscreenTarget* target : {&fineTarget, &coarseTarget}) {
-    if (target->texture != 0) glDeleteTextures(1, &target->texture);
-    if (target->framebuffer != 0) glDeleteFramebuffers(1, &target->framebuffer);
-  }
-  if (compositeVertexArray != 0) glDeleteVertexArrays(1, &compositeVertexArray);
-  delete spriteTexture;
-  if (updateProgram != 0) glDeleteProgram(updateProgram);
-  if (updateShader != 0) glDeleteShader(updateShader);
-  const GLuint vertexArrays[2] = {currentVertexArray, otherVertexArray};
-  glDeleteVertexArrays(2, vertexArrays);
-  glDeleteBuffers(3, currentBuffers);
-  glDeleteBuffers(3, otherBuffers);
-}
+BoostParticle::~BoostParticle() = default;
 
 void BoostParticle::draw() {
-  noteVelocity(2.0f * lastFrameTime);
+  ParticleView view;
+  view.projection = activeCamera->getProjectionMatrix();
+  view.viewProjection = view.projection * activeCamera->getViewMatrix();
+  view.cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
+  view.frameTime = lastFrameTime;
+  draw(view, nullptr);
+}
+
+void BoostParticle::draw(const ParticleView& view, PlumeTargets* plume) {
+  shownBoost_ = view.idleOnly ? 0 : boost;
+  noteVelocity(2.0f * view.frameTime);
   // Step: read the current set, write the other one.
   glUseProgram(updateProgram);
   glEnable(GL_RASTERIZER_DISCARD);
   glBindVertexArray(currentVertexArray);
-  glUniform1f(updateUniforms_.deltaTime, 2.0f * lastFrameTime);
+  glUniform1f(updateUniforms_.deltaTime, 2.0f * view.frameTime);
   glUniform1f(updateUniforms_.velocity, velocity);
   for (GLuint binding = 0; binding < 3; ++binding)
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, binding, otherBuffers[binding]);
@@ -177,14 +173,13 @@ void BoostParticle::draw() {
   // the sprites keep their shape by discarding, or in a small picture, where the plume costs
   // little and a lower resolution would show) straight onto the picture, the boost plume
   // through the off-screen targets.
-  const glm::mat4 viewProjection = activeCamera->getProjectionMatrix() * activeCamera->getViewMatrix();
-  useSprites(viewProjection);
+  useSprites(view);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  if (boost == 0 || glIsEnabled(GL_BLEND) != GL_TRUE || viewport[2] < kOffscreenMinWidth) {
+  if (plume == nullptr || shownBoost_ == 0 || glIsEnabled(GL_BLEND) != GL_TRUE || viewport[2] < kOffscreenMinWidth) {
     drawSprites(0.0f, kAnySize);
   } else {
-    drawPlumeOffscreen(viewport, viewProjection);
+    drawPlumeOffscreen(viewport, view.viewProjection, *plume);
   }
   glBindVertexArray(0);
 
@@ -192,7 +187,8 @@ void BoostParticle::draw() {
   std::swap(currentBuffers, otherBuffers);
 }
 
-void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4], const glm::mat4& viewProjection) {
+void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4], const glm::mat4& viewProjection,
+                                       PlumeTargets& plume) {
   const glm::vec4 bounds = plumeScreenBounds(viewProjection);
   if (bounds.x > bounds.z || bounds.y > bounds.w) return;
   // The rectangle of a picture of `width` x `height` the bounds cover, `margin` pixels wider
@@ -209,7 +205,10 @@ void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4], const glm::ma
   glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
   GLint framebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-  prepareOffscreen(viewport[2], viewport[3]);
+  plume.prepare(viewport[2], viewport[3]);
+  // prepare may have bound other textures on the sprite texture's unit.
+  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
   glEnable(GL_SCISSOR_TEST);
 
   // Colour over colour as on the picture; coverage adds up the same way, so each target holds
@@ -219,9 +218,9 @@ void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4], const glm::ma
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   const struct {
-    const OffscreenTarget& target;
+    const PlumeTargets::Target& target;
     float smallest, largest;
-  } passes[2] = {{fineTarget, 0.0f, kCoarseFrom}, {coarseTarget, kCoarseFrom, kAnySize}};
+  } passes[2] = {{plume.fine, 0.0f, kCoarseFrom}, {plume.coarse, kCoarseFrom, kAnySize}};
   for (const auto& pass : passes) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pass.target.framebuffer);
     glViewport(0, 0, pass.target.width, pass.target.height);
@@ -234,13 +233,19 @@ void BoostParticle::drawPlumeOffscreen(const GLint (&viewport)[4], const glm::ma
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   scissorTo(viewport[0], viewport[1], viewport[2], viewport[3], 0);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(compositeShader->program);
-  glActiveTexture(GL_TEXTURE0 + coarseUnit);
-  glBindTexture(GL_TEXTURE_2D, coarseTarget.texture);
-  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
-  glBindTexture(GL_TEXTURE_2D, fineTarget.texture);
-  glBindVertexArray(compositeVertexArray);
+  glUseProgram(plume.compositeShader->program);
+  glActiveTexture(GL_TEXTURE0 + plume.coarseUnit);
+  glBindTexture(GL_TEXTURE_2D, plume.coarse.texture);
+  glActiveTexture(GL_TEXTURE0 + plume.fineUnit);
+  glBindTexture(GL_TEXTURE_2D, plume.fine.texture);
+  glBindVertexArray(plume.compositeVertexArray);
+  // The overlay covers its rectangle whole even while the scene is drawn as lines.
+  GLint polygonMode[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
+  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
   glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   // Leave the sprites' program current, as a draw without the off-screen targets does.
@@ -297,18 +302,16 @@ glm::vec4 BoostParticle::plumeScreenBounds(const glm::mat4& viewProjection) cons
   return hullScreenBounds(viewProjection * modelMatrix, hull);
 }
 
-void BoostParticle::useSprites(const glm::mat4& viewProjection) {
+void BoostParticle::useSprites(const ParticleView& view) {
   glUseProgram(renderShader->program);
   glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
   glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
   glUniform1i(renderUniforms_.tex, spriteTexture->unit);
   glUniformMatrix4fv(renderUniforms_.model, 1, GL_FALSE, glm::value_ptr(modelMatrix));
-  const glm::vec3 cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
-  glUniform3fv(renderUniforms_.cameraPos, 1, glm::value_ptr(cameraPosition));
-  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  const glm::mat4 projection = activeCamera->getProjectionMatrix();
-  glUniform2f(renderUniforms_.viewScale, projection[0][0], projection[1][1]);
-  glUniform1i(renderUniforms_.boost, boost);
+  glUniform3fv(renderUniforms_.cameraPos, 1, glm::value_ptr(view.cameraPosition));
+  glUniformMatrix4fv(renderUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniform2f(renderUniforms_.viewScale, view.projection[0][0], view.projection[1][1]);
+  glUniform1i(renderUniforms_.boost, shownBoost_);
   glUniform1f(renderUniforms_.size, size);
   glUniform1i(renderUniforms_.shown, shownSprites());
 }
@@ -321,38 +324,23 @@ void BoostParticle::drawSprites(float smallest, float largest) {
   for (GLuint attribute = 0; attribute < 3; ++attribute) glVertexAttribDivisor(attribute, 0);
 }
 
-void BoostParticle::prepareOffscreen(int width, int height) {
-  if (compositeShader == nullptr) {
-    compositeShader = new Shader(kCompositeVertex, kCompositeFragment);
-    // The fine target is read on the sprite texture's unit, the coarse one on a unit of its own.
-    coarseUnit = takeTextureUnit();
-    // Once the driver's units are all handed out they are shared; the two targets must not be.
-    if (coarseUnit == spriteTexture->unit) coarseUnit = takeTextureUnit();
-    glUseProgram(compositeShader->program);
-    glUniform1i(glGetUniformLocation(compositeShader->program, "fine"), spriteTexture->unit);
-    glUniform1i(glGetUniformLocation(compositeShader->program, "coarse"), coarseUnit);
-    // The sprites are drawn next, through their program.
-    glUseProgram(renderShader->program);
-    glGenVertexArrays(1, &compositeVertexArray);
-    glGenFramebuffers(1, &fineTarget.framebuffer);
-    glGenFramebuffers(1, &coarseTarget.framebuffer);
-  }
-  prepareTarget(fineTarget, (width + 1) / 2, (height + 1) / 2, spriteTexture->unit);
-  prepareTarget(coarseTarget, (width + 3) / 4, (height + 3) / 4, coarseUnit);
-  glActiveTexture(GL_TEXTURE0 + spriteTexture->unit);
-  glBindTexture(GL_TEXTURE_2D, spriteTexture->id);
-}
+PlumeTargets::PlumeTargets() = default;
+PlumeTargets::~PlumeTargets() = default;
+PlumeTargets::PlumeTargets(PlumeTargets&&) noexcept = default;
+PlumeTargets& PlumeTargets::operator=(PlumeTargets&&) noexcept = default;
 
-void BoostParticle::prepareTarget(OffscreenTarget& target, int width, int height, int unit) {
+namespace {
+
+// Makes or resizes one plume target to `width` x `height`, its texture bound on `unit`.
+void prepareTarget(PlumeTargets::Target& target, int width, int height, int unit) {
   const int w = std::max(1, width), h = std::max(1, height);
-  if (target.texture != 0 && w == target.width && h == target.height) return;
-  if (target.texture != 0) glDeleteTextures(1, &target.texture);
+  if (target.texture && w == target.width && h == target.height) return;
   target.width = w;
   target.height = h;
   // Eight bits a channel, which the software rasteriser blends and filters fastest. Only the
   // hot core's tint goes above white, by a tenth, and only where it is nearly opaque does its
   // premultiplied colour reach 1 and get cut, as the picture would cut it anyway.
-  glGenTextures(1, &target.texture);
+  target.texture = GlTexture::create();
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, target.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -365,4 +353,27 @@ void BoostParticle::prepareTarget(OffscreenTarget& target, int width, int height
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
   glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+}
+
+}  // namespace
+
+void PlumeTargets::prepare(int width, int height) {
+  if (!compositeShader) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    compositeShader = std::make_unique<Shader>(kCompositeVertex, kCompositeFragment);
+    fineUnit = takeTextureUnit();
+    coarseUnit = takeTextureUnit();
+    // Once the driver's units are all handed out they are shared; the two targets must not be.
+    while (coarseUnit == fineUnit) coarseUnit = takeTextureUnit();
+    glUseProgram(compositeShader->program);
+    glUniform1i(glGetUniformLocation(compositeShader->program, "fine"), fineUnit);
+    glUniform1i(glGetUniformLocation(compositeShader->program, "coarse"), coarseUnit);
+    glUseProgram(static_cast<GLuint>(program));
+    compositeVertexArray = GlVertexArray::create();
+    fine.framebuffer = GlFramebuffer::create();
+    coarse.framebuffer = GlFramebuffer::create();
+  }
+  prepareTarget(fine, (width + 1) / 2, (height + 1) / 2, fineUnit);
+  prepareTarget(coarse, (width + 3) / 4, (height + 3) / 4, coarseUnit);
 }

@@ -12,6 +12,9 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
+
+#include "render/GlObject.h"
 #include "render/SceneObject.h"
 
 struct Shader;
@@ -23,6 +26,43 @@ class Texture;
 // when none of it does. The solid's corners are ordered as a box's: corner i lies on the low
 // or high side in x as bit 0 of i says, in y as bit 1, in z as bit 2.
 glm::vec4 hullScreenBounds(const glm::mat4& clipFromHull, const glm::vec3 (&hull)[8]);
+
+// What a particle draw sees of its frame: the camera's matrices and position, and the frame time
+// (seconds) that one step advances the particles by twice.
+struct ParticleView {
+  glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  float frameTime = 0.0f;
+  // Draw the thin idle trail even while boosting (the cheapest picture).
+  bool idleOnly = false;
+};
+
+// The boost plume's off-screen targets and the program that lays them over the picture, owned
+// by whoever draws the race (render/RaceRenderer.h) and lent to each particle draw. Sprites
+// that look small (the hot core at the nozzles) go to a target at half the picture's size in
+// each direction; big soft puffs near the camera to one at a quarter, where they cost a
+// sixteenth of their fill. Made on the first boosting draw, remade when the picture's size
+// changes; released with their owner.
+struct PlumeTargets {
+  struct Target {
+    GlFramebuffer framebuffer;
+    GlTexture texture;
+    int width = 0, height = 0;
+  };
+  Target fine, coarse;
+  GlVertexArray compositeVertexArray;
+  std::unique_ptr<Shader> compositeShader;
+  // The units the two targets are read on while compositing; taken on first use.
+  int fineUnit = -1, coarseUnit = -1;
+
+  PlumeTargets();
+  ~PlumeTargets();
+  PlumeTargets(PlumeTargets&&) noexcept;
+  PlumeTargets& operator=(PlumeTargets&&) noexcept;
+  // Makes or resizes the targets for a picture of `width` x `height`.
+  void prepare(int width, int height);
+};
 
 class BoostParticle : public tavo::Scene::SceneObject {
  public:
@@ -51,14 +91,18 @@ class BoostParticle : public tavo::Scene::SceneObject {
   // Seeds the particles from rand() (seven draws each), all of them not yet born (lifetime -1),
   // and builds the two buffer sets, the programs and the sprite texture.
   BoostParticle();
-  // Releases every GL object the particles own: programs, stage, vertex arrays, buffers and
-  // the sprite texture.
+  // Every GL object the particles own goes with them: programs, stage, vertex arrays, buffers
+  // and the sprite texture.
   ~BoostParticle() override;
   BoostParticle(const BoostParticle&) = delete;
   BoostParticle& operator=(const BoostParticle&) = delete;
 
-  // Advances the particles by twice lastFrameTime and draws the state they had before the step,
-  // through activeCamera, with the blending and depth state as the caller left them.
+  // Advances the particles by twice the view's frame time and draws the state they had before the
+  // step, with the blending and depth state as the caller left them. With `plume` given, a
+  // boosting draw with blending on into a picture at least kOffscreenMinWidth wide goes
+  // through those off-screen targets; otherwise every sprite is drawn straight.
+  void draw(const ParticleView& view, PlumeTargets* plume);
+  // draw through activeCamera with lastFrameTime, every sprite straight onto the picture.
   void draw() override;
 
   // Exhaust speed: 5 at idle, 6 at the start of a race, 10, 15 or 20 while boosting.
@@ -70,37 +114,24 @@ class BoostParticle : public tavo::Scene::SceneObject {
 
   // The vertex array and buffers (position, direction, lifetime) read by the next draw, and
   // the set it writes.
-  GLuint currentVertexArray = 0;
-  GLuint otherVertexArray = 0;
-  GLuint currentBuffers[3] = {0, 0, 0};
-  GLuint otherBuffers[3] = {0, 0, 0};
+  GlVertexArray currentVertexArray;
+  GlVertexArray otherVertexArray;
+  GlBuffer currentBuffers[3];
+  GlBuffer otherBuffers[3];
 
-  GLuint updateProgram = 0;
-  GLuint updateShader = 0;
-  Texture* spriteTexture = nullptr;
-  Shader* renderShader = nullptr;
+  GlProgram updateProgram;
+  GlShaderStage updateShader;
+  std::unique_ptr<Texture> spriteTexture;
+  std::unique_ptr<Shader> renderShader;
 
-  // While boosting with blending on, the sprites are drawn off-screen and laid over the picture
-  // in one pass: the soft plume looks the same, and its overlapping sprites cost a fraction of
-  // the fill. Sprites that look small (the hot core at the nozzles) go to a target at half the
-  // caller's viewport in each direction; those whose apparent size (half-size over distance) is
-  // at least kCoarseFrom, big soft puffs near the camera, go to one at a quarter, where they
-  // cost a sixteenth of their fill. Only the part of the picture the plume can reach
-  // (plumeScreenBounds) is cleared and laid over. Made on the first such draw, remade when the
-  // viewport's size changes. Viewports narrower than kOffscreenMinWidth draw the plume straight.
+  // While boosting with blending on, the sprites are drawn off-screen (PlumeTargets) and laid
+  // over the picture in one pass: the soft plume looks the same, and its overlapping sprites
+  // cost a fraction of the fill. Sprites whose apparent size (half-size over distance) is at
+  // least kCoarseFrom go to the coarse target. Only the part of the picture the plume can reach
+  // (plumeScreenBounds) is cleared and laid over. Pictures narrower than kOffscreenMinWidth
+  // draw the plume straight.
   static constexpr int kOffscreenMinWidth = 640;
   static constexpr float kCoarseFrom = 0.06f;
-  struct OffscreenTarget {
-    GLuint framebuffer = 0;
-    GLuint texture = 0;
-    int width = 0, height = 0;
-  };
-  OffscreenTarget fineTarget, coarseTarget;
-  GLuint compositeVertexArray = 0;
-  Shader* compositeShader = nullptr;
-  // The unit the coarse target is read on while compositing (the fine one uses the sprite
-  // texture's).
-  int coarseUnit = 0;
 
   // A solid in the system's own units (corners as hullScreenBounds takes them) holding every
   // point within `margin` of a living particle's centre: it widens from the nozzles back as
@@ -112,20 +143,18 @@ class BoostParticle : public tavo::Scene::SceneObject {
   glm::vec4 plumeScreenBounds(const glm::mat4& viewProjection) const;
 
  private:
-  // Draws the boost plume through the off-screen targets onto the caller's `viewport`, with
-  // the sprites' program in use.
-  void drawPlumeOffscreen(const GLint (&viewport)[4], const glm::mat4& viewProjection);
+  // Draws the boost plume through `plume` onto the caller's `viewport`, with the sprites'
+  // program in use.
+  void drawPlumeOffscreen(const GLint (&viewport)[4], const glm::mat4& viewProjection, PlumeTargets& plume);
   // How many particles this draw shows as sprites: the first ones.
-  int shownSprites() const { return boost == 0 ? kIdleSprites : kBoostSprites; }
+  int shownSprites() const { return shownBoost_ == 0 ? kIdleSprites : kBoostSprites; }
   // Makes the sprites' program current with this draw's texture and uniforms.
-  void useSprites(const glm::mat4& viewProjection);
+  void useSprites(const ParticleView& view);
   // Draws the sprites whose apparent size lies in [smallest, largest) from the particle set
   // bound for the step, through the sprites' program.
   void drawSprites(float smallest, float largest);
-  // Makes or resizes the off-screen targets for a viewport of `width` x `height`.
-  void prepareOffscreen(int width, int height);
-  // Makes or resizes one target to `width` x `height`.
-  void prepareTarget(OffscreenTarget& target, int width, int height, int unit);
+  // The boost look of the draw under way (boost, or 0 for an idle-only view).
+  int shownBoost_ = 0;
 
   // Notes this draw's exhaust speed for plumeHull: the fastest speed of each tenth of a
   // simulation second, over the last sixteen tenths.

@@ -4,6 +4,8 @@
 // They live here so the race and the menu stay free of GL calls.
 
 void enableDepthTest();
+// The viewport: `width` x `height` pixels from the lower-left corner of the draw framebuffer.
+void setViewport(int width, int height);
 void setClearColour(float red, float green, float blue, float alpha);
 // Clears colour and depth of the bound draw framebuffer.
 void clearFrame();

@@ -2,12 +2,11 @@
 // The race's directional light. Its orientation is fixed at construction; every time its view
 // matrix is taken it re-centres on the point 100 units in front of the active camera, so the
 // shadow-map volume travels with the player.
-#include <GL/glew.h>
-
 #include <glm/glm.hpp>
-#include <initializer_list>
 
 #include "render/SceneObject.h"
+
+class Camera;
 
 class Light : public tavo::Scene::SceneObject {
  public:
@@ -28,6 +27,8 @@ class Light : public tavo::Scene::SceneObject {
   virtual void setFourthParameter(glm::vec3 value);
   // Re-centres on activeCamera, then returns the inverse of modelMatrix.
   virtual glm::mat4 getViewMatrix();
+  // Re-centres on `camera` (not at all when null), then returns the inverse of modelMatrix.
+  glm::mat4 viewMatrixFrom(const Camera* camera);
   virtual glm::mat4 getProjectionMatrix();
   virtual void setProjectionMatrix(const glm::mat4& projection);
   // The light's local +z axis in world space, unit length; it points away from where the
@@ -42,29 +43,8 @@ class Light : public tavo::Scene::SceneObject {
   glm::mat4 projectionMatrix;
 };
 
-// The shadow map: one depth texture that compares (sampled as a shadow sampler), kept bound on
-// shadowMapUnits[0] for the whole run. Created by setupRenderTargets; 0 before.
-extern GLuint shadowFramebuffer;
-extern GLuint shadowMapTexture;
-// Edge length of the square shadow map, in texels. With the race's light projection a texel
-// covers 0.31 (1280 wide) to 0.47 (1920 wide) world units. Twice the size draws the hull's
-// shadow on the wings with a cleaner edge but makes the shadow pass about three times dearer.
-constexpr int kShadowMapSize = 1024;
-
-// The window viewport that the render passes restore after drawing off-screen. Taken from the
-// viewport current at setupRenderTargets; the race sets it to its window size.
+// The picture's size in pixels, which the render passes restore the viewport to after drawing
+// off-screen: a mirror of the race renderer's framebuffer size, written by it only
+// (render/RaceRenderer.h).
 extern int viewportWidth;
 extern int viewportHeight;
-
-// The one-time render set-up, after the window and context exist: the scene target first, then
-// the shadow map, each on texture units reserved for it; then blending (source alpha, one minus
-// source alpha) is switched on. Calling it again replaces both targets.
-void setupRenderTargets();
-// Deletes both render targets; their reserved units stay reserved.
-void releaseRenderTargets();
-
-// The shadow pass: the depth of the given objects (null entries skipped) as seen from
-// lights[0], into the shadow map, with a polygon offset against self-shadowing. Afterwards
-// framebuffer 0 is bound with its depth cleared, polygon offset is off and the viewport is
-// viewportWidth x viewportHeight again.
-void renderShadowMap(std::initializer_list<tavo::Scene::SceneObject*> objects);

@@ -21,9 +21,9 @@ int hullSamplingStep(int vertexCount) {
 
 namespace {
 
-void uploadAttribute(GLuint& buffer, GLuint location, GLint components,
+void uploadAttribute(GlBuffer& buffer, GLuint location, GLint components,
                      const std::vector<float>& data) {
-  glGenBuffers(1, &buffer);
+  buffer = GlBuffer::create();
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_STATIC_DRAW);
@@ -36,7 +36,7 @@ SubMesh* buildSubMesh(const aiMesh& source) {
   const int n = static_cast<int>(source.mNumVertices);
   const int f = static_cast<int>(source.mNumFaces);
 
-  glGenVertexArrays(1, &sub->vertexArray);
+  sub->vertexArray = GlVertexArray::create();
   glBindVertexArray(sub->vertexArray);
   sub->indexCount = 3 * f;
 
@@ -99,7 +99,7 @@ SubMesh* buildSubMesh(const aiMesh& source) {
       for (unsigned c = 0; c < 3 && c < face.mNumIndices; ++c)
         indices[static_cast<size_t>(k) * 3 + c] = face.mIndices[c];
     }
-    glGenBuffers(1, &sub->indexBuffer);
+    sub->indexBuffer = GlBuffer::create();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sub->indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
                  indices.data(), GL_STATIC_DRAW);
@@ -118,11 +118,6 @@ SubMesh* buildSubMesh(const aiMesh& source) {
 }  // namespace
 
 SubMesh::~SubMesh() {
-  if (positionBuffer != 0) glDeleteBuffers(1, &positionBuffer);
-  if (texCoordBuffer != 0) glDeleteBuffers(1, &texCoordBuffer);
-  if (normalBuffer != 0) glDeleteBuffers(1, &normalBuffer);
-  if (indexBuffer != 0) glDeleteBuffers(1, &indexBuffer);
-  if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
   delete triangleMeshShape;
   delete triangleData;
   delete convexHullShape;

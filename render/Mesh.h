@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/GlObject.h"
+
 class btBvhTriangleMeshShape;
 class btConvexHullShape;
 class btTriangleMesh;
@@ -19,15 +21,15 @@ struct SubMesh {
   SubMesh(const SubMesh&) = delete;
   SubMesh& operator=(const SubMesh&) = delete;
 
-  GLuint vertexArray = 0;
+  GlVertexArray vertexArray;
   // 3 floats per vertex, attribute 0; 0 without positions.
-  GLuint positionBuffer = 0;
+  GlBuffer positionBuffer;
   // 2 floats per vertex, (u, -v) of the first coordinate set, attribute 2; 0 without one.
-  GLuint texCoordBuffer = 0;
+  GlBuffer texCoordBuffer;
   // 3 floats per vertex, attribute 1; 0 without normals.
-  GLuint normalBuffer = 0;
+  GlBuffer normalBuffer;
   // Unsigned 32-bit indices, the first three of every face; 0 without faces.
-  GLuint indexBuffer = 0;
+  GlBuffer indexBuffer;
   int indexCount = 0;
   // Triangles over consecutive vertex triples; null when fewer than three vertices give none.
   // Owned by the sub-mesh; physics objects borrow it.

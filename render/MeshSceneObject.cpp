@@ -9,7 +9,6 @@
 #include "render/Light.h"
 #include "render/Mesh.h"
 #include "render/RenderPass.h"
-#include "render/SceneTarget.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 
@@ -56,12 +55,15 @@ bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
   return glm::distance(camera, getPosition()) + farthest * scale < kFadeStart;
 }
 
-Shader* MeshSceneObject::passShader() const { return programFor(currentPassKind()); }
+Shader* MeshSceneObject::passShader() const {
+  if (activeRenderPass != nullptr) return programFor(*activeRenderPass);
+  return programFor(describeCurrentPass());
+}
 
-Shader* MeshSceneObject::programFor(PassKind kind) const {
-  switch (kind) {
+Shader* MeshSceneObject::programFor(const RenderPass& pass) const {
+  switch (pass.kind) {
     case PassKind::Screen:
-      return screenShader;
+      return pass.motionBlur ? screenShader : shader;
     case PassKind::SceneTexture:
       return motionShader;
     default:
@@ -95,23 +97,28 @@ void MeshSceneObject::draw() {
     return;
   }
 
-  Shader* const program = programFor(pass.kind);
+  Shader* const program = programFor(pass);
   glUseProgram(program->program);
   const MeshUniforms& u = program->meshUniforms();
   const glm::mat4 modelViewProjection = pass.cameraViewProjection * modelMatrix;
 
   if (pass.kind == PassKind::Screen) {
     const float radius = mesh->subMeshes.empty() ? 0.0f : mesh->subMeshes[0]->boundingRadius;
-    if (!pass.frustum->isBoxVisible(getPosition(), radius)) {
+    if (pass.culling && !pass.frustum->isBoxVisible(getPosition(), radius)) {
       // Kept current while culled, so the object blurs from here when it comes back into view.
       prevMVP = modelViewProjection;
       return;
     }
     ++drawnObjects;
-    glUniform1i(u.motionBlurEnabled, 1);
-    bindBlurredSceneTexture();
-    glUniform1i(u.sceneTexture, blurredSceneUnit);
-    glUniform2f(u.screenSize, static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
+    if (pass.motionBlur) {
+      glUniform1i(u.motionBlurEnabled, 1);
+      glActiveTexture(GL_TEXTURE0 + pass.blurredSceneUnit);
+      glBindTexture(GL_TEXTURE_2D, pass.blurredSceneTexture);
+      glUniform1i(u.sceneTexture, pass.blurredSceneUnit);
+      glUniform2fv(u.screenSize, 1, glm::value_ptr(pass.screenSize));
+    } else {
+      glUniform1i(u.motionBlurEnabled, 0);
+    }
     prevMVP = modelViewProjection;
   } else {
     glUniform1i(u.motionBlurEnabled, 0);
@@ -131,7 +138,7 @@ void MeshSceneObject::draw() {
 
   if (pass.light != nullptr) {
     setMat4(u.lightSpace, pass.shadowMapProjection * modelMatrix);
-    glUniform1i(u.renderShadow, 1);
+    glUniform1i(u.renderShadow, pass.shadows ? 1 : 0);
     glUniform3fv(u.lightDirection, 1, glm::value_ptr(pass.lightDirection));
   } else {
     glUniform1i(u.renderShadow, 0);
@@ -186,7 +193,7 @@ TexturedMeshSceneObject::TexturedMeshSceneObject(const std::string& meshPath,
 }
 
 void TexturedMeshSceneObject::draw() {
-  if (!shadowPassActive) {
+  if (currentPassKind() != PassKind::Shadow) {
     Shader* const program = passShader();
     glUseProgram(program->program);
     glActiveTexture(GL_TEXTURE0 + texture->unit);

@@ -31,7 +31,7 @@ extern int shadowMapUnits[3];
 extern bool raceRenderingActive;
 // True while the race draws into the scene texture (set by the race frame).
 extern bool sceneTexturePass;
-// Texture unit of the scene texture (fixed by the scene target).
+// Texture unit of the scene texture (a mirror of the race renderer's, written by it).
 extern int sceneTextureUnit;
 // Frame time of the current race frame in seconds (set by the race).
 extern float lastFrameTime;
@@ -65,10 +65,10 @@ class MeshSceneObject : public SceneObject {
   bool isOpaqueFrom(const glm::vec3& camera);
 
   // The program of the current pass outside the shadow pass: screenShader in the race's screen
-  // pass, motionShader in its scene pass, else shader.
+  // pass with motion blur, motionShader in its scene pass, else shader.
   Shader* passShader() const;
-  // The program of a lit pass of `kind`, as passShader chooses it.
-  Shader* programFor(PassKind kind) const;
+  // The program of the lit pass `pass`, as passShader chooses it.
+  Shader* programFor(const RenderPass& pass) const;
 
   // Shared with every object that names the same files; not owned.
   Shader* shader = nullptr;

@@ -3,6 +3,8 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
+#include "render/RaceRenderer.h"
+#include "render/RenderSettings.h"
 
 const RenderPass* activeRenderPass = nullptr;
 
@@ -21,32 +23,45 @@ PassKind kindFromGlobals() {
 }
 
 RenderPass describe(PassKind kind) {
-  RenderPass pass;
-  pass.kind = kind;
-  pass.camera = activeCamera;
-  const glm::mat4 projection = activeCamera->getProjectionMatrix();
-  const glm::mat4 view = activeCamera->getViewMatrix();
-  pass.cameraViewProjection = projection * view;
-  pass.cameraPosition = activeCamera->getPosition();
-
-  pass.light = lights[currentLightIndex];
-  pass.shadowMapUnit = shadowMapUnits[currentLightIndex];
-  if (pass.light != nullptr) {
-    pass.lightViewProjection = pass.light->getProjectionMatrix() * pass.light->getViewMatrix();
-    pass.shadowMapProjection = kShadowBias * pass.lightViewProjection;
-    Light* first = lights[0] != nullptr ? lights[0] : pass.light;
-    pass.lightDirection = first->getDirection();
+  RenderPass pass = describePass(kind, *activeCamera, lights[currentLightIndex],
+                                 shadowMapUnits[currentLightIndex], lastFrameTime);
+  // Light 0 gives the direction even if another were current.
+  if (pass.light != nullptr && lights[0] != nullptr) pass.lightDirection = lights[0]->getDirection();
+  pass.culling = RenderSettings::cullingEnabled;
+  // A screen-pass draw outside a frame mixes in what the race renderer blurred last.
+  const RaceRenderer* renderer = raceRenderer();
+  if (kind == PassKind::Screen && renderer != nullptr && renderer->hasMotionBlur()) {
+    pass.motionBlur = true;
+    pass.blurredSceneTexture = renderer->blurredSceneTexture();
+    pass.blurredSceneUnit = renderer->blurredSceneUnit();
+    pass.screenSize = glm::vec2(static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
   }
-
-  pass.frameTime = lastFrameTime;
-  if (kind == PassKind::Screen) pass.frustum.emplace(projection, view, kCullingDepth);
   return pass;
 }
 
-// The record behind activeRenderPass while a pass runs.
-RenderPass currentPass;
-
 }  // namespace
+
+RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowMapUnit, float frameTime) {
+  RenderPass pass;
+  pass.kind = kind;
+  pass.camera = &camera;
+  const glm::mat4 projection = camera.getProjectionMatrix();
+  const glm::mat4 view = camera.getViewMatrix();
+  pass.cameraViewProjection = projection * view;
+  pass.cameraPosition = camera.getPosition();
+
+  pass.light = light;
+  pass.shadowMapUnit = shadowMapUnit;
+  if (light != nullptr) {
+    pass.lightViewProjection = light->getProjectionMatrix() * light->viewMatrixFrom(&camera);
+    pass.shadowMapProjection = kShadowBias * pass.lightViewProjection;
+    pass.lightDirection = light->getDirection();
+  }
+  pass.shadows = light != nullptr;
+  pass.frameTime = frameTime;
+  if (kind == PassKind::Screen) pass.frustum.emplace(projection, view, kCullingDepth);
+  return pass;
+}
 
 RenderPass describeCurrentPass() { return describe(kindFromGlobals()); }
 
@@ -54,18 +69,3 @@ PassKind currentPassKind() {
   return activeRenderPass != nullptr ? activeRenderPass->kind : kindFromGlobals();
 }
 
-void beginRenderPass(PassKind kind) {
-  shadowPassActive = kind == PassKind::Shadow;
-  if (kind == PassKind::SceneTexture) sceneTexturePass = true;
-  if (kind == PassKind::Screen) sceneTexturePass = false;
-  currentPass = describe(kind);
-  activeRenderPass = &currentPass;
-}
-
-void setSkyOrder(SkyOrder order) { currentPass.skyOrder = order; }
-
-void endRenderPass() {
-  currentPass.skyOrder = SkyOrder::All;
-  activeRenderPass = nullptr;
-  shadowPassActive = false;
-}

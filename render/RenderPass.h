@@ -4,9 +4,12 @@
 // the frame time and, for the race screen pass, the view frustum. The mesh draw reads this one
 // record instead of recomputing matrix products and frustum planes for every object.
 //
-// The render-state globals of render/MeshSceneObject.h stay the contract with the rest of the
-// game: a pass started here sets them as well, and a draw made outside such a pass (the title
-// menu, a caller that sets the globals itself) describes the pass from them on the spot.
+// The race renderer (render/RaceRenderer.h) describes each pass of a race frame from the frame's
+// own description and points activeRenderPass at it while the pass draws. A draw made outside
+// such a pass (the title menu, a test drawing one object) describes the pass on the spot from
+// the render-state globals of render/MeshSceneObject.h.
+#include <GL/glew.h>
+
 #include <glm/glm.hpp>
 
 #include <optional>
@@ -50,11 +53,23 @@ struct RenderPass {
   glm::vec3 lightDirection{0.0f};
   int shadowMapUnit = 0;
 
-  // Seconds, the race frame's time (lastFrameTime).
+  // Whether lit draws compare against the shadow map (a light is set and the map is drawn).
+  bool shadows = false;
+
+  // Seconds, the race frame's time.
   float frameTime = 0.0f;
 
   // The camera's culling volume; built for the screen pass only.
   std::optional<ViewFrustum> frustum;
+  // Whether the screen pass skips objects outside `frustum`.
+  bool culling = true;
+
+  // Screen pass: whether objects mix in the blurred scene, which texture holds it and on which
+  // unit, and the picture's size in pixels.
+  bool motionBlur = false;
+  GLuint blurredSceneTexture = 0;
+  int blurredSceneUnit = 0;
+  glm::vec2 screenSize{0.0f};
 };
 
 // How far the culling volume reaches from the camera, in world units.
@@ -63,18 +78,19 @@ constexpr float kCullingDepth = 500.0f;
 // in Shader/vbo_vao.frag, colorShader.frag and portalShader.frag).
 constexpr float kFadeStart = 380.0f;
 
-// The pass being drawn by beginRenderPass; null between passes. Read by the mesh draw.
+// The pass the race renderer is drawing, a record the renderer owns; null between passes. Read by
+// the mesh draw, whose draw() takes no arguments (the scene graph calls it through the scene
+// objects' common interface), so this pointer is how a pass reaches the objects it draws.
 extern const RenderPass* activeRenderPass;
+
+// Describes a pass of `kind` seen through `camera` and lit by `light` (null for none), whose
+// shadow map is on `shadowMapUnit`: the camera's and the light's matrices, the light's view
+// re-centred on `camera`, and for the screen pass the culling volume. Shadows are on when a
+// light is given; the caller sets what else the pass needs.
+RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowMapUnit, float frameTime);
 
 // Describes the pass the render-state globals currently select, with activeCamera and the
 // registered light as they are now. Taking the light's view re-centres the light.
 RenderPass describeCurrentPass();
 // The kind of the pass being drawn (activeRenderPass's, else the one the globals select).
 PassKind currentPassKind();
-
-// Makes `kind` the pass of every draw until endRenderPass: sets the render-state globals to
-// match (shadowPassActive, sceneTexturePass), then describes the pass once.
-void beginRenderPass(PassKind kind);
-void endRenderPass();
-// Which objects the draws of the running pass take from now on (All when no pass runs).
-void setSkyOrder(SkyOrder order);

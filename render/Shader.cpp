@@ -38,13 +38,13 @@ std::string withDefine(const std::string& source, const std::string& define) {
          source.substr(versionLine + 1);
 }
 
-void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle,
+void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage& stage,
                        const std::string& define) {
   const std::string source = withDefine(readShaderSource(path), define);
 
-  const GLuint handle = glCreateShader(stageType);
-  if (handle == 0) fatalError("ERROR: Could not create Shader.");
-  stageHandle = handle;
+  stage = GlShaderStage::create(stageType);
+  if (!stage) fatalError("ERROR: Could not create Shader.");
+  const GLuint handle = stage;
 
   const char* text = source.c_str();
   glShaderSource(handle, 1, &text, nullptr);
@@ -62,8 +62,8 @@ void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageH
 }
 
 void Shader::createProgram() {
-  program = glCreateProgram();
-  if (program == 0) fatalError("ERROR: Could not create Program.");
+  program = GlProgram::create();
+  if (!program) fatalError("ERROR: Could not create Program.");
 }
 
 Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
@@ -80,27 +80,19 @@ Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
                const std::string& geometryPath) {
   createProgram();
   if (!vertexPath.empty()) compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader);
-  if (!geometryPath.empty()) {
-    GLuint handle = 0;
-    compileShaderFile(geometryPath, GL_GEOMETRY_SHADER, handle);
-    geometryShader = static_cast<GLint>(handle);
-  }
+  if (!geometryPath.empty()) compileShaderFile(geometryPath, GL_GEOMETRY_SHADER, geometryShader);
   if (!fragmentPath.empty()) compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader);
   linkProgram();
 }
 
-Shader::~Shader() {
-  if (program != 0) glDeleteProgram(program);
-  if (vertexShader != 0) glDeleteShader(vertexShader);
-  if (fragmentShader != 0) glDeleteShader(fragmentShader);
-  if (geometryShader != -1) glDeleteShader(static_cast<GLuint>(geometryShader));
-}
+// The program goes first; its stages are deleted with it.
+Shader::~Shader() { program.reset(); }
 
 void Shader::linkProgram() {
   meshUniforms_.reset();  // a relinked program may place its uniforms anew
-  if (vertexShader != 0) glAttachShader(program, vertexShader);
-  if (fragmentShader != 0) glAttachShader(program, fragmentShader);
-  if (geometryShader != -1) glAttachShader(program, static_cast<GLuint>(geometryShader));
+  if (vertexShader) glAttachShader(program, vertexShader);
+  if (fragmentShader) glAttachShader(program, fragmentShader);
+  if (geometryShader) glAttachShader(program, geometryShader);
   glLinkProgram(program);
   checkProgramLinked(program);
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "render/GlObject.h"
+
 // Locations of the uniforms the mesh draw sets, looked up once per program; -1 for a uniform
 // the program does not declare (setting it is then a no-op).
 struct MeshUniforms {
@@ -24,13 +26,13 @@ struct ShaderDefine {
   std::string name;
 };
 
-// One linked program and the stage objects it was built from. An absent vertex or fragment
-// stage is 0, an absent geometry stage is -1; the stages live as long as the program.
+// One linked program and the stage objects it was built from, all owned: destroying the Shader
+// deletes them. An absent stage holds no object (0); the stages live as long as the program.
 struct Shader {
-  GLuint program = 0;
-  GLuint vertexShader = 0;
-  GLuint fragmentShader = 0;
-  GLint geometryShader = -1;
+  GlProgram program;
+  GlShaderStage vertexShader;
+  GlShaderStage fragmentShader;
+  GlShaderStage geometryShader;
 
   // Either path may be empty to leave that stage out. A non-empty `define` is defined (as
   // "#define <name>") at the top of both stages.
@@ -54,8 +56,8 @@ struct Shader {
 };
 
 // Reads `path`, compiles it as a stage of `stageType` (with `define` defined right after its
-// #version line when not empty) and stores the handle in `stageHandle`. Returns only on success.
-void compileShaderFile(const std::string& path, GLenum stageType, GLuint& stageHandle,
+// #version line when not empty) and stores the stage in `stage`. Returns only on success.
+void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage& stage,
                        const std::string& define = "");
 
 // Fatal with the driver's log when `program` did not link.

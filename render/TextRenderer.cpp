@@ -6,13 +6,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <iostream>
+#include <utility>
 
 #include "render/Shader.h"
 
 std::map<char, Character> glyphTable;
 Shader* fontShader = nullptr;
-GLuint textQuadVertexArray = 0;
-GLuint textQuadBuffer = 0;
+GlVertexArray textQuadVertexArray;
+GlBuffer textQuadBuffer;
 
 namespace {
 
@@ -55,7 +56,7 @@ void rasteriseMissingGlyphs() {
     }
     const FT_GlyphSlot glyph = face->glyph;
     Character character;
-    glGenTextures(1, &character.textureId);
+    character.textureId = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, character.textureId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(glyph->bitmap.width),
                  static_cast<GLsizei>(glyph->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -67,7 +68,7 @@ void rasteriseMissingGlyphs() {
     character.size = glm::ivec2(static_cast<int>(glyph->bitmap.width), static_cast<int>(glyph->bitmap.rows));
     character.bearing = glm::ivec2(glyph->bitmap_left, glyph->bitmap_top);
     character.advance = static_cast<unsigned int>(glyph->advance.x);
-    glyphTable.emplace(key, character);
+    glyphTable.emplace(key, std::move(character));
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -89,8 +90,8 @@ void initTextRenderer(int width, int height) {
 
   rasteriseMissingGlyphs();
 
-  glGenVertexArrays(1, &textQuadVertexArray);
-  glGenBuffers(1, &textQuadBuffer);
+  textQuadVertexArray = GlVertexArray::create();
+  textQuadBuffer = GlBuffer::create();
   glBindVertexArray(textQuadVertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, textQuadBuffer);
   glBufferData(GL_ARRAY_BUFFER, kQuadBytes, nullptr, GL_DYNAMIC_DRAW);
@@ -133,15 +134,11 @@ void renderText(const std::string& text, float x, float y, float scale, glm::vec
 void releaseTextRenderer() {
   delete fontShader;
   fontShader = nullptr;
-  if (textQuadBuffer != 0) glDeleteBuffers(1, &textQuadBuffer);
-  if (textQuadVertexArray != 0) glDeleteVertexArrays(1, &textQuadVertexArray);
-  textQuadBuffer = 0;
-  textQuadVertexArray = 0;
+  textQuadBuffer.reset();
+  textQuadVertexArray.reset();
 }
 
 void clearGlyphTable() {
   releaseTextRenderer();
-  for (auto& entry : glyphTable)
-    if (entry.second.textureId != 0) glDeleteTextures(1, &entry.second.textureId);
   glyphTable.clear();
 }

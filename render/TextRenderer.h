@@ -16,11 +16,13 @@
 #include <map>
 #include <string>
 
+#include "render/GlObject.h"
+
 struct Shader;
 
 // One rasterised glyph.
 struct Character {
-  GLuint textureId = 0;      // coverage bitmap in the red channel; 0 for a code without a glyph
+  GlTexture textureId;       // coverage bitmap in the red channel, owned; 0 for a code without a glyph
   glm::ivec2 size{0, 0};     // bitmap width and rows, in pixels
   glm::ivec2 bearing{0, 0};  // bitmap left and bitmap top, in pixels
   unsigned int advance = 0;  // horizontal advance in 1/64 pixel
@@ -33,8 +35,8 @@ extern std::map<char, Character> glyphTable;
 // releaseTextRenderer.
 extern Shader* fontShader;
 // The quad's vertex array and its 96-byte buffer (six vertices of x, y, u, v); 0 while released.
-extern GLuint textQuadVertexArray;
-extern GLuint textQuadBuffer;
+extern GlVertexArray textQuadVertexArray;
+extern GlBuffer textQuadBuffer;
 
 // Builds the font shader with a projection of `width` x `height` window pixels (origin at the
 // bottom left), rasterises the codes 0..127 that the glyph table does not hold yet and creates

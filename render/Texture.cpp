@@ -72,7 +72,7 @@ int reserveTextureUnit() {
 
 Texture::Texture(const std::string& path) {
   unit = takeTextureUnit();
-  glGenTextures(1, &id);
+  id = GlTexture::create();
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, id);
 
@@ -104,9 +104,7 @@ Texture::Texture(const std::string& path) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, RenderSettings::textureFilter);
 }
 
-Texture::~Texture() {
-  if (id != 0) glDeleteTextures(1, &id);
-}
+Texture::~Texture() = default;
 
 std::string textureFilterName() {
   return RenderSettings::textureFilter == GL_NEAREST ? "NEAREST" : "LINEAR";

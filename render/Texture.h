@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "render/GlObject.h"
+
 class Texture {
  public:
   // Loads the image forced to RGB and uploads it with the current RenderSettings filters. An
@@ -17,7 +19,8 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  GLuint id = 0;
+  // Owned: destroying the Texture deletes it.
+  GlTexture id;
   // Texture unit index: the texture is bound on GL_TEXTURE0 + unit.
   int unit = 0;
 };

@@ -8,11 +8,12 @@
 #include <memory>
 
 #include "PhysicsTestWorld.h"
+#include "base/TypeTag.h"
 #include "base/Units.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
-#include "scene/SimpleRotationFan.h"
-#include "scene/WindWheel.h"
+#include "world/SimpleRotationFan.h"
+#include "world/WindWheel.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(AnimatedNodesGLTest, TheFanTurnsAQuarterInOneSecondWhateverTheFrameRate) 
     PhysicsObject* bar = fan->getPhysicsObjects()[1];  // (4, 0, 0), half extents (4, 2, 0.5)
     expectNear(bar->getPosition(), place + glm::vec3(4, 0, 0));
     for (PhysicsObject* blade : fan->getPhysicsObjects()) {
-      EXPECT_EQ(blade->getTypeTag(), 10);
+      EXPECT_EQ(blade->getTypeTag(), TypeTag::FanBlade);
       EXPECT_EQ(blade->getKind(), Static);
       EXPECT_TRUE(blade->getCollisionObject()->isStaticObject());
     }

@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "ChaseView.h"
 #include "RenderFixtures.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
+#include "render/RaceRenderer.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
@@ -41,12 +43,7 @@ class BoostParticleGLTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    camera_ = std::make_unique<Camera>(
-        glm::perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
-    camera_->rotate(180.0f, {0, 0, 1});
-    camera_->rotate(180.0f, {0, 1, 0});
-    camera_->rotationPart = camera_->rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});
-    camera_->worldMatrix = camera_->translationPart * camera_->rotationPart;
+    camera_ = chaseview::chaseCamera(static_cast<float>(kWidth) / kHeight);
     activeCamera = camera_.get();
     lastFrameTime = 1.0f / 30.0f;
     glDisable(GL_DEPTH_TEST);
@@ -60,15 +57,7 @@ class BoostParticleGLTest : public GLTest {
     GLTest::TearDown();
   }
 
-  void place(BoostParticle& particles) const {
-    const glm::mat4& m = camera_->worldMatrix;
-    const glm::vec3 forward =
-        glm::normalize(glm::vec3(m * glm::vec4(0, 0, -1, 1)) - glm::vec3(m * glm::vec4(0, 0, 0, 1)));
-    particles.modelMatrix = glm::mat4(1.0f);
-    particles.translate(-6.5f * forward);
-    particles.rotate(270.0f, {1, 0, 0});
-    particles.scale(glm::vec3(0.12f));
-  }
+  void place(BoostParticle& particles) const { chaseview::placeBehind(particles, *camera_); }
 
   // What one frame shows over a black background.
   std::vector<Rgb> frame(BoostParticle& particles, OffscreenTarget& target) const {
@@ -187,8 +176,12 @@ TEST_F(BoostParticleGLTest, ThinTrailIdlingBrightLongPlumeBoosting) {
   EXPECT_GT(restarted.pixels, 20);
 }
 
-// Everything a particle system creates is gone once it is destroyed, race after race.
+// Everything a particle system creates is gone once it is destroyed, race after race; the
+// plume's off-screen targets, which a boosting draw through a race renderer makes, go with the
+// renderer.
 TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
+  auto renderer = std::make_unique<RaceRenderer>(1280, 720, RenderQuality::High);
+  GLuint framebuffers[2] = {0, 0}, targetTextures[2] = {0, 0}, compositeVertexArray = 0, compositeProgram = 0;
   for (int race = 0; race < 20; ++race) {
     auto particles = std::make_unique<BoostParticle>();
     place(*particles);
@@ -198,19 +191,30 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, 1280, 720);
     particles->boost = 1;
-    particles->draw();
+    FrameDescription frame;
+    frame.camera = camera_.get();
+    frame.particles = particles.get();
+    frame.frameTime = 1.0f / 30.0f;
+    renderer->renderParticles(frame);
+    glDisable(GL_DEPTH_TEST);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    ASSERT_NE(particles->compositeShader, nullptr);
-    ASSERT_NE(particles->fineTarget.texture, 0u);
-    ASSERT_NE(particles->coarseTarget.texture, 0u);
-    const GLuint framebuffers[2] = {particles->fineTarget.framebuffer, particles->coarseTarget.framebuffer};
-    const GLuint targetTextures[2] = {particles->fineTarget.texture, particles->coarseTarget.texture};
-    const GLuint compositeVertexArray = particles->compositeVertexArray;
+    const PlumeTargets& plume = renderer->plumeTargets();
+    ASSERT_NE(plume.compositeShader, nullptr);
+    ASSERT_NE(plume.fine.texture.id(), 0u);
+    ASSERT_NE(plume.coarse.texture.id(), 0u);
+    if (race > 0) {
+      EXPECT_EQ(plume.fine.framebuffer.id(), framebuffers[0]) << "the targets are made once";
+    }
+    framebuffers[0] = plume.fine.framebuffer;
+    framebuffers[1] = plume.coarse.framebuffer;
+    targetTextures[0] = plume.fine.texture;
+    targetTextures[1] = plume.coarse.texture;
+    compositeVertexArray = plume.compositeVertexArray;
+    compositeProgram = plume.compositeShader->program;
     const GLuint vertexArrays[2] = {particles->currentVertexArray, particles->otherVertexArray};
     std::vector<GLuint> buffers(particles->currentBuffers, particles->currentBuffers + 3);
     buffers.insert(buffers.end(), particles->otherBuffers, particles->otherBuffers + 3);
-    const GLuint programs[3] = {particles->updateProgram, particles->renderShader->program,
-                                particles->compositeShader->program};
+    const GLuint programs[2] = {particles->updateProgram, particles->renderShader->program};
     const GLuint stages[3] = {particles->updateShader, particles->renderShader->vertexShader,
                               particles->renderShader->fragmentShader};
     const GLuint texture = particles->spriteTexture->id;
@@ -221,10 +225,13 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
     for (GLuint name : programs) EXPECT_FALSE(glIsProgram(name)) << name;
     for (GLuint name : stages) EXPECT_FALSE(glIsShader(name)) << name;
     EXPECT_FALSE(glIsTexture(texture));
-    for (GLuint name : framebuffers) EXPECT_FALSE(glIsFramebuffer(name)) << name;
-    for (GLuint name : targetTextures) EXPECT_FALSE(glIsTexture(name)) << name;
-    EXPECT_FALSE(glIsVertexArray(compositeVertexArray));
+    for (GLuint name : framebuffers) EXPECT_TRUE(glIsFramebuffer(name)) << name << " went with the particles";
   }
+  renderer.reset();
+  for (GLuint name : framebuffers) EXPECT_FALSE(glIsFramebuffer(name)) << name;
+  for (GLuint name : targetTextures) EXPECT_FALSE(glIsTexture(name)) << name;
+  EXPECT_FALSE(glIsVertexArray(compositeVertexArray));
+  EXPECT_FALSE(glIsProgram(compositeProgram));
 }
 
 // The corners of the box between `low` and `high` in the order hullScreenBounds takes them.

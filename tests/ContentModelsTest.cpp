@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MenuLayout.h"
 #include "world/StreetPieces.h"
 
 namespace {
@@ -430,11 +431,12 @@ TEST(ContentSkyTest, FacesInwardWithItsTopShownUpwards) {
 
 // ---- Title menu ----------------------------------------------------------------------------
 
-// The menu camera: fov argument 50 taken as radians (so the picture is turned by 180 degrees),
-// at (0, 0, 50) looking down -z, at 16:9.
+// The menu camera at 16:9: its fov argument taken as radians (so the picture is turned by 180
+// degrees), looking down -z.
 glm::vec3 menuScreen(glm::vec3 world) {
-  const glm::mat4 camera = glm::perspective(50.0f, 16.0f / 9.0f, 0.1f, 500.0f) *
-                           glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 50)));
+  const glm::mat4 camera =
+      glm::perspective(menu::kFieldOfViewArgument, 16.0f / 9.0f, menu::kNearPlane, menu::kFarPlane) *
+      glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, menu::kCameraDistance)));
   const glm::vec4 clip = camera * glm::vec4(world, 1.0f);
   return glm::vec3(clip) / clip.w;
 }
@@ -443,9 +445,9 @@ struct MenuModel {
   const char* path;
   glm::vec3 translation;
 };
-const MenuModel kTitle{"Geometry/Menue/Vortrack.obj", {8.0f, -2.2f, 0.2f}};
-const MenuModel kPress{"Geometry/Menue/PressText.obj", {5.0f, 5.4f, 0.0f}};
-const MenuModel kCredits{"Geometry/Menue/CopyRight.obj", {7.8f, 4.3f, 0.2f}};
+const MenuModel kTitle{"Geometry/Menue/Vortrack.obj", menu::kTitlePosition};
+const MenuModel kPress{"Geometry/Menue/PressText.obj", menu::kPressTextPosition};
+const MenuModel kCredits{"Geometry/Menue/CopyRight.obj", menu::kCreditsPosition};
 
 struct ScreenBox {
   glm::vec2 low{1e9f}, high{-1e9f};

@@ -13,7 +13,9 @@
 #include "PhysicsTestWorld.h"
 #include "RenderFixtures.h"
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
+#include "render/Camera.h"
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
 #include "render/Shader.h"
@@ -110,6 +112,27 @@ TEST_F(GameWorldGLTest, DestroyedWorldsAreBuiltAnewByTheNextSetUp) {
   }
 }
 
+// A sky set from outside only replaces the one drawn: the world's own sky, which a camera may
+// still hold, stays alive (and is the one drawn again once set back); the one set stays its
+// maker's to delete.
+TEST_F(GameWorldGLTest, SetSkyBoxStoresOnlyAndTheWorldsOwnSkyStaysAlive) {
+  GameWorld* world = worldRegistry.at("DefaultWorld");
+  TexturedMeshSceneObject* own = world->getSkyBox();
+  Camera camera(glm::mat4(1.0f));
+  camera.skyBox = own;
+  auto other = std::make_unique<TexturedMeshSceneObject>("Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                                         "Shader/worldBackgroundShader.frag",
+                                                         "Textures/skyboxes/skybox_hell.png");
+  world->setSkyBox(other.get());
+  EXPECT_EQ(world->getSkyBox(), other.get());
+  // Still a whole object: its texture and mesh are the ones it was made with.
+  EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->texture, getTexture("Textures/skybox_big_moon.png"));
+  EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->mesh, getMesh("Geometry/skybox3.obj"));
+  world->setSkyBox(own);
+  EXPECT_EQ(world->getSkyBox(), own);
+  other.reset();
+}
+
 // What every builder attaches, in order. Shape kinds: 'b' box, 'c' compound floor, 'h' the
 // drawable's convex hull, 't' the triangles of the named model.
 struct Body {
@@ -131,40 +154,42 @@ const glm::vec3 kOrigin(0.0f);
 const glm::vec3 kLeftWall(-40, 3, 0), kRightWall(40, 3, 0);
 
 std::vector<PieceCase> pieceCases() {
+  using TypeTag::SideWall;
+  using TypeTag::Street;
   std::vector<PieceCase> cases;
   for (const char* world : {"DefaultWorld", "HellWorld"}) {
     const std::string w = world;
     cases.push_back({w + "Straight", world, 0,
-                     {{3, 'b', "Geometry/Street/StreetStraightNew.obj", nullptr, kOrigin},
-                      {4, 'h', "Geometry/Street/StreetStraight_Wall.obj", nullptr, kLeftWall},
-                      {4, 'h', "Geometry/Street/StreetStraight_Wall.obj", nullptr, kRightWall}}});
+                     {{Street, 'b', "Geometry/Street/StreetStraightNew.obj", nullptr, kOrigin},
+                      {SideWall, 'h', "Geometry/Street/StreetStraight_Wall.obj", nullptr, kLeftWall},
+                      {SideWall, 'h', "Geometry/Street/StreetStraight_Wall.obj", nullptr, kRightWall}}});
     cases.push_back({w + "Left", world, 1,
-                     {{3, 'c', "Geometry/Street/StreetCurveLeftNewLine.obj", nullptr, kOrigin},
-                      {3, 't', "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj",
+                     {{Street, 'c', "Geometry/Street/StreetCurveLeftNewLine.obj", nullptr, kOrigin},
+                      {Street, 't', "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj",
                        "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj", kOrigin},
-                      {3, 't', "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj",
+                      {Street, 't', "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj",
                        "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj", kOrigin}}});
     cases.push_back({w + "Right", world, 2,
-                     {{3, 'c', "Geometry/Street/StreetCurveRightNewLine.obj", nullptr, kOrigin},
-                      {3, 't', "Geometry/Street/StreetCurveRightNewLine_borderLeft22.obj",
+                     {{Street, 'c', "Geometry/Street/StreetCurveRightNewLine.obj", nullptr, kOrigin},
+                      {Street, 't', "Geometry/Street/StreetCurveRightNewLine_borderLeft22.obj",
                        "Geometry/Street/StreetCurveRightNewLine_borderLeft22.obj", kOrigin},
-                      {3, 't', "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj",
+                      {Street, 't', "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj",
                        "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj", kOrigin}}});
   }
   cases.push_back({"BrightWorldStraight", "BrightWorld", 0,
-                   {{3, 'b', "Geometry/Street/StreetStraightNewPlane.obj", nullptr, kOrigin},
-                    {4, 'h', "Geometry/Street/StreetStraight_WallPlane.obj", nullptr, kLeftWall},
-                    {4, 'h', "Geometry/Street/StreetStraight_WallPlane.obj", nullptr, kRightWall}}});
+                   {{Street, 'b', "Geometry/Street/StreetStraightNewPlane.obj", nullptr, kOrigin},
+                    {SideWall, 'h', "Geometry/Street/StreetStraight_WallPlane.obj", nullptr, kLeftWall},
+                    {SideWall, 'h', "Geometry/Street/StreetStraight_WallPlane.obj", nullptr, kRightWall}}});
   cases.push_back({"BrightWorldLeft", "BrightWorld", 1,
-                   {{3, 't', nullptr, "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj", kOrigin},
-                    {3, 't', "Geometry/Street/StreetCurveLeftNewPlaneBorder.obj",
+                   {{Street, 't', nullptr, "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj", kOrigin},
+                    {Street, 't', "Geometry/Street/StreetCurveLeftNewPlaneBorder.obj",
                      "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj", kOrigin},
-                    {3, 'c', "Geometry/Street/StreetCurveLeftNewPlane.obj", nullptr, kOrigin}}});
+                    {Street, 'c', "Geometry/Street/StreetCurveLeftNewPlane.obj", nullptr, kOrigin}}});
   cases.push_back({"BrightWorldRight", "BrightWorld", 2,
-                   {{3, 't', nullptr, "Geometry/Street/StreetCurveRightNewLine_borderLeft.obj", kOrigin},
-                    {3, 't', "Geometry/Street/StreetCurveRightNewPlaneBorder.obj",
+                   {{Street, 't', nullptr, "Geometry/Street/StreetCurveRightNewLine_borderLeft.obj", kOrigin},
+                    {Street, 't', "Geometry/Street/StreetCurveRightNewPlaneBorder.obj",
                      "Geometry/Street/StreetCurveRightNewLine_borderRight.obj", kOrigin},
-                    {3, 'c', "Geometry/Street/StreetCurveRightNewPlane.obj", nullptr, kOrigin}}});
+                    {Street, 'c', "Geometry/Street/StreetCurveRightNewPlane.obj", nullptr, kOrigin}}});
   return cases;
 }
 
@@ -205,7 +230,7 @@ TEST_P(PieceBuilderGLTest, AttachesItsStreetInOrder) {
         EXPECT_EQ(textured->shader, getShader("Shader/vbo_vao.vert", "Shader/vbo_vao.frag"));
       }
       // Road and borders are drawn 0.5 below their bodies, walls where their bodies are.
-      const float drop = e.tag == 4 ? 0.0f : 0.5f;
+      const float drop = e.tag == TypeTag::SideWall ? 0.0f : 0.5f;
       EXPECT_NEAR(body->drawable->getPosition().y, p.y - drop, 1e-5f);
     }
     switch (e.shape) {
@@ -275,7 +300,8 @@ TEST_F(GameWorldGLTest, CurveFloorsCarryTheRoadFromEntryToExit) {
           const float x = side * (track::kCurveCentreX - radius * std::cos(a));
           const float z = track::kCurveCentreZ - radius * std::sin(a);
           float y = 0.0f;
-          EXPECT_EQ(tagBelow(x, z, &y), 3) << "radius " << radius << ", " << degrees << " degrees";
+          EXPECT_EQ(tagBelow(x, z, &y), TypeTag::Street)
+              << "radius " << radius << ", " << degrees << " degrees";
           EXPECT_NEAR(y, 1.0f, 0.05f) << "radius " << radius << ", " << degrees << " degrees";
         }
       }
@@ -333,10 +359,10 @@ TEST_F(GameWorldGLTest, StraightWallsKeepTheVehicleOnTheRoad) {
   build("DefaultWorld", 0);
   // Over the road the floor's top; just outside the road the walls stand on the edges.
   float y = 0.0f;
-  EXPECT_EQ(tagBelow(0, 100, &y), 3);
+  EXPECT_EQ(tagBelow(0, 100, &y), TypeTag::Street);
   EXPECT_NEAR(y, 1.0f, 1e-3f);
-  EXPECT_EQ(tagBelow(40, 0), 4);
-  EXPECT_EQ(tagBelow(-40, 0), 4);
+  EXPECT_EQ(tagBelow(40, 0), TypeTag::SideWall);
+  EXPECT_EQ(tagBelow(-40, 0), TypeTag::SideWall);
   EXPECT_EQ(tagBelow(60, 0), -1);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PhysicsTestWorld.h"
+#include "base/TypeTag.h"
 #include "physics/GhostTrigger.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
@@ -64,7 +65,7 @@ class GhostTriggerGLTest : public physicstest::PhysicsWorldGLTest {
 };
 
 TEST_F(GhostTriggerGLTest, AGhostIsReportedAsAContactWithoutImpulse) {
-  ManagedPhysicsObject* vehicle = ball(0, 0, 1);
+  ManagedPhysicsObject* vehicle = ball(0, 0, TypeTag::Vehicle);
   std::vector<float> ghostImpulses;
   world->registerCollisionCallback(1, 9, [&](SceneObject* a, SceneObject* b, float impulse) {
     EXPECT_TRUE((a == vehicle && b == trigger) || (a == trigger && b == vehicle));
@@ -77,10 +78,10 @@ TEST_F(GhostTriggerGLTest, AGhostIsReportedAsAContactWithoutImpulse) {
 }
 
 TEST_F(GhostTriggerGLTest, FiresEveryFrameWhileArmedAndOnceWhenItsCallbackDisarms) {
-  ManagedPhysicsObject* vehicle = ball(0, 0, 1);
-  ball(0.5f, 1.2f, 4);  // another tag inside: ignored
+  ManagedPhysicsObject* vehicle = ball(0, 0, TypeTag::Vehicle);
+  ball(0.5f, 1.2f, TypeTag::Ape);  // another tag inside: ignored
   std::vector<SceneObject*> seen;
-  trigger->setTagTrigger(1, [&](SceneObject* o) { seen.push_back(o); });
+  trigger->setTagTrigger(TypeTag::Vehicle, [&](SceneObject* o) { seen.push_back(o); });
   EXPECT_FALSE(trigger->wasTriggered());
   frames(4);
   EXPECT_EQ(seen, std::vector<SceneObject*>(4, vehicle));
@@ -89,7 +90,7 @@ TEST_F(GhostTriggerGLTest, FiresEveryFrameWhileArmedAndOnceWhenItsCallbackDisarm
   seen.clear();
   bool triggeredDuringCall = true;
   auto* fresh = keep(new ManagedGhostTrigger(glm::vec3(0, 2, 0), nullptr, new btBoxShape(btVector3(2, 2, 2))));
-  fresh->setTagTrigger(1, [&](SceneObject* o) {
+  fresh->setTagTrigger(TypeTag::Vehicle, [&](SceneObject* o) {
     seen.push_back(o);
     triggeredDuringCall = fresh->wasTriggered();
     fresh->disableTagTrigger();
@@ -102,26 +103,26 @@ TEST_F(GhostTriggerGLTest, FiresEveryFrameWhileArmedAndOnceWhenItsCallbackDisarm
 
   // Armed again with another tag and callback.
   int rearmed = 0;
-  fresh->setTagTrigger(4, [&](SceneObject*) { ++rearmed; });
+  fresh->setTagTrigger(TypeTag::Ape, [&](SceneObject*) { ++rearmed; });
   frames(2);
   EXPECT_EQ(rearmed, 2);
   EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(GhostTriggerGLTest, StaticBodiesInsideAreNeverSeen) {
-  ball(0, 0, 1, Static);
+  ball(0, 0, TypeTag::Vehicle, Static);
   int fired = 0;
-  trigger->setTagTrigger(1, [&](SceneObject*) { ++fired; });
+  trigger->setTagTrigger(TypeTag::Vehicle, [&](SceneObject*) { ++fired; });
   frames(5);
   EXPECT_EQ(fired, 0);
   EXPECT_TRUE(overlapList().empty()) << "neither the static ball nor the ground";
 }
 
 TEST_F(GhostTriggerGLTest, WalksTheOverlapsFromLastToFirstAndReadsTheArmingAnewForEach) {
-  ManagedPhysicsObject* first = ball(-1, 0, 1);
-  ManagedPhysicsObject* second = ball(1, 0, 1);
+  ManagedPhysicsObject* first = ball(-1, 0, TypeTag::Vehicle);
+  ManagedPhysicsObject* second = ball(1, 0, TypeTag::Vehicle);
   std::vector<SceneObject*> seen;
-  trigger->setTagTrigger(1, [&](SceneObject* o) { seen.push_back(o); });
+  trigger->setTagTrigger(TypeTag::Vehicle, [&](SceneObject* o) { seen.push_back(o); });
   frames(1);
   const std::vector<SceneObject*> list = overlapList();
   ASSERT_EQ(list.size(), 2u);
@@ -129,7 +130,7 @@ TEST_F(GhostTriggerGLTest, WalksTheOverlapsFromLastToFirstAndReadsTheArmingAnewF
 
   // Disarming inside the walk spares the objects not yet visited.
   seen.clear();
-  trigger->setTagTrigger(1, [&](SceneObject* o) {
+  trigger->setTagTrigger(TypeTag::Vehicle, [&](SceneObject* o) {
     seen.push_back(o);
     trigger->disableTagTrigger();
   });
@@ -140,10 +141,11 @@ TEST_F(GhostTriggerGLTest, WalksTheOverlapsFromLastToFirstAndReadsTheArmingAnewF
 }
 
 TEST_F(GhostTriggerGLTest, AnObjectCarryingTheTagAndWatchedFiresTheTagCallbackFirst) {
-  ManagedPhysicsObject* vehicle = ball(0, 0, 1);
-  ManagedPhysicsObject* prop = ball(1, 1, 6);
+  ManagedPhysicsObject* vehicle = ball(0, 0, TypeTag::Vehicle);
+  ManagedPhysicsObject* prop = ball(1, 1, TypeTag::HealthCube);
   std::vector<std::string> calls;
-  trigger->setTagTrigger(1, [&](SceneObject* o) { calls.push_back(o == vehicle ? "tag vehicle" : "tag other"); });
+  trigger->setTagTrigger(
+      TypeTag::Vehicle, [&](SceneObject* o) { calls.push_back(o == vehicle ? "tag vehicle" : "tag other"); });
   trigger->setObjectTrigger(vehicle, [&](SceneObject* o) {
     calls.push_back(o == vehicle ? "object vehicle" : "object other");
     trigger->clearObjectTrigger();
@@ -164,7 +166,7 @@ TEST_F(GhostTriggerGLTest, UnarmedItOnlyKeepsItsDrawableInPlace) {
                                    "Shader/line.frag");
   auto* shown = keep(new ManagedGhostTrigger(glm::vec3(5, 1, 0), cube, nullptr));
   EXPECT_TRUE(shown->shapeBorrowed);
-  ball(5, 0, 1);
+  ball(5, 0, TypeTag::Vehicle);
   shown->translate(glm::vec3(0, 0, 3));
   frames(3);
   EXPECT_FALSE(shown->wasTriggered());
@@ -174,7 +176,7 @@ TEST_F(GhostTriggerGLTest, UnarmedItOnlyKeepsItsDrawableInPlace) {
   EXPECT_FALSE(cube->visible);
   shown->addToWorld();
   EXPECT_TRUE(cube->visible);
-  EXPECT_THROW(shown->setTagTrigger(1, TriggerCallback()), std::invalid_argument);
+  EXPECT_THROW(shown->setTagTrigger(TypeTag::Vehicle, TriggerCallback()), std::invalid_argument);
   EXPECT_THROW(shown->setObjectTrigger(shown, TriggerCallback()), std::invalid_argument);
   EXPECT_FALSE(shown->tagTriggerOn);
   EXPECT_EQ(shown->watchedObject, nullptr);

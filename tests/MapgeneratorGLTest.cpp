@@ -14,19 +14,20 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "PhysicsTestWorld.h"
+#include "base/TypeTag.h"
 #include "physics/GhostTrigger.h"
 #include "physics/PhysicsObject.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
 #include "render/Texture.h"
 #include "scene/SceneNode.h"
-#include "scene/SimpleRotationFan.h"
-#include "scene/WindWheel.h"
 #include "world/GameWorld.h"
 #include "world/Mapgenerator.h"
 #include "world/Portal.h"
 #include "world/RaceRoot.h"
+#include "world/SimpleRotationFan.h"
 #include "world/TrackMeasures.h"
+#include "world/WindWheel.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ class MapgeneratorGLTest : public physicstest::PhysicsWorldGLTest {
   static int lookOf(SceneNode* piece) {
     bool coloured = false, hell = false;
     for (PhysicsObject* body : piece->physicsObjects) {
-      if (body->getTypeTag() != 3 || body->drawable == nullptr) continue;
+      if (body->getTypeTag() != TypeTag::Street || body->drawable == nullptr) continue;
       if (dynamic_cast<tavo::Scene::ColoredMeshSceneObject*>(body->drawable)) coloured = true;
       if (auto* t = dynamic_cast<tavo::Scene::TexturedMeshSceneObject*>(body->drawable))
         if (t->texture == getTexture("Textures/ground_street_with_lines_dark_hell.png")) hell = true;
@@ -109,7 +110,7 @@ class MapgeneratorGLTest : public physicstest::PhysicsWorldGLTest {
   static std::vector<ManagedPhysicsObject*> backWallsOf(SceneNode* piece) {
     std::vector<ManagedPhysicsObject*> walls;
     for (PhysicsObject* body : piece->physicsObjects)
-      if (body->getTypeTag() == 16)
+      if (body->getTypeTag() == TypeTag::BackWall)
         if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(body)) walls.push_back(managed);
     return walls;
   }
@@ -222,10 +223,10 @@ TEST_F(MapgeneratorGLTest, TrackKeepsItsRulesWhateverTheDraws) {
       EXPECT_FALSE(inWorld(walls[0]));
       EXPECT_FALSE(walls[0]->drawable->visible);
 
-      // Planks (tag 3 in an obstacle) only on straights along +z.
+      // Planks (the street's tag, in an obstacle) only on straights along +z.
       for (SceneNode* child : piece->childNodes)
         for (PhysicsObject* body : child->physicsObjects)
-          if (body->getTypeTag() == 3) {
+          if (body->getTypeTag() == TypeTag::RampPlank) {
             EXPECT_TRUE(straight && !wasTurned);
           }
 
@@ -236,7 +237,7 @@ TEST_F(MapgeneratorGLTest, TrackKeepsItsRulesWhateverTheDraws) {
           if (call == 1 && along < 0) continue;
           const glm::vec2 p = entry + along * heading + side * across;
           float y = 0.0f;
-          EXPECT_EQ(tagBelow(p.x, p.y, &y), 3) << "at (" << p.x << ", " << p.y << ")";
+          EXPECT_EQ(tagBelow(p.x, p.y, &y), TypeTag::Street) << "at (" << p.x << ", " << p.y << ")";
           EXPECT_NEAR(y, 1.0f, 0.05f) << "at (" << p.x << ", " << p.y << ")";
         }
     }
@@ -274,8 +275,8 @@ TEST_F(MapgeneratorGLTest, TurnedStraightSitsBesideItsAnchorAndAdvancesXOnly) {
   EXPECT_NEAR(along.x(), 1.0f, 1e-5f);
   EXPECT_NEAR(along.z(), 0.0f, 1e-5f);
   float y = 0.0f;
-  EXPECT_EQ(tagBelow(1200 + 230, 1800, &y), 3);
-  EXPECT_EQ(tagBelow(1200, 1800 + 40, &y), 4) << "a wall on the edge";
+  EXPECT_EQ(tagBelow(1200 + 230, 1800, &y), TypeTag::Street);
+  EXPECT_EQ(tagBelow(1200, 1800 + 40, &y), TypeTag::SideWall) << "a wall on the edge";
 }
 
 // Rotors and totems are plain drawables, drawn through the race's root and the pieces' matrices;

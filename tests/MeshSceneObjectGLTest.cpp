@@ -15,7 +15,7 @@
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
 #include "render/RenderSettings.h"
-#include "render/SceneTarget.h"
+#include "render/RaceRenderer.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
@@ -256,6 +256,8 @@ TEST_F(MeshSceneObjectGLTest, ScenePassTurnsThePreviousFramesTransformIntoMotion
   EXPECT_NE(motion, cube.shader->program);
   EXPECT_NE(motion, screen);
   const glm::mat4 viewProjection = camera_->getProjectionMatrix() * camera_->getViewMatrix();
+  // A screen-pass draw mixes in the race renderer's blurred scene.
+  if (raceRenderer() == nullptr) setupRenderTargets();
   raceRenderingActive = true;
 
   // Frame 1: scene-texture pass, then screen pass.
@@ -270,7 +272,7 @@ TEST_F(MeshSceneObjectGLTest, ScenePassTurnsThePreviousFramesTransformIntoMotion
   EXPECT_EQ(drawnObjects, 1);
   EXPECT_EQ(currentProgram(), screen);
   EXPECT_EQ(uniformInt(screen, "motionBlurEnabled"), 1);
-  EXPECT_EQ(uniformInt(screen, "sceneTexture"), blurredSceneUnit);
+  EXPECT_EQ(uniformInt(screen, "sceneTexture"), raceRenderer()->blurredSceneUnit());
   const glm::mat4 frame1 = viewProjection * cube.modelMatrix;
   expectMatrixNear(cube.prevMVP, frame1);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PhysicsTestWorld.h"
+#include "base/TypeTag.h"
 #include "physics/DebugDraw.h"
 #include "physics/PhysicsWorld.h"
 
@@ -100,7 +101,7 @@ class IgnoredTagGLTest : public PhysicsWorldGLTest, public ::testing::WithParamI
 
 TEST_P(IgnoredTagGLTest, SilencesEveryContactOfAnObjectCarryingIt) {
   const IgnoredTagCase& c = GetParam();
-  world->ignoredTypeTag = 3;
+  world->ignoredTypeTag = TypeTag::Street;
   addGround(c.groundTag);
   addBox(c.boxTag, btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0.49f, 0), 1.0f);
   ReportLog log;
@@ -111,9 +112,9 @@ TEST_P(IgnoredTagGLTest, SilencesEveryContactOfAnObjectCarryingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, IgnoredTagGLTest,
-                         ::testing::Values(IgnoredTagCase{"neither", 0, 1, true},
-                                           IgnoredTagCase{"ground", 3, 1, false},
-                                           IgnoredTagCase{"box", 0, 3, false}),
+                         ::testing::Values(IgnoredTagCase{"neither", TypeTag::None, TypeTag::Vehicle, true},
+                                           IgnoredTagCase{"ground", TypeTag::Street, TypeTag::Vehicle, false},
+                                           IgnoredTagCase{"box", TypeTag::None, TypeTag::Street, false}),
                          [](const ::testing::TestParamInfo<IgnoredTagCase>& info) { return info.param.name; });
 
 TEST_F(PhysicsWorldGLTest, EntriesMatchByTagsAndReceiveTheObjectsInTheirOwnOrder) {
@@ -146,13 +147,13 @@ TEST_F(PhysicsWorldGLTest, EntriesMatchByTagsAndReceiveTheObjectsInTheirOwnOrder
 
 TEST_F(PhysicsWorldGLTest, EveryMatchingEntryFiresInRegistrationOrder) {
   ReportLog log;
-  world->registerCollisionCallback(1, log.record("vehicle, any"));
-  world->registerCollisionCallback(1, 7, log.record("other pair"));
-  world->registerCollisionCallback(5, 1, log.record("cube, vehicle"));
-  world->registerCollisionCallback(1, log.record("vehicle again"));
+  world->registerCollisionCallback(TypeTag::Vehicle, log.record("vehicle, any"));
+  world->registerCollisionCallback(TypeTag::Vehicle, 7, log.record("other pair"));
+  world->registerCollisionCallback(TypeTag::HealthCube, TypeTag::Vehicle, log.record("cube, vehicle"));
+  world->registerCollisionCallback(TypeTag::Vehicle, log.record("vehicle again"));
   SceneObject cube, vehicle;
-  cube.setTypeTag(5);
-  vehicle.setTypeTag(1);
+  cube.setTypeTag(TypeTag::HealthCube);
+  vehicle.setTypeTag(TypeTag::Vehicle);
   world->dispatchCollision(1.0f, &cube, &vehicle);
   std::vector<std::string> fired;
   for (const Report& r : log.reports) fired.push_back(r.entry);
@@ -242,15 +243,16 @@ TEST_F(PhysicsWorldGLTest, ACallbackThatTakesItsPartnerOutOfTheWorldLeavesTheWal
   addGround(0);
   std::map<SceneObject*, TaggedBody*> pickups;
   for (float x : {-6.0f, -3.0f, 0.0f, 3.0f}) {
-    TaggedBody* pickup = addBox(5, btVector3(0.5f, 0.5f, 0.5f), btVector3(x, 0.49f, 0), 1.0f);
+    TaggedBody* pickup =
+        addBox(TypeTag::HealthCube, btVector3(0.5f, 0.5f, 0.5f), btVector3(x, 0.49f, 0), 1.0f);
     pickups[&pickup->object] = pickup;
   }
   addBox(7, btVector3(0.5f, 0.5f, 0.5f), btVector3(6, 0.49f, 0), 1.0f);
 
   std::map<SceneObject*, int> collected;
   int boxReports = 0;
-  world->registerCollisionCallback(5, [&](SceneObject* a, SceneObject* b, float) {
-    SceneObject* pickup = a->getTypeTag() == 5 ? a : b;
+  world->registerCollisionCallback(TypeTag::HealthCube, [&](SceneObject* a, SceneObject* b, float) {
+    SceneObject* pickup = a->getTypeTag() == TypeTag::HealthCube ? a : b;
     ++collected[pickup];
     world->dynamicsWorld->removeRigidBody(pickups.at(pickup)->body.get());
   });

@@ -7,6 +7,7 @@
 
 #include "PhysicsTestWorld.h"
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/GhostTrigger.h"
 #include "physics/PhysicsObject.h"
 #include "render/Camera.h"
@@ -66,7 +67,7 @@ TEST_F(PortalGLTest, HoldsTheRingOnAnArmedTriggerAndTheTotemPole) {
   EXPECT_EQ(portal->physicsObjects[0], portal->trigger);
   EXPECT_EQ(portal->trigger->getKind(), Ghost);
   EXPECT_TRUE(portal->trigger->tagTriggerOn);
-  EXPECT_EQ(portal->trigger->watchedTag, 1);
+  EXPECT_EQ(portal->trigger->watchedTag, TypeTag::Vehicle);
   EXPECT_EQ(portal->trigger->getPosition(), glm::vec3(0.0f));
   auto* box = dynamic_cast<btBoxShape*>(portal->trigger->shape);
   ASSERT_NE(box, nullptr);
@@ -104,7 +105,7 @@ TEST_F(PortalGLTest, VehicleStayingInsideSwitchesSkyAndMusicOnce) {
   ASSERT_TRUE(SoundSystem::soundEnabled);
   SoundSystem::playMusic(RaceStartMusic, true);
   SoundSystem::Channel* raceMusic = SoundSystem::musicChannel;
-  placeVisitor(1);
+  placeVisitor(TypeTag::Vehicle);
   frames(2);
   EXPECT_EQ(camera->skyBox, currentWorld->getSkyBox());
   EXPECT_TRUE(portal->trigger->wasTriggered());
@@ -127,7 +128,7 @@ TEST_F(PortalGLTest, WithoutSoundOnlyTheSkyChanges) {
   SoundSystem::release();  // as after a start-up whose sound failed
   ASSERT_FALSE(SoundSystem::soundEnabled);
   SoundSystem::Channel* before = SoundSystem::musicChannel;
-  placeVisitor(1);
+  placeVisitor(TypeTag::Vehicle);
   frames(2);
   EXPECT_EQ(camera->skyBox, currentWorld->getSkyBox());
   EXPECT_EQ(SoundSystem::musicChannel, before);
@@ -135,7 +136,7 @@ TEST_F(PortalGLTest, WithoutSoundOnlyTheSkyChanges) {
 }
 
 TEST_F(PortalGLTest, ApesPassingThroughDoNothing) {
-  placeVisitor(11);
+  placeVisitor(TypeTag::Ape);
   frames(30);
   EXPECT_EQ(camera->skyBox, &raceSky);
   EXPECT_FALSE(portal->trigger->wasTriggered());

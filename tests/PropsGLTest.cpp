@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PhysicsTestWorld.h"
+#include "base/TypeTag.h"
 #include "physics/Props.h"
 #include "render/Mesh.h"
 
@@ -64,7 +65,7 @@ TEST_F(PropsGLTest, BoxPropsCollideAndDrawAtTheirHalfExtents) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.prop->getKind(), c.kind);
-    EXPECT_EQ(c.prop->getTypeTag(), 0);
+    EXPECT_EQ(c.prop->getTypeTag(), TypeTag::None);
     EXPECT_FALSE(c.prop->shapeBorrowed);
     const glm::vec3 centre = c.prop->getPosition();
 
@@ -91,7 +92,7 @@ TEST_F(PropsGLTest, BoxPropsCollideAndDrawAtTheirHalfExtents) {
 
 TEST_F(PropsGLTest, ATexturedCubeLetsABodyFallThroughButIsReportedWithImpulseZeroWhileTheyOverlap) {
   auto* cube = keep(new TexturedCube(glm::vec3(0, 0, 0), glm::vec3(2, 2, 2)));
-  cube->setTypeTag(5);
+  cube->setTypeTag(TypeTag::HealthCube);
   physicstest::TaggedBody* falling = addBox(7, btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 6, 0), 10.0f);
 
   struct Report {

@@ -18,12 +18,15 @@
 #include "base/Sound.h"
 #include "app/TitleMenu.h"
 #include "base/Input.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
+#include "render/Light.h"
 #include "render/MeshSceneObject.h"
+#include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneNode.h"
 #include "support/GLContext.h"
@@ -116,17 +119,17 @@ TEST_F(RaceGameGLTest, CollisionRulesByTheSecondObjectsTag) {
     float boost;
     bool removed;
   };
-  const Case cases[] = {{5, 100.0f, 50.0f, true},  // health cube: 95 + 10, capped at 100
-                        {10, 70.0f, 50.0f, true},  // fan blade
-                        {11, 93.0f, 50.0f, false}, // ape: stays, costs 1 per report (two here)
-                        {15, 95.0f, 60.0f, true},  // boost cube
-                        {4, 95.0f, 50.0f, false}};
+  const Case cases[] = {{TypeTag::HealthCube, 100.0f, 50.0f, true},  // 95 + 10, capped at 100
+                        {TypeTag::FanBlade, 70.0f, 50.0f, true},
+                        {TypeTag::Ape, 93.0f, 50.0f, false},  // stays, costs 1 per report (two here)
+                        {TypeTag::BoostCube, 95.0f, 60.0f, true},
+                        {TypeTag::SideWall, 95.0f, 50.0f, false}};
   for (const Case& c : cases) {
     race->health = 95.0f;
     race->boost = 50.0f;
     ManagedPhysicsObject* prop = makeProp(c.tag);
     race->onCollision(race->vehicle, prop, 0.0f);
-    if (c.tag == 11) race->onCollision(race->vehicle, prop, 0.0f);
+    if (c.tag == TypeTag::Ape) race->onCollision(race->vehicle, prop, 0.0f);
     EXPECT_FLOAT_EQ(race->health, c.health) << "tag " << c.tag;
     EXPECT_FLOAT_EQ(race->boost, c.boost) << "tag " << c.tag;
     const bool inWorld = prop->getCollisionObject()->getBroadphaseHandle() != nullptr;
@@ -257,7 +260,8 @@ TEST_F(RaceGameGLTest, DebugKeysMoveTheTrackBehindAndItIsRebuiltInOneFrame) {
   // The oldest new piece has its back wall in the world, the others not.
   auto backWallIn = [](SceneNode* piece) {
     for (PhysicsObject* object : piece->getPhysicsObjects())
-      if (object->getTypeTag() == 16) return object->getCollisionObject()->getBroadphaseHandle() != nullptr;
+      if (object->getTypeTag() == TypeTag::BackWall)
+        return object->getCollisionObject()->getBroadphaseHandle() != nullptr;
     return false;
   };
   EXPECT_TRUE(backWallIn(race->pieces[0]));
@@ -288,6 +292,22 @@ TEST_F(RaceGameGLTest, EachEndConditionEndsTheRace) {
   race->startRun();
   script.keys.clear();
   EXPECT_TRUE(race->frame(1.0f / 60.0f)) << "nothing ends an ordinary frame";
+}
+
+// The race renderer resized between two race frames (as when the window grows) draws the next
+// frames at the new size without a GL error.
+TEST_F(RaceGameGLTest, RendererResizedMidRaceDrawsOnAtTheNewSize) {
+  script.keys = {GLFW_KEY_UP};
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  RaceRenderer* renderer = raceRenderer();
+  ASSERT_NE(renderer, nullptr);
+  const int width = renderer->width(), height = renderer->height();
+  renderer->resize(960, 540);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(renderer->sceneTextureSize(), sceneTextureSizeFor(960, 540));
+  EXPECT_EQ(viewportWidth, 960);
+  renderer->resize(width, height);
 }
 
 TEST_F(RaceGameGLTest, RunPlaysARaceAndItsScoreScreenWaitsForANewEscape) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "render/GlObject.h"
+
 namespace renderfixtures {
 
 // A scratch folder, removed with everything in it when the object goes.
@@ -116,13 +118,13 @@ class OffscreenTarget {
  public:
   OffscreenTarget(int width, int height) : width_(width), height_(height) {
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
-    glGenFramebuffers(1, &framebuffer_);
+    framebuffer_ = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenRenderbuffers(1, &color_);
+    color_ = GlRenderbuffer::create();
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    glGenRenderbuffers(1, &depth_);
+    depth_ = GlRenderbuffer::create();
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
@@ -131,9 +133,6 @@ class OffscreenTarget {
   }
   ~OffscreenTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &color_);
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteFramebuffers(1, &framebuffer_);
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2],
                previousViewport_[3]);
   }
@@ -172,9 +171,9 @@ class OffscreenTarget {
   int width_;
   int height_;
   GLint previousViewport_[4] = {0, 0, 0, 0};
-  GLuint framebuffer_ = 0;
-  GLuint color_ = 0;
-  GLuint depth_ = 0;
+  GlFramebuffer framebuffer_;
+  GlRenderbuffer color_;
+  GlRenderbuffer depth_;
 };
 
 }  // namespace renderfixtures

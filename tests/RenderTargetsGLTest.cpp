@@ -15,9 +15,8 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
-#include "render/RaceFrame.h"
+#include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
-#include "render/SceneTarget.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
@@ -45,10 +44,9 @@ class RenderTargetsGLTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    if (sceneFramebuffer == 0) setupRenderTargets();
     glGetIntegerv(GL_VIEWPORT, savedViewport_);
-    viewportWidth = windowWidth;
-    viewportHeight = windowHeight;
+    if (raceRenderer() == nullptr) setupRenderTargets();
+    renderer().rebuild(savedViewport_[2], savedViewport_[3], RenderQuality::High);
     camera_ = std::make_unique<Camera>(glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 500.0f));
     activeCamera = camera_.get();
     cube_ = dir_.write("cube.obj", renderfixtures::cubeObj());
@@ -58,6 +56,7 @@ class RenderTargetsGLTest : public GLTest {
   }
   void TearDown() override {
     activeCamera = nullptr;
+    camera_->skyBox = nullptr;
     lights[0] = nullptr;
     raceRenderingActive = false;
     sceneTexturePass = false;
@@ -92,11 +91,26 @@ class RenderTargetsGLTest : public GLTest {
                                                             stillColour.r, stillColour.g, stillColour.b)};
     cards.moving->translate({-5, 4, 0});
     cards.still->translate({0, -4, 0});
-    raceRenderingActive = true;
-    renderRaceFrame(cards.moving.get(), cards.still.get(), nullptr, nullptr, 1.0f / 60.0f);
+    renderer().render(frameOf({cards.still.get(), cards.moving.get()}));
     cards.moving->translate({2.0f, 0, 0});
-    renderRaceFrame(cards.moving.get(), cards.still.get(), nullptr, nullptr, 1.0f / 60.0f);
+    renderer().render(frameOf({cards.still.get(), cards.moving.get()}));
     return cards;
+  }
+
+  static RaceRenderer& renderer() { return *raceRenderer(); }
+  int width() const { return renderer().width(); }
+  int height() const { return renderer().height(); }
+
+  // A frame through the test's camera and its sky of `objects`, lit by `light` (none when null).
+  FrameDescription frameOf(std::vector<tavo::Scene::SceneObject*> objects, Light* light = nullptr,
+                           float frameTime = 1.0f / 60.0f) const {
+    FrameDescription frame;
+    frame.camera = camera_.get();
+    frame.sky = camera_->skyBox;
+    frame.light = light;
+    frame.objects = std::move(objects);
+    frame.frameTime = frameTime;
+    return frame;
   }
 
   // Where a world point lands in a target of `width` x `height`, y from the top.
@@ -126,7 +140,7 @@ GLuint boundFramebuffer() {
 std::vector<float> shadowMapDepths() {
   std::vector<float> depths(static_cast<size_t>(kShadowMapSize * kShadowMapSize));
   glActiveTexture(GL_TEXTURE0 + shadowMapUnits[0]);
-  glBindTexture(GL_TEXTURE_2D, shadowMapTexture);
+  glBindTexture(GL_TEXTURE_2D, raceRenderer()->shadowMapTexture());
   glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
   return depths;
 }
@@ -144,11 +158,13 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   setupRenderTargets();
 
   EXPECT_EQ(panel.unit, 0);
-  EXPECT_EQ(sceneDepthUnit, 1);
+  EXPECT_EQ(renderer().sceneDepthUnit(), 1);
   EXPECT_EQ(sceneTextureUnit, 2);
-  EXPECT_EQ(sceneMotionUnit, 3);
-  EXPECT_EQ(blurredSceneUnit, 4);
+  EXPECT_EQ(renderer().sceneColorUnit(), 2);
+  EXPECT_EQ(renderer().sceneMotionUnit(), 3);
+  EXPECT_EQ(renderer().blurredSceneUnit(), 4);
   EXPECT_EQ(shadowMapUnits[0], 5);
+  EXPECT_EQ(renderer().shadowMapUnit(), 5);
   EXPECT_EQ(reservedTextureUnits, (std::set<int>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
   GLint source = 0, destination = 0;
@@ -173,7 +189,7 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   glActiveTexture(GL_TEXTURE0 + shadowMapUnits[0]);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
-  EXPECT_EQ(static_cast<GLuint>(bound), shadowMapTexture);
+  EXPECT_EQ(static_cast<GLuint>(bound), renderer().shadowMapTexture());
   EXPECT_EQ(compare, GL_COMPARE_REF_TO_TEXTURE);
 }
 
@@ -187,7 +203,7 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
   auto block = cube(1, 0, 0);
   block->scale({3, 3, 3});
 
-  renderShadowMap({block.get()});
+  renderer().renderShadowPass(frameOf({block.get()}, light.get()));
   const std::vector<float> withBlock = shadowMapDepths();
   float nearest = 1.0f;
   for (float depth : withBlock) nearest = std::min(nearest, depth);
@@ -198,17 +214,17 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
   glClear(GL_DEPTH_BUFFER_BIT);
   block->draw();
   glViewport(3, 3, 17, 19);
-  renderShadowMap({});
+  renderer().renderShadowPass(frameOf({}, light.get()));
   EXPECT_EQ(boundFramebuffer(), 0u);
   EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 0);
   EXPECT_EQ(viewport[1], 0);
-  EXPECT_EQ(viewport[2], viewportWidth);
-  EXPECT_EQ(viewport[3], viewportHeight);
+  EXPECT_EQ(viewport[2], width());
+  EXPECT_EQ(viewport[3], height());
   GLfloat windowDepth = 0.0f;
-  glReadPixels(viewportWidth / 2, viewportHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &windowDepth);
+  glReadPixels(width() / 2, height() / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &windowDepth);
   EXPECT_FLOAT_EQ(windowDepth, 1.0f);
 
   const std::vector<float> cleared = shadowMapDepths();
@@ -233,7 +249,7 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   hovering->scale({2, 0.3f, 4});
   hovering->translate({7, 0.55f, 0});
 
-  renderShadowMap({ground.get(), floating.get(), hovering.get()});
+  renderer().renderShadowPass(frameOf({ground.get(), floating.get(), hovering.get()}, light.get()));
   OffscreenTarget target(kShot, kShot);
   target.clear(0, 0, 0);
   ground->draw();
@@ -283,6 +299,7 @@ TEST_F(RenderTargetsGLTest, MovingObjectSmearsAlongItsMotionStillOneStaysSharp) 
   const CardPair cards = playMovingAndStillCard({0.9f, 0.1f, 0.1f});
   EXPECT_EQ(drawnObjects, 2);
 
+  const int viewportWidth = width(), viewportHeight = height();
   std::vector<unsigned char> rgba(static_cast<size_t>(viewportWidth * viewportHeight * 4));
   glReadPixels(0, 0, viewportWidth, viewportHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // Along the row through a card's centre: how many pixels lie between the background and the
@@ -309,13 +326,14 @@ TEST_F(RenderTargetsGLTest, MotionTextureHoldsEachPixelsBlurVector) {
   glClearColor(0.3f, 0.6f, 0.9f, 1.0f);  // a clear colour the motion must not take on
   const CardPair cards = playMovingAndStillCard({0.1f, 0.9f, 0.1f});
 
-  const int width = sceneTextureWidth, height = sceneTextureHeight;
+  const int width = renderer().sceneTextureSize().x, height = renderer().sceneTextureSize().y;
   std::vector<float> motion(static_cast<size_t>(width * height * 2));
-  glActiveTexture(GL_TEXTURE0 + sceneMotionUnit);
-  glBindTexture(GL_TEXTURE_2D, sceneMotionTexture);
+  glActiveTexture(GL_TEXTURE0 + renderer().sceneMotionUnit());
+  glBindTexture(GL_TEXTURE_2D, renderer().sceneMotionTexture());
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, motion.data());
   std::vector<float> blurred(static_cast<size_t>(width * height * 4));
-  bindBlurredSceneTexture();
+  glActiveTexture(GL_TEXTURE0 + renderer().blurredSceneUnit());
+  glBindTexture(GL_TEXTURE_2D, renderer().blurredSceneTexture());
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, blurred.data());
   // Texel index of a world point (rows from the bottom, as the textures store them).
   auto texel = [&](glm::vec3 world) {
@@ -361,10 +379,10 @@ TEST_F(RenderTargetsGLTest, SkyFillsTheBackgroundAndShowsThroughFadingAndTranslu
   EXPECT_FALSE(farCard.isOpaqueFrom(camera_->getPosition()));
   EXPECT_FALSE(glassCard.isOpaqueFrom(camera_->getPosition()));
 
-  raceRenderingActive = true;
   glClearColor(0, 0, 0, 0);
   glEnable(GL_BLEND);
-  renderScreenPass(&sky, {&nearCard, &farCard, &glassCard});
+  renderer().renderScreenPass(frameOf({&nearCard, &farCard, &glassCard}));
+  const int viewportWidth = width(), viewportHeight = height();
   std::vector<unsigned char> rgba(static_cast<size_t>(viewportWidth * viewportHeight * 4));
   glReadPixels(0, 0, viewportWidth, viewportHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   camera_->skyBox = nullptr;
@@ -408,7 +426,6 @@ TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrN
   camera_->translate({0, 0, 20});
   auto block = cube(1, 1, 1);
   block->translate({0, 0, 40});  // behind the camera
-  raceRenderingActive = true;
   // The scene pass's program is the one that turns the transforms into motion.
   const GLuint program = block->motionShader->program;
   auto uploaded = [&] {
@@ -417,19 +434,19 @@ TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrN
     return value;
   };
 
-  renderRaceFrame(block.get(), nullptr, nullptr, nullptr, 0.02f);
+  renderer().render(frameOf({block.get()}, nullptr, 0.02f));
   EXPECT_EQ(drawnObjects, 0);
   const glm::mat4 culled = block->prevMVP;
   EXPECT_NE(culled, glm::mat4(1.0f));
 
   camera_->rotate(180.0f, {0, 1, 0});
-  renderRaceFrame(block.get(), nullptr, nullptr, nullptr, 0.02f);
+  renderer().render(frameOf({block.get()}, nullptr, 0.02f));
   EXPECT_EQ(drawnObjects, 1);
   EXPECT_EQ(uploaded(), culled);
 
   auto fresh = cube(1, 1, 1);
   fresh->translate({0, 0, 30});
-  renderRaceFrame(fresh.get(), nullptr, nullptr, nullptr, 0.02f);
+  renderer().render(frameOf({fresh.get()}, nullptr, 0.02f));
   EXPECT_EQ(uploaded(), glm::mat4(1.0f));
   const GLuint screen = block->screenShader->program;
   GLint blur = -1;

@@ -74,7 +74,7 @@ TEST_F(ShaderCacheGLTest, SamePairSharesOneProgramOtherOrderDoesNot) {
   EXPECT_NE(first->program, 0u);
   EXPECT_NE(first->vertexShader, 0u);
   EXPECT_NE(first->fragmentShader, 0u);
-  EXPECT_EQ(first->geometryShader, -1);
+  EXPECT_EQ(first->geometryShader.id(), 0u);
   EXPECT_EQ(getShader(v, f), first);
   EXPECT_EQ(shaderCache.at(v + "/" + f), first);
 
@@ -109,9 +109,9 @@ TEST_F(ShaderCacheGLTest, EmptyPathLeavesThatStageOut) {
 
   const std::string f = files.write("only.frag", kFrag);
   Shader three(v, f, "");
-  EXPECT_EQ(three.geometryShader, -1);
+  EXPECT_EQ(three.geometryShader.id(), 0u);
   Shader withGeometry(v, f, files.write("g.geo", kGeom));
-  EXPECT_GT(withGeometry.geometryShader, 0);
+  EXPECT_NE(withGeometry.geometryShader.id(), 0u);
   glGetProgramiv(withGeometry.program, GL_ATTACHED_SHADERS, &attached);
   EXPECT_EQ(attached, 3);
 }

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
+#include "app/MenuLayout.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "app/RaceGame.h"
@@ -60,9 +61,9 @@ TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
   EXPECT_EQ(menuRoot->getObjects()[2], pressText);
   EXPECT_EQ(menuRoot->getObjects()[3], titleText);
   const glm::vec3 cameraPosition(menuCamera->worldMatrix[3]);
-  EXPECT_EQ(cameraPosition, glm::vec3(0, 0, 50));
-  EXPECT_EQ(positionOf(titleText), glm::vec3(8.0f, -2.2f, 0.2f));
-  EXPECT_EQ(positionOf(pressText), glm::vec3(5.0f, 5.4f, 0.0f));
+  EXPECT_EQ(cameraPosition, glm::vec3(0, 0, menu::kCameraDistance));
+  EXPECT_EQ(positionOf(titleText), menu::kTitlePosition);
+  EXPECT_EQ(positionOf(pressText), menu::kPressTextPosition);
 }
 
 TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOnce) {
@@ -76,10 +77,10 @@ TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOn
   frame(0.01f);
   EXPECT_EQ(SoundSystem::musicChannel, jingle);
   EXPECT_TRUE(menuState.started);
-  EXPECT_NEAR(positionOf(pressText).z, 300.0f, 1e-3f);
+  EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
   input.keys.clear();
   frame(0.01f);
-  EXPECT_NEAR(positionOf(pressText).z, 300.0f, 1e-3f);
+  EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StartOnAPadStartsTheTitleAnimationAsSpaceDoes) {
@@ -91,7 +92,7 @@ TEST_F(TitleMenuGLTest, StartOnAPadStartsTheTitleAnimationAsSpaceDoes) {
   input.pads = {pad};
   frame(0.01f);
   EXPECT_TRUE(menuState.started);
-  EXPECT_NEAR(positionOf(pressText).z, 100.0f, 1e-3f);
+  EXPECT_NEAR(positionOf(pressText).z, menu::kPressTextHideStep, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
@@ -108,20 +109,20 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   }
   EXPECT_GE(waitFrames, 21);
   EXPECT_LE(waitFrames, 23);
-  EXPECT_EQ(positionOf(titleText), glm::vec3(8.0f, -2.2f, 0.2f));
+  EXPECT_EQ(positionOf(titleText), menu::kTitlePosition);
 
   // Tilt: the angle grows by 0.2 a frame while it is at most 0.5: three turns of 0.2, 0.4 and
   // 0.6 degrees about z, in place.
   for (int i = 0; i < 3; ++i) frame(0.1f);
   EXPECT_NEAR(menuState.tiltAngle, 0.6f, 1e-5f);
-  const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(8.0f, -2.2f, 0.2f)),
+  const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), menu::kTitlePosition),
                                        glm::radians(1.2f), glm::vec3(0, 0, 1));
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) EXPECT_NEAR(titleText->modelMatrix[c][r], tilted[c][r], 1e-4f);
 
   // Slide: steps of -0.5, -1.0 and -1.5 along x, growing each frame.
   for (int i = 0; i < 3; ++i) frame(0.1f);
-  EXPECT_NEAR(positionOf(titleText).x, 8.0f - 3.0f, 1e-4f);
+  EXPECT_NEAR(positionOf(titleText).x, menu::kTitlePosition.x - 3.0f, 1e-4f);
   EXPECT_TRUE(menuState.started);
 
   // Start: the race runs inside this frame (it ends on its first frame with no health left; its
@@ -146,8 +147,8 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   EXPECT_FALSE(menuState.started);
   EXPECT_EQ(menuState.waitTime, 0.0f);
   EXPECT_EQ(activeCamera, menuCamera);
-  EXPECT_EQ(titleText->modelMatrix, glm::translate(glm::mat4(1.0f), glm::vec3(8.0f, -2.2f, 0.2f)));
-  EXPECT_EQ(positionOf(pressText), glm::vec3(5.0f, 5.4f, 0.0f));
+  EXPECT_EQ(titleText->modelMatrix, glm::translate(glm::mat4(1.0f), menu::kTitlePosition));
+  EXPECT_EQ(positionOf(pressText), menu::kPressTextPosition);
   // Idle again: frames without Space change nothing.
   frame(0.1f);
   EXPECT_FALSE(menuState.started);

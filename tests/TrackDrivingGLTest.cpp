@@ -17,10 +17,10 @@
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "scene/SceneNode.h"
-#include "scene/WindWheel.h"
 #include "world/GameWorld.h"
 #include "world/Mapgenerator.h"
 #include "world/Portal.h"
+#include "world/WindWheel.h"
 
 namespace {
 

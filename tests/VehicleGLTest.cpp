@@ -16,6 +16,7 @@
 #include "PhysicsTestWorld.h"
 #include "RenderFixtures.h"
 #include "base/Input.h"
+#include "base/TypeTag.h"
 #include "base/Units.h"
 #include "physics/Props.h"
 #include "physics/Vehicle.h"
@@ -95,7 +96,7 @@ class VehicleGLTest : public physicstest::PhysicsWorldGLTest {
 };
 
 TEST_F(VehicleGLTest, IsBuiltWithTheChassisAndWheelsOfTheShip) {
-  EXPECT_EQ(vehicle->getTypeTag(), 1);
+  EXPECT_EQ(vehicle->getTypeTag(), TypeTag::Vehicle);
   EXPECT_EQ(vehicle->cameraMode, DetachedCamera);
   btRigidBody* body = vehicle->getChassisBody();
   EXPECT_EQ(body->getUserPointer(), static_cast<tavo::Scene::SceneObject*>(vehicle.get()));

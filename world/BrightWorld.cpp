@@ -1,6 +1,7 @@
 #include "world/BrightWorld.h"
 
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
@@ -12,11 +13,11 @@ BrightWorld::BrightWorld() : DefaultWorld("Textures/skyboxes/skybox_bluesky.png"
 void BrightWorld::buildStraight(SceneNode* node) {
   const btVector3 roadHalfExtents(track::kHalfRoadWidth, track::kRoadHalfThickness, track::kHalfPieceLength);
   street::addStreetObject(node, street::brightDrawable("Geometry/Street/StreetStraightNewPlane.obj"),
-                          new btBoxShape(roadHalfExtents), street::kSurfaceTag, true);
+                          new btBoxShape(roadHalfExtents), TypeTag::Street, true);
   for (const float side : {-1.0f, 1.0f}) {
-    ManagedPhysicsObject* wall = street::addStreetObject(
-        node, street::brightDrawable("Geometry/Street/StreetStraight_WallPlane.obj"), nullptr, street::kWallTag,
-        false);
+    ManagedPhysicsObject* wall =
+        street::addStreetObject(node, street::brightDrawable("Geometry/Street/StreetStraight_WallPlane.obj"),
+                                nullptr, TypeTag::SideWall, false);
     wall->translate(glm::vec3(side * track::kHalfRoadWidth, track::kWallLift, 0.0f));
   }
 }
@@ -37,7 +38,7 @@ void BrightWorld::buildBrightCurve(SceneNode* node, bool left) {
   street::addCurveBorder(node, nullptr, undrawnBorder);
   street::addCurveBorder(node, street::brightDrawable(borders), drawnBorderShape);
   street::addStreetObject(node, street::brightDrawable(road), street::makeCurveFloorShape(left),
-                          street::kSurfaceTag, true);
+                          TypeTag::Street, true);
 }
 
 int BrightWorld::getMusicStream() { return BrightWorldMusic; }

@@ -1,6 +1,7 @@
 #include "world/DefaultWorld.h"
 
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
@@ -16,12 +17,13 @@ const char* const kWallTexture = "Textures/Street/StreetStraight2.png";
 
 DefaultWorld::DefaultWorld() : DefaultWorld("Textures/skybox_big_moon.png") {}
 
-DefaultWorld::DefaultWorld(const std::string& skyTexture) {
-  skyBox = new tavo::Scene::TexturedMeshSceneObject(street::kSkyModel, glm::mat4(1.0f), street::kVertexShader,
-                                                    street::kSkyFragmentShader, skyTexture);
+DefaultWorld::DefaultWorld(const std::string& skyTexture)
+    : ownSky_(std::make_unique<tavo::Scene::TexturedMeshSceneObject>(
+          street::kSkyModel, glm::mat4(1.0f), street::kVertexShader, street::kSkyFragmentShader, skyTexture)) {
+  skyBox = ownSky_.get();
 }
 
-DefaultWorld::~DefaultWorld() { delete skyBox; }
+DefaultWorld::~DefaultWorld() = default;
 
 void DefaultWorld::buildStraight(SceneNode* node) { buildTexturedStraight(node, kRoadTexture, kWallTexture); }
 
@@ -35,11 +37,11 @@ void DefaultWorld::buildTexturedStraight(SceneNode* node, const std::string& roa
                                          const std::string& wallTexture) {
   const btVector3 roadHalfExtents(track::kHalfRoadWidth, track::kRoadHalfThickness, track::kHalfPieceLength);
   street::addStreetObject(node, street::texturedDrawable("Geometry/Street/StreetStraightNew.obj", roadTexture),
-                          new btBoxShape(roadHalfExtents), street::kSurfaceTag, true);
+                          new btBoxShape(roadHalfExtents), TypeTag::Street, true);
   for (const float side : {-1.0f, 1.0f}) {
     ManagedPhysicsObject* wall = street::addStreetObject(
         node, street::texturedDrawable("Geometry/Street/StreetStraight_Wall.obj", wallTexture), nullptr,
-        street::kWallTag, false);
+        TypeTag::SideWall, false);
     wall->translate(glm::vec3(side * track::kHalfRoadWidth, track::kWallLift, 0.0f));
   }
 }
@@ -53,15 +55,12 @@ void DefaultWorld::buildTexturedCurve(SceneNode* node, bool left, const std::str
   const std::string secondBorder = left ? "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj"
                                         : "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj";
   street::addStreetObject(node, street::texturedDrawable(road, roadTexture), street::makeCurveFloorShape(left),
-                          street::kSurfaceTag, true);
+                          TypeTag::Street, true);
   street::addCurveBorder(node, street::texturedDrawable(firstBorder, borderTexture), firstBorder);
   street::addCurveBorder(node, street::texturedDrawable(secondBorder, borderTexture), secondBorder);
 }
 
-void DefaultWorld::setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) {
-  if (sky != skyBox) delete skyBox;
-  skyBox = sky;
-}
+void DefaultWorld::setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) { skyBox = sky; }
 
 tavo::Scene::TexturedMeshSceneObject* DefaultWorld::getSkyBox() { return skyBox; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The default world: textured road and walls under a moonlit sky. Also the base of the bright
 // and hell worlds, which share its sky-box accessors and destructor.
+#include <memory>
 #include <string>
 
 #include "world/GameWorld.h"
@@ -17,7 +18,8 @@ class DefaultWorld : public GameWorld {
   // Road on the six-box floor, then the two borders colliding with their exact triangles.
   void buildCurveLeft(SceneNode* node) override;
   void buildCurveRight(SceneNode* node) override;
-  // The world owns its sky: a new one replaces and deletes the one it had.
+  // Only stores `sky` as the one drawn from now on: it stays its maker's. The sky the world made
+  // itself lives as long as the world, so a camera still holding it never holds a freed object.
   void setSkyBox(tavo::Scene::TexturedMeshSceneObject* sky) override;
   tavo::Scene::TexturedMeshSceneObject* getSkyBox() override;
   // DefaultWorldMusic.
@@ -25,7 +27,7 @@ class DefaultWorld : public GameWorld {
   // 1.
   int getWorldId() override;
 
-  // Drawn as the sky while this world is current; made by the world, deleted with it.
+  // Drawn as the sky while this world is current: the world's own unless setSkyBox gave another.
   tavo::Scene::TexturedMeshSceneObject* skyBox = nullptr;
 
  protected:
@@ -37,4 +39,8 @@ class DefaultWorld : public GameWorld {
   void buildTexturedStraight(SceneNode* node, const std::string& roadTexture, const std::string& wallTexture);
   void buildTexturedCurve(SceneNode* node, bool left, const std::string& roadTexture,
                           const std::string& borderTexture);
+
+ private:
+  // The sky the world made; deleted with the world.
+  std::unique_ptr<tavo::Scene::TexturedMeshSceneObject> ownSky_;
 };

@@ -5,24 +5,18 @@
 
 #include <glm/glm.hpp>
 
+#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/Props.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
-#include "scene/SimpleRotationFan.h"
-#include "scene/WindWheel.h"
 #include "world/GameWorld.h"
 #include "world/Portal.h"
+#include "world/SimpleRotationFan.h"
 #include "world/TrackMeasures.h"
+#include "world/WindWheel.h"
 
 namespace {
-
-// Type tags of what the generator places.
-constexpr int kPlankTag = 3;
-constexpr int kHealthTag = 5;
-constexpr int kApeTag = 11;
-constexpr int kBoostTag = 15;
-constexpr int kBackWallTag = 16;
 
 constexpr int kPiecesBetweenPortals = 10;
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
@@ -206,21 +200,21 @@ SceneNode* Mapgenerator::createObstacle(bool empty, bool allowPlank) {
     case 0:
     case 1:
       object = new PhysicsApe(glm::vec3(0.0f, 15.0f, 0.0f));
-      object->setTypeTag(kApeTag);
+      object->setTypeTag(TypeTag::Ape);
       break;
     case 2:
       object = new TexturedCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f));
-      object->setTypeTag(kHealthTag);
+      object->setTypeTag(TypeTag::HealthCube);
       break;
     case 3:
       object = new ColoredCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost);
-      object->setTypeTag(kBoostTag);
+      object->setTypeTag(TypeTag::BoostCube);
       break;
     default:
       object = new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static);
       object->rotate(-3.0f, glm::vec3(1.0f, 0.0f, 0.0f));
       object->offsetDrawable(glm::vec3(0.0f, -1.0f, 0.0f));
-      object->setTypeTag(kPlankTag);
+      object->setTypeTag(TypeTag::RampPlank);
       break;
   }
   node->addPhysicsObject(object);
@@ -233,7 +227,7 @@ ManagedPhysicsObject* Mapgenerator::createBackWall() {
                                                             "Shader/vbo_vao.frag", "Textures/Street/StreetStraight2.png");
   auto* wall = new ManagedPhysicsObject(glm::vec3(0.0f), drawable, Static, nullptr);
   wall->translate(glm::vec3(0.0f, 3.0f, 0.0f));
-  wall->setTypeTag(kBackWallTag);
+  wall->setTypeTag(TypeTag::BackWall);
   wall->removeFromWorld();
   return wall;
 }

@@ -34,8 +34,8 @@ class Mapgenerator {
   // An obstacle node: a fan 15 up when `empty`, else an ape, a health cube, a boost cube or
   // (only when `allowPlank`) a red ramp plank. Always draws its kind first.
   SceneNode* createObstacle(bool empty, bool allowPlank);
-  // The wall that closes a piece behind the vehicle: a static body tagged 16, lifted by 3, taken
-  // out of the world (and hidden) until the race puts it back.
+  // The wall that closes a piece behind the vehicle: a static body tagged TypeTag::BackWall,
+  // lifted by 3, taken out of the world (and hidden) until the race puts it back.
   ManagedPhysicsObject* createBackWall();
 
   int64_t positionZ;  // anchor of the next piece

@@ -1,6 +1,7 @@
 #include "world/Portal.h"
 
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/GhostTrigger.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-// The type tag the vehicle carries.
-constexpr int kVehicleTag = 1;
 // Degrees per second.
 constexpr float kSpinRate = 90.0f;
 
@@ -19,7 +18,7 @@ Portal::Portal() : SceneNode(glm::mat4(1.0f)) {
   auto* ring = new tavo::Scene::TexturedMeshSceneObject("Geometry/portal.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
                                                         "Shader/portalShader.frag", "Textures/portal.png");
   trigger = new ManagedGhostTrigger(glm::vec3(0.0f), ring, new btBoxShape(btVector3(70.0f, 70.0f, 3.0f)));
-  trigger->setTagTrigger(kVehicleTag, [this](tavo::Scene::SceneObject* other) { onTrigger(other); });
+  trigger->setTagTrigger(TypeTag::Vehicle, [this](tavo::Scene::SceneObject* other) { onTrigger(other); });
   addPhysicsObject(trigger);
 
   auto* totemPole = new tavo::Scene::TexturedMeshSceneObject(

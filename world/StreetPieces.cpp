@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/FatalError.h"
+#include "base/TypeTag.h"
 #include "base/Units.h"
 #include "physics/PhysicsObject.h"
 #include "render/Mesh.h"
@@ -48,7 +49,7 @@ tavo::Scene::ColoredMeshSceneObject* brightDrawable(const std::string& model) {
 }
 
 ManagedPhysicsObject* addStreetObject(SceneNode* node, tavo::Scene::MeshSceneObject* drawable,
-                                      btCollisionShape* shape, int tag, bool lowerDrawable) {
+                                      btCollisionShape* shape, TypeTag::Value tag, bool lowerDrawable) {
   auto* object = new ManagedPhysicsObject(glm::vec3(0.0f), drawable, Static, shape);
   if (lowerDrawable) object->offsetDrawable(glm::vec3(0.0f, -track::kStreetDrawableDrop, 0.0f));
   object->setTypeTag(tag);
@@ -67,7 +68,7 @@ btBvhTriangleMeshShape* streetTriangleShape(const std::string& model) {
 ManagedPhysicsObject* addCurveBorder(SceneNode* node, tavo::Scene::MeshSceneObject* drawable,
                                      const std::string& shapeModel) {
   btBvhTriangleMeshShape* shape = streetTriangleShape(shapeModel);
-  ManagedPhysicsObject* object = addStreetObject(node, drawable, shape, kSurfaceTag, true);
+  ManagedPhysicsObject* object = addStreetObject(node, drawable, shape, TypeTag::Street, true);
   object->shapeBorrowed = true;
   return object;
 }

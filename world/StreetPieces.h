@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/TypeTag.h"
+
 class SceneNode;
 class ManagedPhysicsObject;
 namespace tavo {
@@ -16,11 +18,6 @@ class TexturedMeshSceneObject;
 }  // namespace tavo
 
 namespace street {
-
-// Type tags of the street: road surfaces and curve borders (never reported in contacts), and
-// the side walls of a straight.
-constexpr int kSurfaceTag = 3;
-constexpr int kWallTag = 4;
 
 // A curve's road collides as six 2-thick boxes along the bend (the track measures); `left`
 // builds the mirror image of the right curve's floor. Every call makes a new compound with new
@@ -41,7 +38,7 @@ tavo::Scene::ColoredMeshSceneObject* brightDrawable(const std::string& model);
 // drawable's convex hull, borrowed from its mesh); the drawable is lowered by the street's
 // drawable drop when `lowerDrawable`; tagged and attached to `node` as a physics object.
 ManagedPhysicsObject* addStreetObject(SceneNode* node, tavo::Scene::MeshSceneObject* drawable,
-                                      btCollisionShape* shape, int tag, bool lowerDrawable);
+                                      btCollisionShape* shape, TypeTag::Value tag, bool lowerDrawable);
 
 // A curve border: a surface body colliding with the exact triangles of `shapeModel` (borrowed
 // from its mesh, which is loaded but not drawn unless it is also the drawable's), lowered,

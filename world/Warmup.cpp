@@ -6,11 +6,11 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Props.h"
 #include "scene/SceneNode.h"
-#include "scene/SimpleRotationFan.h"
-#include "scene/WindWheel.h"
 #include "world/GameWorld.h"
 #include "world/Mapgenerator.h"
 #include "world/Portal.h"
+#include "world/SimpleRotationFan.h"
+#include "world/WindWheel.h"
 
 void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt) {
   PhysicsWorld* const previousPhysicsWorld = currentPhysicsWorld;

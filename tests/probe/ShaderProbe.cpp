@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   glGetError();
 
   Shader* shader = argc == 3 ? new Shader(argv[1], argv[2]) : new Shader(argv[1], argv[2], argv[3]);
-  std::printf("linked %u\n", shader->program);
+  std::printf("linked %u\n", shader->program.id());
   delete shader;
   glfwTerminate();
   return 0;

@@ -17,6 +17,7 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
+#include "render/GlObject.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
@@ -98,14 +99,14 @@ int main(int argc, char** argv) {
   glewExperimental = GL_TRUE;
   if (glewInit() != GLEW_OK) return 5;
   glGetError();
-  GLuint framebuffer = 0, colour = 0, depth = 0;
-  glGenFramebuffers(1, &framebuffer);
+  {
+  GlFramebuffer framebuffer = GlFramebuffer::create();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glGenRenderbuffers(1, &colour);
+  GlRenderbuffer colour = GlRenderbuffer::create();
   glBindRenderbuffer(GL_RENDERBUFFER, colour);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  glGenRenderbuffers(1, &depth);
+  GlRenderbuffer depth = GlRenderbuffer::create();
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
@@ -201,9 +202,7 @@ int main(int argc, char** argv) {
     delete physics;
     currentPhysicsWorld = nullptr;
   }
-  glDeleteRenderbuffers(1, &colour);
-  glDeleteRenderbuffers(1, &depth);
-  glDeleteFramebuffers(1, &framebuffer);
+  }
   glfwTerminate();
   return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A fan of four green bars that turns by itself at 90 degrees per second about z. Its blades
-// are static SimpleCube bodies tagged 10 (a blade hit in the race's rules), held as the node's
-// physics objects, so the turn moves them in world space about the node's world position. The
-// fan node itself is never translated: its parents place it.
+// are static SimpleCube bodies tagged TypeTag::FanBlade (a blade hit in the race's rules), held
+// as the node's physics objects, so the turn moves them in world space about the node's world
+// position. The fan node itself is never translated: its parents place it.
 #include "scene/SceneNode.h"
 
 class SimpleRotationFan : public SceneNode {

@@ -1,5 +1,6 @@
-#include "scene/SimpleRotationFan.h"
+#include "world/SimpleRotationFan.h"
 
+#include "base/TypeTag.h"
 #include "physics/Props.h"
 
 namespace {
@@ -18,7 +19,6 @@ const Blade kBlades[] = {
     {{0.0f, -10.0f, 0.0f}, {5.0f, 0.5f, 0.5f}, 90.0f, {1.0f, 0.0f, 0.0f}},
 };
 
-constexpr int kBladeTag = 10;
 const glm::vec3 kGreen(0.0f, 1.0f, 0.0f);
 
 }  // namespace
@@ -27,7 +27,7 @@ SimpleRotationFan::SimpleRotationFan() : SceneNode(glm::mat4(1.0f)) {
   for (const Blade& b : kBlades) {
     auto* blade = new SimpleCube(b.position, b.halfExtents, kGreen);
     if (b.turnDegrees != 0.0f) blade->rotate(b.turnDegrees, b.turnAxis);
-    blade->setTypeTag(kBladeTag);
+    blade->setTypeTag(TypeTag::FanBlade);
     addPhysicsObject(blade);
   }
 }

@@ -1,4 +1,4 @@
-#include "scene/WindWheel.h"
+#include "world/WindWheel.h"
 
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"

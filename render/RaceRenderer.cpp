@@ -1,0 +1,363 @@
+#include "render/RaceRenderer.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/MeshSceneObject.h"
+#include "render/SceneObject.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
+
+namespace {
+
+std::unique_ptr<RaceRenderer> theRenderer;
+
+// Wall-clock and process CPU time, in milliseconds, once the GL has finished what it was given.
+struct PassClock {
+  double wall = 0.0, cpu = 0.0;
+  static PassClock now() {
+    glFinish();
+    timespec cpuTime{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuTime);
+    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+    return {std::chrono::duration<double, std::milli>(wall).count(),
+            cpuTime.tv_sec * 1e3 + cpuTime.tv_nsec * 1e-6};
+  }
+};
+
+// A texture of `size` on `unit`, clamped at the edges, with `filter` both ways.
+GlTexture makeTexture(int unit, glm::ivec2 size, GLint internalFormat, GLenum format, GLenum filter) {
+  GlTexture texture = GlTexture::create();
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, size.x, size.y, 0, format, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+// Draws with the polygon mode set to fill, and puts the caller's mode back: a pass that covers
+// its whole target with one triangle must fill it even while the scene is drawn as lines.
+class FilledPolygons {
+ public:
+  FilledPolygons() {
+    glGetIntegerv(GL_POLYGON_MODE, mode_);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  }
+  ~FilledPolygons() { glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(mode_[0])); }
+  FilledPolygons(const FilledPolygons&) = delete;
+  FilledPolygons& operator=(const FilledPolygons&) = delete;
+
+ private:
+  GLint mode_[2] = {GL_FILL, GL_FILL};
+};
+
+}  // namespace
+
+glm::ivec2 sceneTextureSizeFor(int width, int height) {
+  if (width <= 0 || height <= 0) return {kSceneTextureSize, kSceneTextureSize};
+  const auto shortSide = [](int shorter, int longer) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(kSceneTextureSize) * shorter / longer)));
+  };
+  if (width >= height) return {kSceneTextureSize, shortSide(height, width)};
+  return {shortSide(width, height), kSceneTextureSize};
+}
+
+void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects) {
+  for (tavo::Scene::SceneObject* object : objects)
+    if (object != nullptr) object->draw();
+}
+
+RaceRenderer::RaceRenderer(int width, int height, RenderQuality quality)
+    : width_(std::max(1, width)), height_(std::max(1, height)), quality_(quality) {
+  sceneDepthUnit_ = reserveTextureUnit();
+  sceneColorUnit_ = reserveTextureUnit();
+  sceneMotionUnit_ = reserveTextureUnit();
+  blurredSceneUnit_ = reserveTextureUnit();
+  shadowMapUnit_ = reserveTextureUnit();
+  sceneTextureUnit = sceneColorUnit_;
+  shadowMapUnits[0] = shadowMapUnit_;
+
+  // The units are fixed from here on, so the samplers are set once.
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  blurProgram_ = std::make_unique<Shader>("Shader/fullScreenTriangle.vert", "Shader/sceneBlur.frag");
+  glUseProgram(blurProgram_->program);
+  glUniform1i(glGetUniformLocation(blurProgram_->program, "sceneTexture"), sceneColorUnit_);
+  glUniform1i(glGetUniformLocation(blurProgram_->program, "motionTexture"), sceneMotionUnit_);
+  glUseProgram(static_cast<GLuint>(program));
+  blurVertexArray_ = GlVertexArray::create();
+
+  makeTargets();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+}
+
+RaceRenderer::~RaceRenderer() {
+  if (activeRenderPass == &pass_) activeRenderPass = nullptr;
+}
+
+void RaceRenderer::rebuild(int width, int height, RenderQuality quality) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_ && quality == quality_) return;
+  width_ = width;
+  height_ = height;
+  quality_ = quality;
+  releaseTargets();
+  makeTargets();
+}
+
+void RaceRenderer::releaseTargets() {
+  shadowFramebuffer_.reset();
+  shadowMap_.reset();
+  sceneFramebuffer_.reset();
+  sceneDepth_.reset();
+  sceneColor_.reset();
+  sceneMotion_.reset();
+  blurredFramebuffer_.reset();
+  blurredScene_.reset();
+  // Made again at the new size by the next boosting draw.
+  for (PlumeTargets::Target* target : {&plume_.fine, &plume_.coarse}) {
+    target->texture.reset();
+    target->width = target->height = 0;
+  }
+  sceneSize_ = glm::ivec2(0, 0);
+}
+
+void RaceRenderer::makeTargets() {
+  viewportWidth = width_;
+  viewportHeight = height_;
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+
+  if (hasMotionBlur()) {
+    sceneSize_ = sceneTextureSizeFor(width_, height_);
+    sceneFramebuffer_ = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    sceneDepth_ = makeTexture(sceneDepthUnit_, sceneSize_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+    sceneColor_ = makeTexture(sceneColorUnit_, sceneSize_, GL_RGBA, GL_RGBA, GL_LINEAR);
+    // Minified reads stay sharp; the blur reads between texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    sceneMotion_ = makeTexture(sceneMotionUnit_, sceneSize_, GL_RG16F, GL_RG, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, sceneMotion_, 0);
+    const GLenum sceneBuffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, sceneBuffers);
+
+    blurredScene_ = makeTexture(blurredSceneUnit_, sceneSize_, GL_RGBA, GL_RGBA, GL_LINEAR);
+    blurredFramebuffer_ = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, blurredFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurredScene_, 0);
+    // Nothing moved yet: the first screen pass before any blur pass mixes in nothing.
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, none);
+  }
+
+  if (hasShadowMap()) {
+    shadowFramebuffer_ = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    shadowMap_ = GlTexture::create();
+    // Stays bound on its unit for the renderer's life.
+    glActiveTexture(GL_TEXTURE0 + shadowMapUnit_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LESS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+int RaceRenderer::drawnObjects() const { return ::drawnObjects; }
+
+void RaceRenderer::beginPass(PassKind kind, const FrameDescription& frame) {
+  const bool shadowed = frame.light != nullptr && hasShadowMap();
+  pass_ = describePass(kind, *frame.camera, frame.light, shadowMapUnit_, frame.frameTime);
+  pass_.shadows = shadowed;
+  pass_.culling = frame.culling;
+  if (kind == PassKind::Screen && hasMotionBlur()) {
+    pass_.motionBlur = true;
+    pass_.blurredSceneTexture = blurredScene_;
+    pass_.blurredSceneUnit = blurredSceneUnit_;
+    pass_.screenSize = glm::vec2(static_cast<float>(width_), static_cast<float>(height_));
+  }
+  shadowPassActive = kind == PassKind::Shadow;
+  sceneTexturePass = kind == PassKind::SceneTexture;
+  activeRenderPass = &pass_;
+}
+
+void RaceRenderer::endPass() {
+  activeRenderPass = nullptr;
+  pass_.skyOrder = SkyOrder::All;
+  shadowPassActive = false;
+  sceneTexturePass = false;
+}
+
+void RaceRenderer::render(const FrameDescription& frame) {
+  lights[0] = frame.light;
+  lastFrameTime = frame.frameTime;
+  ::drawnObjects = 0;
+
+  PassClock clock = timePasses ? PassClock::now() : PassClock{};
+  // Records the time since `clock` into `wall` and `cpu` and restarts it, while timing.
+  auto lap = [this, &clock](double& wall, double& cpu) {
+    if (!timePasses) return;
+    const PassClock end = PassClock::now();
+    wall = end.wall - clock.wall;
+    cpu = end.cpu - clock.cpu;
+    clock = end;
+  };
+  renderShadowPass(frame);
+  lap(passTimes.shadowMs, passTimes.shadowCpuMs);
+  renderScenePass(frame);
+  lap(passTimes.sceneMs, passTimes.sceneCpuMs);
+  renderScreenPass(frame);
+  lap(passTimes.screenMs, passTimes.screenCpuMs);
+  renderParticles(frame);
+  lap(passTimes.particlesMs, passTimes.particlesCpuMs);
+}
+
+void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
+  if (hasShadowMap() && frame.light != nullptr) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+    currentLightIndex = 0;
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // One slope's worth of offset covers the rounding of depths within a texel; the lookup itself
+    // follows each surface's slope across its filter taps, so a larger offset would only lift the
+    // shadows of low objects (the hovering ship's) off the ground.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 0.0f);
+    beginPass(PassKind::Shadow, frame);
+    drawObjects(frame.objects);
+    endPass();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glViewport(0, 0, width_, height_);
+}
+
+// The objects opaque all over first, then the sky on the far plane, so that it is shaded only
+// where they left the background free, then the objects that fade into the sky (or are
+// translucent), blended over it. Drawing the sky first under everything costs a software
+// rasteriser a sky pixel under every object pixel.
+void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
+  if (frame.sky == nullptr) {
+    drawObjects(frame.objects);
+    return;
+  }
+  // Nothing drawn before the blended band shows what lies behind it, so blending (the race's
+  // transparency switch) would only cost a read of every pixel.
+  const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+  glDisable(GL_BLEND);
+  pass_.skyOrder = SkyOrder::BeforeSky;
+  drawObjects(frame.objects);
+
+  pass_.skyOrder = SkyOrder::All;
+  glDepthFunc(GL_LEQUAL);
+  glDepthRange(1.0, 1.0);
+  glDepthMask(GL_FALSE);
+  frame.sky->draw();
+  glDepthMask(GL_TRUE);
+  glDepthRange(0.0, 1.0);
+  glDepthFunc(GL_LESS);
+
+  if (blending) glEnable(GL_BLEND);
+  pass_.skyOrder = SkyOrder::OverSky;
+  drawObjects(frame.objects);
+  pass_.skyOrder = SkyOrder::All;
+}
+
+void RaceRenderer::renderScenePass(const FrameDescription& frame) {
+  if (!hasMotionBlur()) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
+  glViewport(0, 0, sceneSize_.x, sceneSize_.y);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const GLfloat still[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glClearBufferfv(GL_COLOR, 1, still);
+  beginPass(PassKind::SceneTexture, frame);
+  drawObjectsAndSky(frame);
+  endPass();
+  renderBlurPass();
+}
+
+void RaceRenderer::renderBlurPass() {
+  if (!hasMotionBlur()) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blurredFramebuffer_);
+  glViewport(0, 0, sceneSize_.x, sceneSize_.y);
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+
+  glUseProgram(blurProgram_->program);
+  glActiveTexture(GL_TEXTURE0 + sceneColorUnit_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glActiveTexture(GL_TEXTURE0 + sceneMotionUnit_);
+  glBindTexture(GL_TEXTURE_2D, sceneMotion_);
+  glBindVertexArray(blurVertexArray_);
+  {
+    const FilledPolygons filled;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glBindVertexArray(0);
+
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  if (blending) glEnable(GL_BLEND);
+}
+
+void RaceRenderer::renderScreenPass(const FrameDescription& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  beginPass(PassKind::Screen, frame);
+  drawObjectsAndSky(frame);
+  endPass();
+}
+
+void RaceRenderer::renderParticles(const FrameDescription& frame) {
+  if (frame.particles == nullptr) return;
+  ParticleView view;
+  view.projection = frame.camera->getProjectionMatrix();
+  view.viewProjection = view.projection * frame.camera->getViewMatrix();
+  view.cameraPosition = frame.camera->getPosition();
+  view.frameTime = frame.frameTime;
+  view.idleOnly = quality_ == RenderQuality::Low;
+  glDisable(GL_DEPTH_TEST);
+  frame.particles->draw(view, &plume_);
+  glEnable(GL_DEPTH_TEST);
+}
+
+RaceRenderer* raceRenderer() { return theRenderer.get(); }
+
+void setupRenderTargets(int width, int height, RenderQuality quality) {
+  releaseRenderTargets();
+  shadowPassActive = false;
+  currentLightIndex = 0;
+  for (Light*& light : lights) light = nullptr;
+  theRenderer = std::make_unique<RaceRenderer>(width, height, quality);
+}
+
+void setupRenderTargets() {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  setupRenderTargets(viewport[2], viewport[3]);
+}
+
+void releaseRenderTargets() { theRenderer.reset(); }

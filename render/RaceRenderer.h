@@ -1,0 +1,205 @@
+#pragma once
+// The race's picture: one object that owns every render target a race frame draws through (the
+// shadow map; the scene target with its colour, motion and depth; the blurred scene; the boost
+// plume's off-screen targets) and the blur pass's program, and draws a frame from a plain
+// description of it: the shadow pass, the scene-texture pass with the blur pass, the screen
+// pass (culled, counted, motion-blurred) and the boost particles over everything.
+//
+// The targets are sized from the framebuffer the picture goes to (glfwGetFramebufferSize, not
+// the window's size in screen coordinates) and from the chosen RenderQuality; rebuild remakes
+// them when either changes. The renderer reserves its texture units once, at construction, so a
+// rebuild never moves them.
+//
+// Everything a pass reads comes from the FrameDescription handed to render. The render-state
+// globals that the scene objects' design names (lights, lastFrameTime, shadowPassActive,
+// sceneTexturePass, drawnObjects, shadowMapUnits, sceneTextureUnit, viewportWidth and
+// viewportHeight) are written here only, as mirrors of the frame and of the targets, for the
+// code that reads them outside a race frame (the overlay's object count, draws made outside
+// a pass). Main thread only, with the game's context current.
+#include <GL/glew.h>
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "render/BoostParticle.h"
+#include "render/GlObject.h"
+#include "render/RenderPass.h"
+
+class Camera;
+class Light;
+struct Shader;
+namespace tavo {
+namespace Scene {
+class SceneObject;
+}
+}  // namespace tavo
+
+// How much of the race picture is drawn. High is the full picture; Medium keeps the shadows and
+// the boost plume but drops motion blur (no scene-texture or blur pass); Low also drops the
+// shadow map and shows the exhaust as its thin idle trail even while boosting.
+enum class RenderQuality { Low, Medium, High };
+
+// What one race frame shows, handed to RaceRenderer::render. A plain value: the renderer keeps
+// no pointer from it past the call.
+struct FrameDescription {
+  // The camera of every lit pass and of the particles; must be set.
+  Camera* camera = nullptr;
+  // Drawn on the far plane behind the objects; may be null.
+  tavo::Scene::SceneObject* sky = nullptr;
+  // The light whose shadow map the lit passes read; null draws without light and shadows.
+  Light* light = nullptr;
+  // What the passes draw, in this order (each through its own draw(), which recurses); null
+  // entries are skipped.
+  std::vector<tavo::Scene::SceneObject*> objects;
+  // Drawn last with the depth test off; may be null.
+  BoostParticle* particles = nullptr;
+  // This frame's time in seconds: the blur's and the particles' step.
+  float frameTime = 0.0f;
+  // Whether the screen pass skips objects outside the camera's view volume.
+  bool culling = true;
+};
+
+// What each pass of the last frame cost while RaceRenderer::timePasses was set, in
+// milliseconds: wall-clock time, and the CPU time of the whole process (the software
+// rasteriser's threads included), which a machine busy with other work disturbs far less.
+struct RacePassTimes {
+  double shadowMs = 0.0, sceneMs = 0.0, screenMs = 0.0, particlesMs = 0.0;
+  double shadowCpuMs = 0.0, sceneCpuMs = 0.0, screenCpuMs = 0.0, particlesCpuMs = 0.0;
+};
+
+// Edge length of the square shadow map, in texels. With the race's light projection a texel
+// covers 0.31 (1280 wide) to 0.47 (1920 wide) world units. Twice the size draws the hull's
+// shadow on the wings with a cleaner edge but makes the shadow pass about three times dearer.
+constexpr int kShadowMapSize = 1024;
+// Long side of the scene texture, in texels, whatever the window size; the short side follows
+// the picture's shape, so a texel covers a square of the picture (2.9 pixels a side at
+// 1280 x 720). Only moving surfaces show it, blurred along their motion, and the scene pass and
+// the blur pass cost a software rasteriser by the pixel.
+constexpr int kSceneTextureSize = 448;
+// The scene texture's size for a picture of `width` x `height` pixels: kSceneTextureSize along
+// the long side, the short side in the picture's proportion (square when a side is not
+// positive).
+glm::ivec2 sceneTextureSizeFor(int width, int height);
+
+// Calls draw() on each object in order; null entries are skipped.
+void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects);
+
+class RaceRenderer {
+ public:
+  // Reserves the texture units (scene depth, scene colour, motion, blurred scene, shadow map, in
+  // that order), builds the blur program and the targets for a framebuffer of `width` x
+  // `height` pixels at `quality`, and switches blending on (source alpha, one minus source
+  // alpha).
+  RaceRenderer(int width, int height, RenderQuality quality = RenderQuality::High);
+  ~RaceRenderer();
+  RaceRenderer(const RaceRenderer&) = delete;
+  RaceRenderer& operator=(const RaceRenderer&) = delete;
+
+  // Remakes the targets for a framebuffer of `width` x `height` at `quality`; nothing happens
+  // when neither changed. Sides below 1 count as 1. The units stay as they are.
+  void rebuild(int width, int height, RenderQuality quality);
+  // rebuild at the current quality.
+  void resize(int width, int height) { rebuild(width, height, quality_); }
+
+  // The whole race frame: publishes the frame's mirrors (lights[0], lastFrameTime, drawnObjects
+  // from 0), then the shadow pass, the scene-texture and blur passes, the screen pass and the
+  // particles, as the quality allows. Leaves framebuffer 0 bound with the picture's viewport and
+  // the depth test on.
+  void render(const FrameDescription& frame);
+
+  // The passes one by one, in the order render runs them.
+  // The depth of the frame's objects from its light into the shadow map (cleared first), with
+  // a polygon offset against self-shadowing. Afterwards framebuffer 0 is bound with its depth
+  // cleared, polygon offset is off and the viewport covers the picture. Nothing is drawn
+  // without a shadow map or a light.
+  void renderShadowPass(const FrameDescription& frame);
+  // Into the scene target at its own size, colour, motion and depth cleared, the objects opaque
+  // all over, then the sky on the far plane where they left it free, then the objects that fade
+  // or are translucent, blended over it; nothing is culled, counted or blurred. Then the blur
+  // pass. Nothing without motion blur.
+  void renderScenePass(const FrameDescription& frame);
+  // The blurred scene from the scene colour and motion: one triangle over the whole target,
+  // without depth test or blending, always filled (whatever the polygon mode).
+  void renderBlurPass();
+  // Into framebuffer 0 at the picture's size, colour and depth cleared, the objects and the sky
+  // in the scene pass's order, culled, counted and (with motion blur) mixed with the blurred
+  // scene.
+  void renderScreenPass(const FrameDescription& frame);
+  // The boost particles, depth test off, through the plume targets.
+  void renderParticles(const FrameDescription& frame);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  RenderQuality quality() const { return quality_; }
+  bool hasShadowMap() const { return quality_ != RenderQuality::Low; }
+  bool hasMotionBlur() const { return quality_ == RenderQuality::High; }
+  // The scene target's size in texels (that of the blurred scene too); 0 x 0 without blur.
+  glm::ivec2 sceneTextureSize() const { return sceneSize_; }
+
+  // Targets and their units, for tests and tools that read them back. A target the quality
+  // leaves out is 0.
+  GLuint shadowMapTexture() const { return shadowMap_; }
+  int shadowMapUnit() const { return shadowMapUnit_; }
+  GLuint sceneColorTexture() const { return sceneColor_; }
+  int sceneColorUnit() const { return sceneColorUnit_; }
+  GLuint sceneDepthTexture() const { return sceneDepth_; }
+  int sceneDepthUnit() const { return sceneDepthUnit_; }
+  GLuint sceneMotionTexture() const { return sceneMotion_; }
+  int sceneMotionUnit() const { return sceneMotionUnit_; }
+  GLuint blurredSceneTexture() const { return blurredScene_; }
+  int blurredSceneUnit() const { return blurredSceneUnit_; }
+  const PlumeTargets& plumeTargets() const { return plume_; }
+
+  // Objects the last frame's screen pass drew.
+  int drawnObjects() const;
+
+  // When set (the bench's --passes), every frame waits for each pass to finish before the next
+  // starts and records the times in passTimes; the waits make the frame slower.
+  bool timePasses = false;
+  RacePassTimes passTimes;
+
+ private:
+  void makeTargets();
+  void releaseTargets();
+  // Describes a pass of `kind` for `frame` and makes it the pass of every draw until endPass.
+  void beginPass(PassKind kind, const FrameDescription& frame);
+  void endPass();
+  void drawObjectsAndSky(const FrameDescription& frame);
+
+  int width_ = 0, height_ = 0;
+  RenderQuality quality_ = RenderQuality::High;
+  glm::ivec2 sceneSize_{0, 0};
+
+  int sceneDepthUnit_ = 0, sceneColorUnit_ = 0, sceneMotionUnit_ = 0, blurredSceneUnit_ = 0,
+      shadowMapUnit_ = 0;
+
+  GlFramebuffer shadowFramebuffer_;
+  GlTexture shadowMap_;
+  GlFramebuffer sceneFramebuffer_;
+  GlTexture sceneDepth_, sceneColor_, sceneMotion_;
+  GlFramebuffer blurredFramebuffer_;
+  GlTexture blurredScene_;
+  std::unique_ptr<Shader> blurProgram_;
+  // The empty vertex array the blur's one triangle is drawn with (the vertex stage makes the
+  // corners from their index).
+  GlVertexArray blurVertexArray_;
+  PlumeTargets plume_;
+
+  // The record behind activeRenderPass while one of this renderer's passes draws.
+  RenderPass pass_;
+};
+
+// The renderer of the game's one window, built by setupRenderTargets; null before it and after
+// releaseRenderTargets. The race draws through it and resizes it; the set-up and the shutdown
+// own it.
+RaceRenderer* raceRenderer();
+
+// The one-time render set-up, after the window and context exist: builds the race renderer for
+// a framebuffer of `width` x `height` pixels at `quality` (replacing any earlier one) and
+// clears the light registry. Without a size, the current viewport's is taken.
+void setupRenderTargets(int width, int height, RenderQuality quality = RenderQuality::High);
+void setupRenderTargets();
+// Destroys the race renderer with its targets; its reserved units stay reserved.
+void releaseRenderTargets();
