@@ -1,5 +1,6 @@
 // The installed game: the build installed into a scratch prefix and started from an unrelated
-// directory, its desktop entry and icons, a data folder that lost a file, and the Debian package.
+// directory, its desktop entry and icons, its software-centre entry and manual page, a data folder
+// that lost a file, and the Debian package.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,6 +47,37 @@ std::string desktopValue(const std::string& path, const std::string& key) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The text of every element `tag` in `xml` (no attributes or nesting needed), in order.
+std::vector<std::string> elements(const std::string& xml, const std::string& tag) {
+  const std::regex element("<" + tag + "(\\s[^>]*)?>([^<]*)</" + tag + ">");
+  std::vector<std::string> out;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[2]);
+  return out;
+}
+
+// The value of `attribute` in the first element `tag` of `xml`, "" when there is none.
+std::string attribute(const std::string& xml, const std::string& tag, const std::string& attribute) {
+  std::smatch match;
+  const std::regex pattern("<" + tag + "\\s[^>]*\\b" + attribute + "=\"([^\"]*)\"");
+  return std::regex_search(xml, match, pattern) ? match[1].str() : "";
+}
+
+std::set<std::string> splitList(const std::string& list, char separator) {
+  std::set<std::string> out;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, separator);)
+    if (!item.empty()) out.insert(item);
+  return out;
+}
 
 // The build installed with `cmake --install` into a prefix of the test's own.
 class Installed : public ::testing::Test {
@@ -131,6 +165,59 @@ TEST_F(Installed, DesktopEntryValidatesAndItsIconIsInstalledInBothSizes) {
   }
 }
 
+// The entry a software centre shows: valid for Debian's AppStream tools without the network, for
+// the installed desktop entry's command and categories, at the version of this build, with a
+// screenshot that is a picture of this repository of the size it claims.
+TEST_F(Installed, SoftwareCentreEntryValidatesAndAgreesWithTheDesktopEntryAndTheBuild) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(prefix() + "/share/metainfo")) entries.push_back(entry.path());
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string path = entries[0].string();
+  const std::string name = entries[0].filename().string();
+  const std::string suffix = ".metainfo.xml";
+  ASSERT_GT(name.size(), suffix.size());
+  ASSERT_EQ(name.substr(name.size() - suffix.size()), suffix) << name;
+
+  const auto validate = runProcess("/usr/bin/appstreamcli", {"validate", "--no-net", "--pedantic", path}, 60.0);
+  EXPECT_EQ(validate.exitStatus, 0) << validate.output;
+  EXPECT_FALSE(contains(validate.output, "W: ")) << validate.output;
+
+  const std::string xml = readFile(path);
+  EXPECT_EQ(elements(xml, "id"), std::vector<std::string>{name.substr(0, name.size() - suffix.size())});
+  EXPECT_EQ(elements(xml, "project_license"), std::vector<std::string>{"MIT"});
+  EXPECT_EQ(attribute(xml, "release", "version"), VORTRACK_VERSION);
+
+  const std::vector<std::string> launchable = elements(xml, "launchable");
+  ASSERT_EQ(launchable.size(), 1u);
+  EXPECT_EQ(prefix() + "/share/applications/" + launchable[0], desktopFile());
+  const std::vector<std::string> categories = elements(xml, "category");
+  EXPECT_EQ(std::set<std::string>(categories.begin(), categories.end()),
+            splitList(desktopValue(desktopFile(), "Categories"), ';'));
+
+  const std::vector<std::string> images = elements(xml, "image");
+  ASSERT_EQ(images.size(), 1u);
+  const size_t docs = images[0].rfind("/docs/");
+  ASSERT_NE(docs, std::string::npos) << images[0];
+  const std::string picture = std::string(VORTRACK_SOURCE_DIR) + images[0].substr(docs);
+  ASSERT_TRUE(fs::exists(picture)) << picture;
+  EXPECT_EQ(testsupport::shellOutput("identify -format '%m %wx%h' '" + picture + "'"),
+            "PNG " + attribute(xml, "image", "width") + "x" + attribute(xml, "image", "height"));
+}
+
+// `man -l` shows the installed page without a warning from the formatter, with the command line
+// the game takes, its exit statuses and the best score's file, at the version of this build.
+TEST_F(Installed, ManualPageRendersWithoutWarnings) {
+  const std::string page = prefix() + "/share/man/man6/vortrack.6.gz";
+  ASSERT_TRUE(fs::exists(page)) << page;
+  const std::string man = "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '" + page + "'";
+  EXPECT_EQ(testsupport::shellOutput(man + " 2>&1 >/dev/null"), "");
+  const std::string text = testsupport::shellOutput(man + " 2>/dev/null");
+  for (const char* part : {"VORTRACK(6)", "vortrack [width height fullscreen]", "vortrack --help",
+                           "vortrack --version", "EXIT STATUS", "vortrack/best-score"})
+    EXPECT_TRUE(contains(text, part)) << part << " missing from\n" << text;
+  EXPECT_TRUE(contains(text, std::string("Vortrack ") + VORTRACK_VERSION)) << text;
+}
+
 // Checked before any window opens: no display is given, so a window would fail differently.
 TEST_F(Installed, IncompleteDataFolderIsNamedWithStatusOne) {
   TempDir elsewhere;
@@ -153,7 +240,8 @@ TEST_F(Installed, IncompleteDataFolderIsNamedWithStatusOne) {
 }
 
 // `cpack -G DEB`: the package declares the libraries the game links, as the package tools name
-// them, and holds the game, every listed data file, the desktop entry and the icons. Unpacked
+// them, holds the game, every listed data file, the desktop entry, the icons, the software-centre
+// entry, the manual page, the copyright and the changelog, and lintian finds no error in it. Unpacked
 // anywhere, its game finds its complete data and goes on to open a window (which fails here, as
 // no display is given).
 TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
@@ -173,18 +261,29 @@ TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
     EXPECT_TRUE(contains(fields, library)) << library << " missing from\n" << fields;
 
   const std::string contents = testsupport::shellOutput("dpkg-deb -c '" + deb + "'");
-  std::vector<std::string> expected = {"./usr/bin/vortrack", "./usr/share/applications/vortrack.desktop",
+  std::vector<std::string> expected = {"./usr/games/vortrack", "./usr/share/applications/vortrack.desktop",
                                        "./usr/share/icons/hicolor/256x256/apps/vortrack.png",
                                        "./usr/share/icons/hicolor/48x48/apps/vortrack.png",
-                                       "./usr/share/vortrack/manifest.txt"};
+                                       "./usr/share/vortrack/manifest.txt",
+                                       "./usr/share/man/man6/vortrack.6.gz",
+                                       "./usr/share/doc/vortrack/copyright",
+                                       "./usr/share/doc/vortrack/changelog.gz"};
   const std::vector<DataFile> listed = readDataManifest(VORTRACK_RUNTIME_DIR);
   ASSERT_FALSE(listed.empty());
   for (const DataFile& file : listed) expected.push_back("./usr/share/vortrack/" + file.path);
   for (const std::string& path : expected) EXPECT_TRUE(contains(contents, " " + path + "\n")) << path;
+  EXPECT_TRUE(std::regex_search(contents, std::regex(" \\./usr/share/metainfo/[^/ ]+\\.metainfo\\.xml\n")))
+      << contents;
+  EXPECT_FALSE(contains(contents, " ./usr/bin/")) << "a game's program belongs in /usr/games";
+
+  // Debian's package checker finds no error (its warnings and notes are allowed).
+  const auto lintian = runProcess("/usr/bin/lintian", {deb}, 240.0);
+  EXPECT_FALSE(lintian.timedOut) << lintian.output;
+  EXPECT_FALSE(std::regex_search(lintian.output, std::regex("(^|\n)E: "))) << lintian.output;
 
   const std::string unpacked = out.path() + "/root";
   ASSERT_EQ(testsupport::shellOutput("dpkg-deb -x '" + deb + "' '" + unpacked + "' && echo ok"), "ok\n");
-  const auto run = runProcess(unpacked + "/usr/bin/vortrack", {}, 20.0, nullptr, out.path(), {"DISPLAY="});
+  const auto run = runProcess(unpacked + "/usr/games/vortrack", {}, 20.0, nullptr, out.path(), {"DISPLAY="});
   EXPECT_EQ(run.exitStatus, 1) << run.output;
   EXPECT_TRUE(contains(run.output, "ERROR: Could not init GLFW!")) << run.output;
 }

@@ -9,8 +9,9 @@ VORTRACK_PACKAGES=(
   xvfb xdotool imagemagick
   # the bench: its command line and the plot of its per-frame log
   libcli11-dev gnuplot-nox
-  # the Debian package (dpkg-shlibdeps, file) and the desktop entry's check
-  dpkg-dev file desktop-file-utils
+  # the Debian package (dpkg-shlibdeps, file, lintian's check), the desktop entry's check, the
+  # software-centre entry's check and the manual page's
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 vortrack_install() {
