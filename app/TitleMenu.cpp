@@ -17,6 +17,7 @@
 #include "render/FrameControl.h"
 #include "render/Light.h"
 #include "render/RaceRenderer.h"
+#include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 
@@ -26,6 +27,7 @@ tavo::Scene::ColoredMeshSceneObject* pressText = nullptr;
 tavo::Scene::ColoredMeshSceneObject* titleText = nullptr;
 MenuTransition menuState;
 std::function<void(Game::RaceGame&)> raceObserver;
+RaceMode selectedRaceMode = RaceMode::Endless;
 
 namespace {
 
@@ -34,7 +36,7 @@ const glm::mat4 kIdentity(1.0f);
 // The race started from the menu, and the menu's return from it.
 void startRace() {
   menuState = MenuTransition();
-  auto* race = new Game::RaceGame(window);
+  auto* race = new Game::RaceGame(window, selectedRaceMode);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(RaceStartMusic, true);
   if (raceObserver) raceObserver(*race);
   race->run();
@@ -105,7 +107,28 @@ void setUpMenu() {
   warmRaceCaches();
 }
 
+void chooseRaceMode() {
+  if (menuState.started) return;
+  if (isKeyDown(GLFW_KEY_LEFT)) selectedRaceMode = RaceMode::Endless;
+  if (isKeyDown(GLFW_KEY_RIGHT)) selectedRaceMode = RaceMode::Daily;
+}
+
+void drawRaceModeLine() {
+  // The race releases the text renderer when it ends; the title takes it up again.
+  if (fontShader == nullptr) initTextRenderer(startupOptions.width, startupOptions.height);
+  const float w = static_cast<float>(startupOptions.width);
+  const float h = static_cast<float>(startupOptions.height);
+  const float unit = h / 1080.0f;
+  const glm::vec3 chosen(1.0f, 0.8f, 0.2f), other(0.55f);
+  const bool daily = selectedRaceMode == RaceMode::Daily;
+  const float x = 0.5f * w - 330.0f * unit, y = 60.0f * unit;
+  useFlatDrawState();
+  renderText("< Endless", x, y, 0.8f * unit, daily ? other : chosen);
+  renderText("Daily " + dayName(todayUtc()) + " >", x + 280.0f * unit, y, 0.8f * unit, daily ? chosen : other);
+}
+
 void menuInput() {
+  chooseRaceMode();
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
   if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
   pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
@@ -115,6 +138,7 @@ void menuInput() {
 void menuDraw() {
   menuRoot->update(0.0f);
   menuRoot->draw();
+  drawRaceModeLine();
 }
 
 void menuTransition() {

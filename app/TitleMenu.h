@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "app/RaceMode.h"
+
 class Camera;
 class SceneNode;
 namespace Game {
@@ -31,6 +33,10 @@ extern MenuTransition menuState;
 // and the tests attach their observers and scripts to the race here.
 extern std::function<void(Game::RaceGame&)> raceObserver;
 
+// The way to race that Space starts: Endless until the player picks Daily with Right (Left goes
+// back). Set by the title's input, read when the race is created.
+extern RaceMode selectedRaceMode;
+
 // Sound, depth test, viewport, the menu scene and camera, render targets, worlds, and the caches
 // warmed with everything a race builds (app/CacheWarmUp.h).
 void setUpMenu();
@@ -39,6 +45,10 @@ void resetMenu();
 // Per frame, between clearing and swapping: the Space test, then drawing.
 void menuInput();
 void menuDraw();
+// The line that shows both ways to race, the selected one highlighted; Left and Right choose
+// until Space was pressed. Part of menuInput and menuDraw.
+void chooseRaceMode();
+void drawRaceModeLine();
 // Per frame, after the quit test: one of the wait, tilt and slide stages, or the race start.
 void menuTransition();
 // Destroys the menu camera, then the menu scene.

@@ -58,7 +58,9 @@ TEST(TopTenTableTest, ARaceLandsBelowEveryEqualOrBetterRace) {
     const TopTenRow race{c.score, 42, 5000};
     EXPECT_EQ(insertIntoTopTen(rows, race), c.rank);
     EXPECT_EQ(scoresOf(rows), c.after);
-    if (c.rank >= 0) EXPECT_EQ(rows[static_cast<size_t>(c.rank)], race);
+    if (c.rank >= 0) {
+      EXPECT_EQ(rows[static_cast<size_t>(c.rank)], race);
+    }
   }
 }
 
