@@ -223,7 +223,8 @@ void RaceGame::showScoreScreen() {
     SoundSystem::setPaused(SoundSystem::musicChannel, true);
     SoundSystem::setPaused(SoundSystem::effectsChannel, true);
     if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
-    const std::vector<TextLine> lines = scoreScreenLines();
+    std::vector<TextLine> lines = scoreScreenLines();
+    for (const TextLine& line : topTenLines()) lines.push_back(line);
     // The Escape that ended the race is normally still held: the screen waits for a new press,
     // or it would vanish after a single frame before the player could read the score.
     bool escapeReleased = false;

@@ -108,7 +108,8 @@ class RaceGame {
   // What run does before its first frame: the boost particles (handed to the vehicle), the
   // per-run switches, the clock.
   void startRun();
-  // The score screen after the last frame, until a new Escape; skipped on a close request.
+  // The score screen (its lines, then the table) after the last frame, until a new Escape;
+  // skipped on a close request.
   void showScoreScreen();
   // One race frame after the frame time is known; false when the race has ended.
   bool frame(float frameTime);

@@ -160,7 +160,6 @@ std::vector<TextLine> RaceGame::scoreScreenLines() const {
   if (newBest) lines.push_back({"New best!", besideBest, best.y, 1.0f, kGold});
   // Smaller than "New best!", so the longer text still fits a 640-pixel window.
   if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f, kRed});
-  for (const TextLine& line : topTenLines()) lines.push_back(line);
   return lines;
 }
 

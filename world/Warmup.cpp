@@ -39,7 +39,8 @@ void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt) {
       pieces.addPhysicsObject(new TexturedCube(glm::vec3(0.0f), glm::vec3(2.0f)));
       pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost));
       pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static));
-      Mapgenerator generator;
+      // Seeded, so that it draws no endless seed from rand().
+      Mapgenerator generator(0);
       pieces.addPhysicsObject(generator.createBackWall());
       if (whileBuilt) whileBuilt(pieces);
     }
