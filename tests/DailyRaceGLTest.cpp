@@ -52,6 +52,8 @@ class DailyRaceGLTest : public GLTest {
     fs::remove(topTenFile(RaceMode::Daily), ignored);
   }
   void TearDown() override {
+    // The races here never reach their score screen: back to the title, as after a race.
+    shownScreen = GameScreen::Title;
     activeCamera = menuCamera;
     inputSource = &glfwInputSource();
     GLTest::TearDown();
