@@ -118,13 +118,16 @@ void drawRaceModeLine() {
   if (fontShader == nullptr) initTextRenderer(startupOptions.width, startupOptions.height);
   const float w = static_cast<float>(startupOptions.width);
   const float h = static_cast<float>(startupOptions.height);
+  // Laid out for 1080 pixels, between the press text and the credits, dark on the bright ground.
   const float unit = h / 1080.0f;
-  const glm::vec3 chosen(1.0f, 0.8f, 0.2f), other(0.55f);
+  const glm::vec3 chosen(0.05f, 0.1f, 0.3f), other(0.5f);
   const bool daily = selectedRaceMode == RaceMode::Daily;
-  const float x = 0.5f * w - 330.0f * unit, y = 60.0f * unit;
+  const float x = 0.5f * w - 330.0f * unit, y = 0.15f * h;
   useFlatDrawState();
-  renderText("< Endless", x, y, 0.8f * unit, daily ? other : chosen);
-  renderText("Daily " + dayName(todayUtc()) + " >", x + 280.0f * unit, y, 0.8f * unit, daily ? chosen : other);
+  renderText(daily ? "  Endless" : "[Endless]", x, y, 0.8f * unit, daily ? other : chosen);
+  const std::string dailyText = "Daily " + dayName(todayUtc());
+  renderText(daily ? "[" + dailyText + "]" : " " + dailyText, x + 270.0f * unit, y, 0.8f * unit,
+             daily ? chosen : other);
 }
 
 void menuInput() {
