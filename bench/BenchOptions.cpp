@@ -26,8 +26,8 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
                  "unseeded sequence)")
       ->check(CLI::Range(-1L, 4294967295L));
   app.add_flag("--daily", options.daily,
-               "Race today's daily track instead of endless ones, with the day's ghost from the data folder "
-               "(XDG_DATA_HOME) when there is one; a race that beats it is kept as the next race's ghost");
+               "Race today's daily track instead of endless ones: the first race has no ghost, every later one "
+               "rides with the ghost of the best race before it (with --races 2 or more, the ghost's cost)");
   app.add_flag("--control", options.control,
                "After every race frame, outside its measured time, also time a fixed piece of CPU work "
                "about as long as the game side: its spikes are the machine's (other load, a stalled "

@@ -16,8 +16,8 @@ struct BenchOptions {
   bool control = false;         // time a fixed piece of work after every race frame as well
   long seed = -1;               // when 0 or more, seeds rand() before the first race, which
                                 // gives other tracks; otherwise the game's unseeded sequence
-  bool daily = false;           // race today's daily track, with the day's ghost when the data
-                                // folder holds one (each race that beats it leaves its own)
+  bool daily = false;           // race today's daily track; from the second race on with the
+                                // ghost of the best race before it
 };
 
 // Parses argv into `options`. Returns -1 when the bench should run, otherwise the exit status
