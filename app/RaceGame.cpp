@@ -207,7 +207,7 @@ void RaceGame::recordAndPlaceGhost(float frameTime) {
   const glm::vec3 at = vehicle->getPosition();
   distance += static_cast<double>(glm::length(glm::vec2(at.x - lastChassisPosition.x, at.z - lastChassisPosition.z)));
   lastChassisPosition = at;
-  recording.add(raceSeconds, GhostPose::of(vehicle->drawable->modelMatrix));
+  if (mode == RaceMode::Daily) recording.add(raceSeconds, GhostPose::of(vehicle->drawable->modelMatrix));
 
   ghostShown = false;
   GhostPose pose;

@@ -176,7 +176,7 @@ class RaceGame {
   // Metres the chassis travelled over the ground (along x and z).
   double distance = 0.0;
   glm::vec3 lastChassisPosition{0.0f};
-  // This run's poses at 30 per second of race time.
+  // This run's poses at 30 per second of race time (daily races only).
   GhostRecorder recording;
   // The day's best run before this race (daily only); hasGhost when there was one.
   GhostRun ghostRun;

@@ -64,6 +64,8 @@ class PadAndBestScoreGLTest : public GLTest {
       startupOptions.height = 480;
       setUpMenu();
     }
+    // The menu may stand from an earlier test whose own camera was active last.
+    activeCamera = menuCamera;
     loadBestScore();  // the test's own empty data folder: no best yet
   }
   void TearDown() override {
