@@ -36,7 +36,10 @@ extern std::function<void(Game::RaceGame&)> raceObserver;
 void setUpMenu();
 // Puts the title and the press text back at their start positions.
 void resetMenu();
-// Per frame, between clearing and swapping: the Space test, then drawing.
+// The menu camera's aspect after the picture changed size.
+void followMenuPictureSize();
+// Per frame, between clearing and swapping: the Space test (and S, which opens the settings
+// screen until the player comes back), then drawing with the settings hint.
 void menuInput();
 void menuDraw();
 // Per frame, after the quit test: one of the wait, tilt and slide stages, or the race start.
