@@ -186,6 +186,7 @@ void RaceGame::startRun() {
   helpShown = false;
   frameRateShown = settings.frameTimeShown;
   paused = false;
+  takeWindowDeactivation();  // a focus change on the title is no reason to pause this race
   shownFrameRate = 0;
   frameRateTimer = 0.0;
 }
