@@ -8,6 +8,7 @@
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
+#include "render/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 #include "world/Warmup.h"
@@ -17,7 +18,7 @@ void warmRaceCaches() {
     // The ship: only its model is of interest, its program is the bright pieces' one.
     const Vehicle ship(currentPhysicsWorld->dynamicsWorld);
 
-    Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, 500.0f));
+    Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
     Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
     light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
 

@@ -29,6 +29,7 @@
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
+#include "render/ViewDistances.h"
 #include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
@@ -117,7 +118,7 @@ void RaceGame::followPictureSize() {
   const float aspect = framebufferHeight > 0
                            ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
                            : 16.0f / 9.0f;
-  camera->projectionMatrix = glm::perspective(55.0f, aspect, 0.1f, 500.0f);
+  camera->projectionMatrix = glm::perspective(55.0f, aspect, 0.1f, kFarPlane);
 }
 
 void RaceGame::setPaused(bool pause) {
