@@ -104,8 +104,9 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   updateTrack(true);
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+  // The quality is the renderer's own: the menu's set-up and the settings screen choose it.
   if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
-  raceRenderer()->rebuild(framebufferWidth, framebufferHeight, settings.quality);
+  raceRenderer()->resize(framebufferWidth, framebufferHeight);
   score = 0;
   raceRenderingActive = true;
 

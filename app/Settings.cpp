@@ -84,7 +84,7 @@ class Reader {
     const toml::node* node = find(key);
     if (node == nullptr) return;
     const auto* s = node->as_string();
-    if (s == nullptr || !parseQuality(s->get(), value)) reject(key, *node, qualityName(value));
+    if (s == nullptr || !parseQualitySetting(s->get(), value)) reject(key, *node, qualitySettingName(value));
   }
 
  private:
@@ -125,7 +125,7 @@ std::string settingsFile() {
   return folder.empty() ? folder : folder + "/settings.toml";
 }
 
-const char* qualityName(RenderQuality quality) {
+const char* qualitySettingName(RenderQuality quality) {
   switch (quality) {
     case RenderQuality::Low:
       return "low";
@@ -137,9 +137,9 @@ const char* qualityName(RenderQuality quality) {
   return "high";
 }
 
-bool parseQuality(const std::string& text, RenderQuality& quality) {
+bool parseQualitySetting(const std::string& text, RenderQuality& quality) {
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
-    if (text == qualityName(q)) {
+    if (text == qualitySettingName(q)) {
       quality = q;
       return true;
     }
@@ -183,7 +183,7 @@ std::string formatSettings(const Settings& v) {
       << "window_height = " << v.windowedHeight << "\n"
       << "vsync = " << flag(v.vsync) << "\n"
       << "\n[graphics]\n"
-      << "quality = \"" << qualityName(v.quality) << "\"  # low, medium or high\n"
+      << "quality = \"" << qualitySettingName(v.quality) << "\"  # low, medium or high\n"
       << "\n[sound]\n"
       << "music_volume = " << v.musicVolume << "  # percent\n"
       << "effects_volume = " << v.effectsVolume << "  # percent\n"

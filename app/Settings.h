@@ -55,8 +55,8 @@ std::string settingsFolder();
 std::string settingsFile();
 
 // "low", "medium", "high", and the reverse (false for anything else).
-const char* qualityName(RenderQuality quality);
-bool parseQuality(const std::string& text, RenderQuality& quality);
+const char* qualitySettingName(RenderQuality quality);
+bool parseQualitySetting(const std::string& text, RenderQuality& quality);
 
 // The settings in `text` read as the file `path` (the name only goes into the lines printed).
 Settings parseSettings(const std::string& text, const std::string& path);

@@ -130,7 +130,7 @@ std::string SettingsScreen::value(SettingsLine line) {
     case SettingsLine::Size:
       return std::to_string(settings.width()) + " x " + std::to_string(settings.height());
     case SettingsLine::Quality: {
-      std::string name = qualityName(settings.quality);
+      std::string name = qualitySettingName(settings.quality);
       name[0] = static_cast<char>(name[0] - 'a' + 'A');
       return name;
     }
