@@ -78,6 +78,6 @@ bool isKeyDown(int key);
 void pollEvents();
 // pollEvents after waiting at most `seconds` for an event.
 void waitEvents(double seconds);
-// True once after the window lost the keyboard focus or was minimised (since the last call);
-// a race pauses then. Set by the window's events during a poll.
+// True once after the window lost the keyboard focus (and has not got it back) or was minimised,
+// since the last call; a race pauses then. Set by the window's events during a poll.
 bool takeWindowDeactivation();
