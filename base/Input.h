@@ -21,8 +21,9 @@
 
 struct GLFWwindow;
 
-// What the game is showing, which decides what a pad's Start and Back mean. Set by the title
-// menu (Title) and the race (Race, then ScoreScreen); read by isKeyDown.
+// What the game is showing, which decides what a pad's buttons mean. Set by the title menu
+// (Title), the settings screen (Settings) and the race (Race, then ScoreScreen); read by
+// isKeyDown.
 enum class GameScreen { Title, Race, ScoreScreen, Settings };
 extern GameScreen shownScreen;
 
