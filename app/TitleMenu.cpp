@@ -8,8 +8,11 @@
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
 #include "app/DataFolder.h"
+#include "app/Display.h"
 #include "app/MenuLayout.h"
 #include "app/RaceGame.h"
+#include "app/Settings.h"
+#include "app/SettingsScreen.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/Camera.h"
@@ -43,6 +46,7 @@ void startRace() {
   SoundSystem::setPaused(SoundSystem::musicChannel, true);
   SoundSystem::setPaused(SoundSystem::effectsChannel, true);
   delete race;
+  keepSettings();
   activeCamera = menuCamera;
   shownScreen = GameScreen::Title;
   resetMenu();
@@ -62,8 +66,12 @@ void setUpMenu() {
   // objects; each texture then takes its image from there.
   prefetchImages(listedDataFiles("Textures/"));
   SoundSystem::init();
+  SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
   enableDepthTest();
-  setViewport(startupOptions.width, startupOptions.height);
+  framebufferWidth = startupOptions.width;
+  framebufferHeight = startupOptions.height;
+  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  setViewport(framebufferWidth, framebufferHeight);
 
   menuRoot = new SceneNode(kIdentity);
 
@@ -90,19 +98,15 @@ void setUpMenu() {
   resetMenu();
   menuRoot->addObject(titleText);
 
-  // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
-  const float aspect = static_cast<float>(startupOptions.width) / static_cast<float>(startupOptions.height);
-  menuCamera =
-      new Camera(glm::perspective(menu::kFieldOfViewArgument, aspect, menu::kNearPlane, menu::kFarPlane));
+  menuCamera = new Camera(kIdentity);
+  followMenuPictureSize();
   menuCamera->translate(glm::vec3(0.0f, 0.0f, menu::kCameraDistance));
   activeCamera = menuCamera;
 
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
-  int framebufferWidth = startupOptions.width, framebufferHeight = startupOptions.height;
-  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-  setupRenderTargets(framebufferWidth, framebufferHeight);
+  setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
   createWorlds();
   warmRaceCaches();
 }
@@ -115,9 +119,9 @@ void chooseRaceMode() {
 
 void drawRaceModeLine() {
   // The race releases the text renderer when it ends; the title takes it up again.
-  if (fontShader == nullptr) initTextRenderer(startupOptions.width, startupOptions.height);
-  const float w = static_cast<float>(startupOptions.width);
-  const float h = static_cast<float>(startupOptions.height);
+  if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
+  const float w = static_cast<float>(framebufferWidth);
+  const float h = static_cast<float>(framebufferHeight);
   // Laid out for 1080 pixels, between the press text and the credits, dark on the bright ground.
   const float unit = h / 1080.0f;
   const glm::vec3 chosen(0.05f, 0.1f, 0.3f), other(0.5f);
@@ -130,8 +134,22 @@ void drawRaceModeLine() {
              daily ? chosen : other);
 }
 
+void followMenuPictureSize() {
+  // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
+  const float aspect = framebufferHeight > 0
+                           ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
+                           : 16.0f / 9.0f;
+  menuCamera->projectionMatrix =
+      glm::perspective(menu::kFieldOfViewArgument, aspect, menu::kNearPlane, menu::kFarPlane);
+}
+
 void menuInput() {
   chooseRaceMode();
+  if (settingsKeyPressed() && !menuState.started) {
+    runSettingsScreen();
+    if (followWindow()) followMenuPictureSize();
+    return;
+  }
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
   if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
   pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
@@ -142,6 +160,7 @@ void menuDraw() {
   menuRoot->update(0.0f);
   menuRoot->draw();
   drawRaceModeLine();
+  if (!menuState.started) drawSettingsHint();
 }
 
 void menuTransition() {
