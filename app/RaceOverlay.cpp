@@ -201,12 +201,13 @@ std::vector<TextLine> RaceGame::scoreScreenLines() const {
 std::vector<TextLine> RaceGame::topTenLines() const {
   const float h = static_cast<float>(framebufferHeight);
   const float w = static_cast<float>(framebufferWidth);
-  // Laid out for 1080 pixels and scaled as the other score-screen lines are, in the right half.
+  // Laid out for 1080 pixels and scaled as the other score-screen lines are: in the right half,
+  // from the height of the score line down, a little smaller than the lines beside it.
   const float unit = overlayScale(framebufferWidth, framebufferHeight);
-  const float scale = 0.7f * unit;
-  const float rowStep = 44.0f * unit;
-  const float left = std::max(0.45f * w, w - 940.0f * unit);
-  const float columns[4] = {left, left + 100.0f * unit, left + 330.0f * unit, left + 590.0f * unit};
+  const float scale = 0.75f * unit;
+  const float rowStep = 52.0f * unit;
+  const float left = std::max(w - 840.0f * unit, 640.0f * unit);
+  const float columns[4] = {left, left + 85.0f * unit, left + 245.0f * unit, left + 450.0f * unit};
   float y = h - 200.0f * unit;
 
   std::vector<TextLine> lines;
@@ -216,7 +217,7 @@ std::vector<TextLine> RaceGame::topTenLines() const {
     const TopTenRow& row = topTen.rows[i];
     const bool thisRace = static_cast<int>(i) == topTen.rank;
     const glm::vec3 colour = thisRace ? kGold : kWhite;
-    if (thisRace) lines.push_back({">", left - 40.0f * unit, y, scale, kGold});
+    if (thisRace) lines.push_back({">", left - 35.0f * unit, y, scale, kGold});
     lines.push_back({formatInt(static_cast<int>(i) + 1) + ".", columns[0], y, scale, colour});
     lines.push_back({formatScore(row.score), columns[1], y, scale, colour});
     lines.push_back({formatScore(row.distance) + " m", columns[2], y, scale, colour});
