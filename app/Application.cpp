@@ -170,6 +170,7 @@ void openWindow(const StartupOptions& options) {
 
 void shutdown() {
   stopImagePrefetch();
+  stopModelPrefetch();
   destroyMenu();
   releaseRenderTargets();
   destroyWorlds();
@@ -215,6 +216,7 @@ int runApplication(int argc, char** argv) {
   startupOptions = parseCommandLine(argc, argv);
   enterDataFolder();
   loadBestScore();
+  prefetchMenuFiles();
   openWindow(startupOptions);
   setUpMenu();
   while (runMainLoopFrame()) {

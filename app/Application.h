@@ -1,12 +1,15 @@
 #pragma once
 // The program's entry and its outermost frame loop: command line, the one window with its
 // OpenGL 3.3 core context, the main loop (every frame is a title-menu frame) and shutdown.
+#include "render/RenderQuality.h"
+
 struct GLFWwindow;
 
 struct StartupOptions {
   int width = 1920;        // window width in pixels, also the viewport width
   int height = 1080;       // window height in pixels
   bool fullscreen = true;  // open on the primary monitor with a 60 Hz refresh-rate hint
+  RenderQuality quality = RenderQuality::High;  // the race picture's, from the menu's set-up on
 };
 
 // Set once by runApplication before the window exists; read by the menu's set-up.
@@ -31,8 +34,8 @@ StartupOptions parseCommandLine(int argc, char** argv);
 // Initialises GLFW, opens the window "Vortrack" with a 3.3 core context and loads GLEW.
 void openWindow(const StartupOptions& options);
 
-// Stops the image decoding ahead, then releases the menu, the caches, the sound system and GLFW,
-// in that order.
+// Stops the image decoding and model parsing ahead, then releases the menu, the caches, the sound
+// system and GLFW, in that order.
 void shutdown();
 
 // One frame of the main loop (a title-menu frame, which may run a whole race): time, poll,

@@ -14,6 +14,7 @@
 
 #include "app/Application.h"
 #include "app/BestScore.h"
+#include "app/CacheWarmUp.h"
 #include "base/Sound.h"
 #include "base/Input.h"
 #include "base/TypeTag.h"
@@ -58,6 +59,8 @@ Light* retiredLight = nullptr;
 }  // namespace
 
 RaceGame::RaceGame(GLFWwindow* window) : window(window) {
+  // Whatever the title's frames left of the warm-up is done before the race is built.
+  finishRaceWarmUp();
   enableDepthTest();
   glfwGetWindowSize(window, &windowWidth, &windowHeight);
   const float width = static_cast<float>(windowWidth);

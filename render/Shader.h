@@ -68,6 +68,11 @@ void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage&
 // Fatal with the driver's log, and a line naming `files`, when `program` did not link.
 void checkProgramLinked(GLuint program, const std::string& files);
 
+// Programs linked so far in this process (cached or not): every link is checked by
+// checkProgramLinked, which counts it. The tests read it to prove that a race links nothing once
+// it runs.
+extern int programsLinked;
+
 // Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation), and
 // the forms compiled with a define under that key + "#" + the define's name.
 extern std::map<std::string, Shader*> shaderCache;
