@@ -13,8 +13,8 @@ layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 motionVector;
 
 const vec3 kGlow = vec3(0.55, 0.85, 1.0);
-const float kFadeStart = 380.0;
-const float kFadeEnd = 495.0;
+const float kFadeStart = FADE_START;
+const float kFadeEnd = FADE_END;
 
 void main() {
   motionVector = vec4(0.0);

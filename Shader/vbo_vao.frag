@@ -1,8 +1,9 @@
 #version 330 core
-// Textured, lit surfaces: ambient + diffuse + a little specular from the scene light, the
-// light's shadow map when one is registered, a fade into the sky near the far plane, and the
-// per-object motion blur of a race frame: the scene pass writes each pixel's screen motion, the
-// screen pass mixes in the scene texture blurred along it.
+// Lit surfaces, textured or (with FLAT_COLOUR, loaded as "Shader/colorShader.frag") of one
+// colour whose alpha is kept for half-transparent models: ambient + diffuse + a little specular
+// from the scene light, the light's shadow map when one is registered, a fade into the sky near
+// the far plane, and the per-object motion blur of a race frame: the scene pass writes each
+// pixel's screen motion, the screen pass mixes in the scene texture blurred along it.
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vTexCoord;
@@ -13,7 +14,11 @@ in vec4 vPreviousClip;
 flat in int vHasHistory;
 #endif
 
+#ifdef FLAT_COLOUR
+uniform vec4 color;
+#else
 uniform sampler2D color_texture;
+#endif
 uniform vec3 camera;
 uniform vec3 lightDirection;  // unit vector towards the light; zero while no light is set
 uniform int renderShadow;
@@ -42,8 +47,8 @@ const float kDiffuse = 0.8;
 const float kShadowedAmbient = 0.55;  // part of the ambient light left in full shadow
 const float kSpecular = 0.22;
 const float kShininess = 32.0;
-const float kFadeStart = 380.0;  // world units from the camera
-const float kFadeEnd = 495.0;    // just inside the far plane (500)
+const float kFadeStart = FADE_START;  // world units from the camera
+const float kFadeEnd = FADE_END;      // just inside the far plane
 const float kShadowBias = 0.0002;     // shadow-map depth units
 const float kTapSpread = 1.0;         // shadow-map texels from the fragment to each tap
 const float kMaxShadowSlope = 4.0;    // depth change per unit of map coordinate, at most
@@ -133,13 +138,19 @@ vec3 motionBlur(vec3 base) {
 #endif
 
 void main() {
+#ifdef FLAT_COLOUR
+  vec3 albedo = color.rgb;
+  float opacity = color.a;
+#else
   vec3 albedo = texture(color_texture, vTexCoord).rgb;
+  float opacity = 1.0;
+#endif
   vec3 lit = shade(albedo);
 #ifdef MOTION_BLUR
   lit = motionBlur(lit);
 #endif
   float distanceToCamera = length(camera - vWorldPosition);
-  float alpha = 1.0 - smoothstep(kFadeStart, kFadeEnd, distanceToCamera);
+  float alpha = opacity * (1.0 - smoothstep(kFadeStart, kFadeEnd, distanceToCamera));
   fragColor = vec4(lit, alpha);
 #ifdef MOTION_VECTORS
   motionVector = vec4(blurVector(), 0.0, alpha);

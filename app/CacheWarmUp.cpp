@@ -15,6 +15,7 @@
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
+#include "render/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 #include "world/Warmup.h"
@@ -30,7 +31,7 @@ bool begun = false;
 // far beyond the far plane and the light's box, so the draws compile the programs and fill no
 // pixel.
 void drawOutOfSight(SceneNode& track) {
-  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, 500.0f));
+  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
   Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
   light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
 
@@ -73,7 +74,7 @@ class ScratchRandomSequence {
 void warmExhaust() {
   const ScratchRandomSequence scratch;  // the particles' seeds come from rand()
   BoostParticle particles;
-  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, 500.0f));
+  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
   camera.rotate(180.0f, {0, 0, 1});
   camera.rotate(180.0f, {0, 1, 0});
   camera.rotationPart = camera.rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});

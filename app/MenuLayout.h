@@ -5,6 +5,8 @@
 // Constants only: the content generator includes this header without the game's others.
 #include <glm/glm.hpp>
 
+#include "render/ViewDistances.h"
+
 namespace menu {
 
 // The camera's perspective. The field-of-view argument is taken as radians as it stands:
@@ -12,7 +14,7 @@ namespace menu {
 // of about 15 degrees. Everything below is laid out for exactly this projection.
 constexpr float kFieldOfViewArgument = 50.0f;
 constexpr float kNearPlane = 0.1f;
-constexpr float kFarPlane = 500.0f;
+constexpr float kFarPlane = ::kFarPlane;  // as far as the race sees
 // The camera stands this far along +z from the origin and looks down -z.
 constexpr float kCameraDistance = 50.0f;
 

@@ -28,6 +28,7 @@
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
+#include "render/ViewDistances.h"
 #include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
@@ -68,7 +69,7 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
 
   // The field-of-view argument is taken as radians as it stands: tan(27.5) is negative, which
   // turns the picture by 180 degrees; the root's and the camera follow's half turns expect it.
-  camera = new Camera(glm::perspective(55.0f, width / height, 0.1f, 500.0f));
+  camera = new Camera(glm::perspective(55.0f, width / height, 0.1f, kFarPlane));
   activeCamera = camera;
 
   light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));

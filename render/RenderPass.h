@@ -14,6 +14,7 @@
 
 #include <optional>
 
+#include "render/ViewDistances.h"
 #include "render/ViewFrustum.h"
 
 class Camera;
@@ -72,11 +73,8 @@ struct RenderPass {
   glm::vec2 screenSize{0.0f};
 };
 
-// How far the culling volume reaches from the camera, in world units.
-constexpr float kCullingDepth = 500.0f;
-// Distance from the camera where the lit shaders start to fade surfaces into the sky ("kFadeStart"
-// in Shader/vbo_vao.frag, colorShader.frag and portalShader.frag).
-constexpr float kFadeStart = 380.0f;
+// How far the culling volume reaches from the camera, in world units: as far as the camera sees.
+constexpr float kCullingDepth = kFarPlane;
 
 // The pass the race renderer is drawing, a record the renderer owns; null between passes. Read by
 // the mesh draw, whose draw() takes no arguments (the scene graph calls it through the scene

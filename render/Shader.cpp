@@ -1,5 +1,6 @@
 #include "render/Shader.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "base/FatalError.h"
+#include "render/ViewDistances.h"
 
 std::map<std::string, Shader*> shaderCache;
 std::map<std::string, Shader*> shaderVariants;
@@ -21,27 +23,57 @@ namespace {
   std::exit(1);
 }
 
+// A stage compiled from another stage's source with a define: the flat-coloured lit surfaces
+// are the textured ones with a colour uniform in place of the texture.
+struct SharedStage {
+  const char* path;
+  const char* source;
+  const char* define;
+};
+constexpr SharedStage kSharedStages[] = {
+    {"Shader/colorShader.frag", "Shader/vbo_vao.frag", "FLAT_COLOUR"},
+};
+
+const SharedStage* sharedStage(const std::string& path) {
+  for (const SharedStage& stage : kSharedStages)
+    if (path == stage.path) return &stage;
+  return nullptr;
+}
+
+// The view distances every stage may read, as "#define" lines.
+std::string viewDistanceDefines() {
+  char lines[160];
+  std::snprintf(lines, sizeof lines, "#define FAR_PLANE %.4f\n#define FADE_START %.4f\n#define FADE_END %.4f\n",
+                kFarPlane, kFadeStart, kFadeEnd);
+  return lines;
+}
+
 }  // namespace
 
 std::string readShaderSource(const std::string& path) {
-  std::ifstream file(path);
-  if (!file.good()) failWithLog("ERROR: Load file '" + path + "'.");
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const SharedStage* shared = sharedStage(path);
+  const std::string file = shared != nullptr ? shared->source : path;
+  std::ifstream stream(file);
+  if (!stream.good()) failWithLog("ERROR: Load file '" + file + "'.");
+  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 }
 
-std::string withDefine(const std::string& source, const std::string& define) {
-  if (define.empty()) return source;
+std::string withDefines(const std::string& source, const std::vector<std::string>& defines) {
+  std::string preamble = viewDistanceDefines();
+  for (const std::string& define : defines)
+    if (!define.empty()) preamble += "#define " + define + "\n";
   // Right after the #version line, which must stay first; #line keeps the driver's log
   // pointing at the file's own line numbers.
   const size_t versionLine = source.rfind("#version", 0) == 0 ? source.find('\n') : std::string::npos;
-  if (versionLine == std::string::npos) return "#define " + define + "\n#line 1\n" + source;
-  return source.substr(0, versionLine + 1) + "#define " + define + "\n#line 2\n" +
-         source.substr(versionLine + 1);
+  if (versionLine == std::string::npos) return preamble + "#line 1\n" + source;
+  return source.substr(0, versionLine + 1) + preamble + "#line 2\n" + source.substr(versionLine + 1);
 }
 
 void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage& stage,
                        const std::string& define) {
-  const std::string source = withDefine(readShaderSource(path), define);
+  const SharedStage* shared = sharedStage(path);
+  const std::string source =
+      withDefines(readShaderSource(path), {shared != nullptr ? shared->define : "", define});
 
   stage = GlShaderStage::create(stageType);
   if (!stage) fatalError("ERROR: Could not create Shader.");
@@ -59,7 +91,9 @@ void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage&
   glGetShaderiv(handle, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
   glGetShaderInfoLog(handle, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  failWithLog(std::string(log.data()) + "\nERROR: Could not compile '" + path + "'.");
+  const std::string named = shared != nullptr ? "'" + std::string(shared->source) + "' (as '" + path + "')"
+                                              : "'" + path + "'";
+  failWithLog(std::string(log.data()) + "\nERROR: Could not compile " + named + ".");
 }
 
 void Shader::createProgram() {

@@ -367,9 +367,9 @@ TEST_F(RenderTargetsGLTest, SkyFillsTheBackgroundAndShowsThroughFadingAndTranslu
   ColoredMeshSceneObject nearCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f);
   nearCard.translate({-6, 0, -20});
   nearCard.scale({2, 2, 1});
-  // Halfway through the fade (380 to 495 units from the camera), beyond the sky box.
+  // Halfway through the fade (kFadeStart to kFadeEnd from the camera), beyond the sky box.
   ColoredMeshSceneObject farCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.9f, 0.1f);
-  farCard.translate({0, 0, -438});
+  farCard.translate({0, 0, -(kFadeStart + kFadeEnd) / 2});
   farCard.scale({40, 40, 1});
   ColoredMeshSceneObject glassCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.1f,
                                    0.9f, 0.5f);

@@ -152,6 +152,28 @@ void main() {
   EXPECT_EQ(getMotionBlurShader(v, sharp), only);
 }
 
+// The coloured lit stage is the textured one's source with FLAT_COLOUR defined: a colour in place
+// of the texture, and its motion forms carry both defines.
+TEST_F(ShaderCacheGLTest, ColouredLitStageIsTheTexturedSourceWithAColour) {
+  const std::string vertex = "Shader/vbo_vao.vert";
+  Shader* coloured = getShader(vertex, "Shader/colorShader.frag");
+  Shader* textured = getShader(vertex, "Shader/vbo_vao.frag");
+  ASSERT_NE(coloured, textured);
+  EXPECT_NE(coloured->meshUniforms().color, -1);
+  EXPECT_EQ(coloured->meshUniforms().colorTexture, -1);
+  EXPECT_EQ(textured->meshUniforms().color, -1);
+  EXPECT_NE(textured->meshUniforms().colorTexture, -1);
+
+  Shader* blurring = getMotionBlurShader(vertex, "Shader/colorShader.frag");
+  ASSERT_NE(blurring, coloured);
+  EXPECT_NE(blurring->meshUniforms().color, -1);
+  EXPECT_NE(blurring->meshUniforms().sceneTexture, -1);
+  Shader* vectors = getMotionVectorShader(vertex, "Shader/colorShader.frag");
+  ASSERT_NE(vectors, coloured);
+  EXPECT_NE(vectors->meshUniforms().color, -1);
+  EXPECT_NE(vectors->meshUniforms().deltaTime, -1);
+}
+
 TEST_F(ShaderCacheGLTest, ShadowProgramIsBuiltOnce) {
   // Another test in this process may have built it already: then nothing new is compiled.
   const size_t expectedSize = shaderCache.size() + (shadowMapShader == nullptr ? 1 : 0);
