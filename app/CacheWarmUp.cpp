@@ -27,15 +27,16 @@ std::vector<std::function<void()>> steps;
 size_t nextStep = 0;
 bool begun = false;
 
-// One race frame with every object of `track` drawn in every pass, culling off. The track stands
-// far beyond the far plane and the light's box, so the draws compile the programs and fill no
-// pixel.
+// Two race frames with every object of `track` drawn in every pass, culling off: first with the
+// track far beyond the far plane and the light's box, where every object fades into the sky and
+// is drawn blended, then close behind the camera, where every object is opaque and drawn
+// without blending. The draws compile the programs for both states; the first fills no pixel,
+// the second only the shadow map, which the next race frame clears.
 void drawOutOfSight(SceneNode& track) {
   Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
   Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
   light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
 
-  track.translate(glm::vec3(0.0f, 0.0f, 100000.0f));
   FrameDescription frame;
   frame.camera = &camera;
   const auto sky = worldRegistry.find("DefaultWorld");
@@ -46,8 +47,13 @@ void drawOutOfSight(SceneNode& track) {
   frame.culling = false;
   Light* const sceneLight = lights[0];
   Camera* const camera0 = activeCamera;
+  // The camera looks along -z.
+  constexpr float kFarAway = 100000.0f, kCloseBehind = 150.0f;
+  track.translate(glm::vec3(0.0f, 0.0f, kFarAway));
   raceRenderer()->render(frame);
-  // The frame published its light as the scene light; this one goes out of scope here.
+  track.translate(glm::vec3(0.0f, 0.0f, kCloseBehind - kFarAway));
+  raceRenderer()->render(frame);
+  // The frames published their light as the scene light; this one goes out of scope here.
   lights[0] = sceneLight;
   activeCamera = camera0;
 }

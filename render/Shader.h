@@ -88,6 +88,9 @@ extern std::map<std::string, Shader*> shaderVariants;
 // scene texture. MOTION_VECTORS: the scene pass's second output, each pixel's screen motion.
 constexpr const char* kMotionBlurDefine = "MOTION_BLUR";
 constexpr const char* kMotionVectorsDefine = "MOTION_VECTORS";
+// WITHOUT_SHADOW_MAP: the lit stage without its shadow-map reads, for passes that draw no shadow
+// map (the Low quality's screen pass), which would otherwise run them and throw them away.
+constexpr const char* kWithoutShadowMapDefine = "WITHOUT_SHADOW_MAP";
 // The shadow pass's program; null until getShadowMapShader is first called.
 extern Shader* shadowMapShader;
 
