@@ -1,5 +1,5 @@
 #version 330 core
-// Text quads: x, y in window pixels, u, v into the glyph's coverage bitmap.
+// Text quads: x, y in pixels of the picture, u, v in texels of the glyph's coverage bitmap.
 layout(location = 0) in vec4 vertex;
 
 uniform mat4 projection;

@@ -13,6 +13,8 @@
 #include "base/Input.h"
 #include "app/BestScore.h"
 #include "app/DataFolder.h"
+#include "app/Display.h"
+#include "app/Settings.h"
 #include "base/Sound.h"
 #include "app/TitleMenu.h"
 #include "render/RaceRenderer.h"
@@ -121,6 +123,7 @@ StartupOptions parseCommandLine(int argc, char** argv) {
   if (argc != 4) return options;
 
   std::cout << "you are executing '" << argv[0] << "'" << std::endl;
+  options.fromCommandLine = true;
   if (!extract(argv[1], options.width))
     fatalError("You failed with the first command line argument, please insert integer!");
   if (!extract(argv[2], options.height))
@@ -139,6 +142,7 @@ void openWindow(const StartupOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
   GLFWmonitor* monitor = nullptr;
   if (options.fullscreen) {
     monitor = glfwGetPrimaryMonitor();
@@ -164,11 +168,13 @@ void openWindow(const StartupOptions& options) {
     glfwTerminate();
     fatalError("ERROR: Could not init GLEW!");
   }
+  applyVerticalSync();
   glGetError();  // GLEW's probing may leave one error behind
   beforeFatalMessage = getWindowOutOfTheWay;
 }
 
 void shutdown() {
+  keepSettings();
   stopImagePrefetch();
   stopModelPrefetch();
   destroyMenu();
@@ -190,15 +196,21 @@ bool runMainLoopFrame() {
   frameTime = static_cast<float>(now - previousTime);
   previousTime = now;
   pollEvents();
+  if (followWindow()) followMenuPictureSize();
 
-  clearFrame();
-  setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-  pollEvents();
+  if (windowMinimised()) {
+    // Nothing to draw into: wait for the window to come back rather than spin.
+    waitEvents(0.1);
+  } else {
+    clearFrame();
+    setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+    pollEvents();
 
-  menuInput();
-  menuDraw();
+    menuInput();
+    menuDraw();
 
-  glfwSwapBuffers(window);
+    presentFrame();
+  }
   pollEvents();
 
   if (isKeyDown(GLFW_KEY_Q)) {
@@ -216,6 +228,11 @@ int runApplication(int argc, char** argv) {
   startupOptions = parseCommandLine(argc, argv);
   enterDataFolder();
   loadBestScore();
+  startSettings(startupOptions.fromCommandLine, startupOptions.width, startupOptions.height,
+                startupOptions.fullscreen);
+  startupOptions.width = settings.width();
+  startupOptions.height = settings.height();
+  startupOptions.fullscreen = settings.fullscreen;
   prefetchMenuFiles();
   openWindow(startupOptions);
   setUpMenu();

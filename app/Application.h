@@ -1,18 +1,17 @@
 #pragma once
 // The program's entry and its outermost frame loop: command line, the one window with its
 // OpenGL 3.3 core context, the main loop (every frame is a title-menu frame) and shutdown.
-#include "render/RenderQuality.h"
-
 struct GLFWwindow;
 
 struct StartupOptions {
   int width = 1920;        // window width in pixels, also the viewport width
   int height = 1080;       // window height in pixels
   bool fullscreen = true;  // open on the primary monitor with a 60 Hz refresh-rate hint
-  RenderQuality quality = RenderQuality::High;  // the race picture's, from the menu's set-up on
+  bool fromCommandLine = false;  // the three arguments were given; they hold for this run only
 };
 
-// Set once by runApplication before the window exists; read by the menu's set-up.
+// Set once by runApplication before the window exists (the settings file's display unless the
+// command line gave one); read by the menu's set-up.
 extern StartupOptions startupOptions;
 // The only window; set by openWindow, handed to every race.
 extern GLFWwindow* window;
@@ -31,7 +30,8 @@ extern float frameTime;
 // and more, are ignored: 1920 x 1080 fullscreen. A bad argument ends the process in fatalError.
 StartupOptions parseCommandLine(int argc, char** argv);
 
-// Initialises GLFW, opens the window "Vortrack" with a 3.3 core context and loads GLEW.
+// Initialises GLFW, opens the window "Vortrack" with a 3.3 core context (resizable when
+// windowed), loads GLEW and sets the swap interval the settings ask for.
 void openWindow(const StartupOptions& options);
 
 // Stops the image decoding and model parsing ahead, then releases the menu, the caches, the sound
@@ -43,6 +43,6 @@ void shutdown();
 // once Q or a close request ends the program; the caller then calls shutdown.
 bool runMainLoopFrame();
 
-// The whole program: command line, data folder (app/DataFolder.h), window, main loop; returns
-// the process exit status.
+// The whole program: command line, data folder (app/DataFolder.h), settings (app/Settings.h),
+// window, main loop; returns the process exit status.
 int runApplication(int argc, char** argv);

@@ -128,7 +128,6 @@ bool runNextStep() {
 }  // namespace
 
 void beginRaceWarmUp() {
-  if (begun && !raceCachesWarm()) return;
   begun = true;
   steps.clear();
   nextStep = 0;

@@ -13,8 +13,9 @@
 // framebuffer's contents to the next frame's clear. Main thread only, with the game's context
 // current.
 
-// Queues every step, unless a warm-up is under way. After a finished one (a shutdown may have
-// emptied the caches since) the steps run again, cheaply where the caches are still full.
+// Queues every step from the first, dropping any still queued: after a change of the render
+// quality, or a shutdown that emptied the caches, the steps run again (cheaply where the caches
+// are still full) and compile what the new state needs.
 void beginRaceWarmUp();
 // Runs queued steps, at least one, until `budgetSeconds` of wall-clock time have passed (a step
 // is never cut). True once nothing is left.

@@ -15,6 +15,8 @@
 #include "app/Application.h"
 #include "app/BestScore.h"
 #include "app/CacheWarmUp.h"
+#include "app/Display.h"
+#include "app/Settings.h"
 #include "base/Sound.h"
 #include "base/Input.h"
 #include "base/TypeTag.h"
@@ -64,13 +66,15 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   finishRaceWarmUp();
   enableDepthTest();
   glfwGetWindowSize(window, &windowWidth, &windowHeight);
+  // The picture is as large as the framebuffer, which on a high-density screen holds more
+  // pixels than the window has screen coordinates.
+  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
   const float width = static_cast<float>(windowWidth);
   const float height = static_cast<float>(windowHeight);
 
-  // The field-of-view argument is taken as radians as it stands: tan(27.5) is negative, which
-  // turns the picture by 180 degrees; the root's and the camera follow's half turns expect it.
-  camera = new Camera(glm::perspective(55.0f, width / height, 0.1f, kFarPlane));
+  camera = new Camera(glm::mat4(1.0f));
   activeCamera = camera;
+  followPictureSize();
 
   light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
   // The registry names the last race's light until this race's first frame replaces it.
@@ -103,16 +107,35 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
   updateTrack(true);
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-  // The picture is as large as the framebuffer, which on a high-density screen holds more
-  // pixels than the window has screen coordinates.
-  int framebufferWidth = windowWidth, framebufferHeight = windowHeight;
-  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight);
+  // The quality is the renderer's own: the menu's set-up and the settings screen choose it.
+  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
   raceRenderer()->resize(framebufferWidth, framebufferHeight);
   score = 0;
   raceRenderingActive = true;
 
-  initTextRenderer(windowWidth, windowHeight);
+  initTextRenderer(framebufferWidth, framebufferHeight);
+}
+
+void RaceGame::followPictureSize() {
+  // The field-of-view argument is taken as radians as it stands: tan(27.5) is negative, which
+  // turns the picture by 180 degrees; the root's and the camera follow's half turns expect it.
+  const float aspect = framebufferHeight > 0
+                           ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
+                           : 16.0f / 9.0f;
+  camera->projectionMatrix = glm::perspective(55.0f, aspect, 0.1f, kFarPlane);
+}
+
+void RaceGame::setPaused(bool pause) {
+  if (pause == paused) return;
+  paused = pause;
+  if (pause) {
+    musicPausedBefore = SoundSystem::isPaused(SoundSystem::musicChannel);
+    SoundSystem::setPaused(SoundSystem::musicChannel, true);
+    SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  } else if (!musicPausedBefore) {
+    SoundSystem::setPaused(SoundSystem::musicChannel, false);
+    SoundSystem::setPaused(SoundSystem::effectsChannel, false);
+  }
 }
 
 RaceGame::~RaceGame() {
@@ -166,7 +189,9 @@ void RaceGame::startRun() {
   previousTime = currentTime();
   trackFrozen = false;
   helpShown = false;
-  frameRateShown = false;
+  frameRateShown = settings.frameTimeShown;
+  paused = false;
+  takeWindowDeactivation();  // a focus change on the title is no reason to pause this race
   shownFrameRate = 0;
   frameRateTimer = 0.0;
 }
@@ -178,17 +203,22 @@ void RaceGame::showScoreScreen() {
     SoundSystem::setPaused(SoundSystem::musicChannel, true);
     SoundSystem::setPaused(SoundSystem::effectsChannel, true);
     if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
-    const std::vector<TextLine> lines = scoreScreenLines();
+    std::vector<TextLine> lines = scoreScreenLines();
     // The Escape that ended the race is normally still held: the screen waits for a new press,
     // or it would vanish after a single frame before the player could read the score.
     bool escapeReleased = false;
     useFlatDrawState();
     while (running) {
       pollEvents();
-      setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-      clearFrame();
-      for (const TextLine& line : lines) renderText(line.text, line.x, line.y, line.scale, line.colour);
-      glfwSwapBuffers(window);
+      if (followWindow()) lines = scoreScreenLines();
+      if (windowMinimised()) {
+        waitEvents(0.1);
+      } else {
+        setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+        clearFrame();
+        for (const TextLine& line : lines) renderText(line.text, line.x, line.y, line.scale, line.colour);
+        presentFrame();
+      }
       const bool escapeDown = isKeyDown(GLFW_KEY_ESCAPE);
       if ((escapeDown && escapeReleased) || glfwWindowShouldClose(window)) running = false;
       if (!escapeDown) escapeReleased = true;
@@ -198,16 +228,31 @@ void RaceGame::showScoreScreen() {
 
 bool RaceGame::frame(float frameTime) {
   pollEvents();
+  if (followWindow()) followPictureSize();
+  if (takeWindowDeactivation()) setPaused(true);
+  if (windowMinimised()) {
+    // Nothing to draw into: wait for the window to come back rather than spin.
+    setPaused(true);
+    waitEvents(0.1);
+    toggleKeys();
+    if (isKeyDown(GLFW_KEY_ESCAPE) || glfwWindowShouldClose(window)) running = false;
+    return running;
+  }
   clearFrame();
 
   const Clock::time_point gameStart = Clock::now();
   const double gameCpuStart = threadCpuSeconds();
-  physicsWorld->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
-  const double physicsCpuEnd = threadCpuSeconds();
-  updateScene(frameTime);
-  updateScore();
-  const double sceneCpuEnd = threadCpuSeconds();
-  if (!trackFrozen) updateTrack(false);
+  double physicsCpuEnd = gameCpuStart, sceneCpuEnd = gameCpuStart;
+  if (paused) {
+    frameSeconds = 0.0f;
+  } else {
+    physicsWorld->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
+    physicsCpuEnd = threadCpuSeconds();
+    updateScene(frameTime);
+    updateScore();
+    sceneCpuEnd = threadCpuSeconds();
+    if (!trackFrozen) updateTrack(false);
+  }
   counters.gameSeconds = secondsSince(gameStart);
   const double gameCpuEnd = threadCpuSeconds();
   counters.gameCpuSeconds = gameCpuEnd - gameCpuStart;
@@ -225,13 +270,13 @@ bool RaceGame::frame(float frameTime) {
     renderText(line.text, line.x, line.y, line.scale, line.colour);
   counters.renderSeconds = secondsSince(renderStart);
 
-  glfwSwapBuffers(window);
+  presentFrame();
   if (hasGLError()) {
     ++counters.glErrors;
     std::cout << "GL Error!" << std::endl;
   }
 
-  applyBoostKey(frameTime);
+  if (!paused) applyBoostKey(frameTime);
   toggleKeys();
 
   if (isKeyDown(GLFW_KEY_ESCAPE)) running = false;

@@ -39,7 +39,7 @@ extern std::mutex statsMutex;
 
 namespace Game {
 
-// One line of the race overlay or the score screen, in window pixels from the bottom-left
+// One line of the race overlay or the score screen, in pixels of the picture from the bottom-left
 // corner (y upward), with its scale on the 48-pixel glyphs and its colour.
 struct TextLine {
   std::string text;
@@ -48,6 +48,13 @@ struct TextLine {
   float scale;
   glm::vec3 colour;
 };
+
+// The overlay and the score screen are laid out for a picture this many pixels high; at any other
+// size their positions and text sizes scale together by overlayScale.
+constexpr float kLayoutHeight = 1080.0f;
+// The picture's height over kLayoutHeight, or, for a picture narrower than 4:3, its width over
+// that of a 4:3 picture of that height.
+float overlayScale(int width, int height);
 
 // What the race counted, for the bench and the tests; nothing in the race reads it.
 struct RaceCounters {
@@ -103,11 +110,16 @@ class RaceGame {
   void startRun();
   // The score screen after the last frame, until a new Escape; skipped on a close request.
   void showScoreScreen();
-  // One race frame after the frame time is known; false when the race has ended.
+  // One race frame after the frame time is known; false when the race has ended. A paused race
+  // draws its picture but nothing in it moves; a minimised window draws nothing and waits.
   bool frame(float frameTime);
+  // Pauses or resumes: the physics, the track, the score and the sound stop or go on.
+  void setPaused(bool pause);
+  // The camera's aspect after the picture changed size.
+  void followPictureSize();
   // The boost key: drains boost while Space is held and sets the vehicle and the particles.
   void applyBoostKey(float frameTime);
-  // The toggle keys in their order: P, F1, F2, F3, F4, F5, F7, F8, F9.
+  // The toggle keys in their order: P, F1, F2, F3, F4, F5, F7, F8, F9, then Pause.
   void toggleKeys();
   // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
   std::vector<TextLine> overlayLines(float frameTime);
@@ -146,7 +158,11 @@ class RaceGame {
   // Switches that live for one run (reset when run starts).
   bool trackFrozen = false;
   bool helpShown = false;
-  bool frameRateShown = false;
+  bool frameRateShown = false;  // starts as the settings say; F2 changes both
+  // Paused by the Pause key, the pad's Back, or the window losing focus or being minimised.
+  bool paused = false;
+  // The music was already paused (F7) when the race paused, so resuming leaves it paused.
+  bool musicPausedBefore = false;
   int shownFrameRate = 0;
   double frameRateTimer = 0.0;
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/Display.h"
+#include "app/Settings.h"
 #include "app/BestScore.h"
 #include "app/RaceGame.h"
 #include "base/Sound.h"
@@ -33,17 +35,6 @@ std::string formatScore(int64_t value) {
   return buffer;
 }
 
-// Pixels from the start of `text` to the end of its last glyph's advance, with the glyphs
-// rasterised so far.
-float textWidth(const std::string& text, float scale) {
-  float width = 0.0f;
-  for (char c : text) {
-    const auto glyph = glyphTable.find(c);
-    if (glyph != glyphTable.end()) width += static_cast<float>(glyph->second.advance >> 6) * scale;
-  }
-  return width;
-}
-
 const glm::vec3 kBlack(0.0f);
 const glm::vec3 kWhite(1.0f);
 const glm::vec3 kGold(1.0f, 0.8f, 0.2f);
@@ -65,7 +56,10 @@ bool RaceGame::keyPressedOnce(int key) {
 void RaceGame::toggleKeys() {
   if (keyPressedOnce(GLFW_KEY_P)) trackFrozen = !trackFrozen;
   if (keyPressedOnce(GLFW_KEY_F1)) helpShown = !helpShown;
-  if (keyPressedOnce(GLFW_KEY_F2)) frameRateShown = !frameRateShown;
+  if (keyPressedOnce(GLFW_KEY_F2)) {
+    frameRateShown = !frameRateShown;
+    settings.frameTimeShown = frameRateShown;
+  }
   // F3 and F9 take effect on the next frame's 3D scene (RaceGame::frame).
   if (keyPressedOnce(GLFW_KEY_F3)) wireframe = !wireframe;
   if (keyPressedOnce(GLFW_KEY_F4)) {
@@ -91,41 +85,79 @@ void RaceGame::toggleKeys() {
   }
   if (keyPressedOnce(GLFW_KEY_F7)) {
     // An ended music slot has no pause state to read; its channel may since play an effect.
-    if (SoundSystem::isPlaying(SoundSystem::musicChannel)) {
-      const bool paused = SoundSystem::isPaused(SoundSystem::musicChannel);
-      SoundSystem::setPaused(SoundSystem::musicChannel, !paused);
-      SoundSystem::setPaused(SoundSystem::effectsChannel, !paused);
+    // In a paused race the music is silent anyway: F7 decides whether the resume brings it back.
+    if (paused) {
+      musicPausedBefore = !musicPausedBefore;
+    } else if (SoundSystem::isPlaying(SoundSystem::musicChannel)) {
+      const bool musicPaused = SoundSystem::isPaused(SoundSystem::musicChannel);
+      SoundSystem::setPaused(SoundSystem::musicChannel, !musicPaused);
+      SoundSystem::setPaused(SoundSystem::effectsChannel, !musicPaused);
     }
   }
   if (keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
   if (keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
+  if (keyPressedOnce(GLFW_KEY_PAUSE)) setPaused(!paused);
 }
 
+float overlayScale(int width, int height) {
+  const float byHeight = static_cast<float>(height) / kLayoutHeight;
+  // Narrower than 4:3, the width decides, so the longest help line still fits.
+  const float byWidth = static_cast<float>(width) / (kLayoutHeight * 4.0f / 3.0f);
+  return std::max(std::min(byHeight, byWidth), 0.0f);
+}
+
+namespace {
+
+// Places lines laid out for a picture 1080 pixels high in a picture of any size: positions from
+// the left, the top or the bottom edge and the text size all scale together.
+class Layout {
+ public:
+  Layout(int width, int height)
+      : w_(static_cast<float>(width)), h_(static_cast<float>(height)), s_(overlayScale(width, height)) {}
+  float scale() const { return s_; }
+  TextLine fromTop(const std::string& text, float x, float below, float size, glm::vec3 colour) const {
+    return {text, x * s_, h_ - below * s_, size * s_, colour};
+  }
+  TextLine fromBottom(const std::string& text, float x, float above, float size, glm::vec3 colour) const {
+    return {text, x * s_, above * s_, size * s_, colour};
+  }
+  TextLine fromTopRight(const std::string& text, float fromRight, float below, float size, glm::vec3 colour) const {
+    return {text, w_ - fromRight * s_, h_ - below * s_, size * s_, colour};
+  }
+  TextLine centredFromBottom(const std::string& text, float above, float size, glm::vec3 colour) const {
+    return {text, (w_ - textWidth(text, size * s_)) / 2.0f, above * s_, size * s_, colour};
+  }
+
+ private:
+  float w_, h_, s_;
+};
+
+}  // namespace
+
 std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
-  const float h = static_cast<float>(windowHeight);
-  const float w = static_cast<float>(windowWidth);
+  const Layout layout(framebufferWidth, framebufferHeight);
   std::vector<TextLine> lines;
-  lines.push_back({"Score: " + formatScore(score), 25.0f, h - 75.0f, 1.0f, kBlack});
+  lines.push_back(layout.fromTop("Score: " + formatScore(score), 25.0f, 75.0f, 1.0f, kBlack));
   if (helpShown) {
     const char* help[] = {"Press 'ESC' for End Game", "Press 'F1' for Help ON/OFF",
                           "Press 'F2' for Frame Time ON/OFF", "Press 'F3' for Wireframe ON/OFF"};
-    float y = h - 150.0f;
+    float below = 150.0f;
     for (const char* text : help) {
-      lines.push_back({text, 25.0f, y, 0.7f, kBlack});
-      y -= 50.0f;
+      lines.push_back(layout.fromTop(text, 25.0f, below, 0.7f, kBlack));
+      below += 50.0f;
     }
-    lines.push_back({"Press 'F4' Change Texture Sampling (Actual: " + textureFilterName() + ")", 25.0f,
-                     h - 350.0f, 0.7f, kBlack});
-    lines.push_back({"Press 'F5' Change MipMapping (Actual: " + mipmapFilterName() + ")", 25.0f, h - 400.0f,
-                     0.7f, kBlack});
-    lines.push_back({"Press 'F7' for Music ON/OFF", 25.0f, h - 450.0f, 0.7f, kBlack});
-    lines.push_back({"Press 'F8' for Viewfrustum-Culling (Active: " +
-                         formatInt(RenderSettings::cullingEnabled ? 1 : 0) + ")",
-                     25.0f, h - 500.0f, 0.7f, kBlack});
-    lines.push_back({"Press 'F9' for Transparency ON/OFF", 25.0f, h - 550.0f, 0.7f, kBlack});
-    lines.push_back({"Space for Boost", 25.0f, h - 600.0f, 0.7f, kBlack});
-    lines.push_back({"Arrow-Keys for Control", 25.0f, h - 650.0f, 0.7f, kBlack});
-    lines.push_back({"Drawed Objects: " + formatInt(drawnObjects), 250.0f, h - 700.0f, 0.7f, kBlack});
+    lines.push_back(layout.fromTop("Press 'F4' Change Texture Sampling (Actual: " + textureFilterName() + ")", 25.0f,
+                                   350.0f, 0.7f, kBlack));
+    lines.push_back(
+        layout.fromTop("Press 'F5' Change MipMapping (Actual: " + mipmapFilterName() + ")", 25.0f, 400.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Press 'F7' for Music ON/OFF", 25.0f, 450.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Press 'F8' for Viewfrustum-Culling (Active: " +
+                                       formatInt(RenderSettings::cullingEnabled ? 1 : 0) + ")",
+                                   25.0f, 500.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Press 'F9' for Transparency ON/OFF", 25.0f, 550.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Space for Boost", 25.0f, 600.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Arrow-Keys for Control", 25.0f, 650.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Drawed Objects: " + formatInt(drawnObjects), 250.0f, 700.0f, 0.7f, kBlack));
   }
 
   // The shown rate is one frame's instantaneous rate, refreshed about every 0.75 s.
@@ -138,24 +170,27 @@ std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
     frameRateTimer += static_cast<double>(frameTime);
   }
   if (frameRateShown)
-    lines.push_back({"Frames/Sec: " + formatInt(shownFrameRate), w - 400.0f, h - 75.0f, 1.0f, kBlack});
+    lines.push_back(layout.fromTopRight("Frames/Sec: " + formatInt(shownFrameRate), 400.0f, 75.0f, 1.0f, kBlack));
 
-  lines.push_back({"Boost:  " + formatInt(static_cast<int>(boost)), 25.0f, 75.0f, 1.0f, kBlack});
-  lines.push_back({"Health: " + formatInt(static_cast<int>(health)), 25.0f, 25.0f, 1.0f, kBlack});
+  lines.push_back(layout.fromBottom("Boost:  " + formatInt(static_cast<int>(boost)), 25.0f, 75.0f, 1.0f, kBlack));
+  lines.push_back(layout.fromBottom("Health: " + formatInt(static_cast<int>(health)), 25.0f, 25.0f, 1.0f, kBlack));
+  // Centred between the help block and the Boost line.
+  if (paused)
+    lines.push_back(layout.centredFromBottom("Paused - press Pause (pad: Back) to resume", 220.0f, 0.8f, kGold));
   return lines;
 }
 
 std::vector<TextLine> RaceGame::scoreScreenLines() const {
-  const float h = static_cast<float>(windowHeight);
-  std::vector<TextLine> lines = {{"Your Score: " + formatScore(score), 25.0f, h - 200.0f, 1.0f, kWhite},
-                                 {"Press ESC to continue...", 25.0f, h - 400.0f, 1.0f, kWhite}};
+  const Layout layout(framebufferWidth, framebufferHeight);
+  std::vector<TextLine> lines = {layout.fromTop("Your Score: " + formatScore(score), 25.0f, 200.0f, 1.0f, kWhite),
+                                 layout.fromTop("Press ESC to continue...", 25.0f, 400.0f, 1.0f, kWhite)};
   // One line, so it still fits beneath the others in a window only 480 pixels high.
-  const TextLine best{"Best: " + formatScore(bestScore), 25.0f, h - 470.0f, 1.0f, kWhite};
+  const TextLine best = layout.fromTop("Best: " + formatScore(bestScore), 25.0f, 470.0f, 1.0f, kWhite);
   lines.push_back(best);
-  const float besideBest = best.x + textWidth(best.text, best.scale) + 40.0f;
-  if (newBest) lines.push_back({"New best!", besideBest, best.y, 1.0f, kGold});
+  const float besideBest = best.x + textWidth(best.text, best.scale) + 40.0f * layout.scale();
+  if (newBest) lines.push_back({"New best!", besideBest, best.y, best.scale, kGold});
   // Smaller than "New best!", so the longer text still fits a 640-pixel window.
-  if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f, kRed});
+  if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f * layout.scale(), kRed});
   return lines;
 }
 

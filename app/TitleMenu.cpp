@@ -12,8 +12,11 @@
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
 #include "app/DataFolder.h"
+#include "app/Display.h"
 #include "app/MenuLayout.h"
 #include "app/RaceGame.h"
+#include "app/Settings.h"
+#include "app/SettingsScreen.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/Camera.h"
@@ -52,6 +55,7 @@ void startRace() {
   SoundSystem::setPaused(SoundSystem::musicChannel, true);
   SoundSystem::setPaused(SoundSystem::effectsChannel, true);
   delete race;
+  keepSettings();
   activeCamera = menuCamera;
   shownScreen = GameScreen::Title;
   resetMenu();
@@ -90,8 +94,12 @@ void prefetchMenuFiles() {
 void setUpMenu() {
   prefetchMenuFiles();
   SoundSystem::init();
+  SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
   enableDepthTest();
-  setViewport(startupOptions.width, startupOptions.height);
+  framebufferWidth = startupOptions.width;
+  framebufferHeight = startupOptions.height;
+  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  setViewport(framebufferWidth, framebufferHeight);
 
   menuRoot = new SceneNode(kIdentity);
 
@@ -118,23 +126,33 @@ void setUpMenu() {
   resetMenu();
   menuRoot->addObject(titleText);
 
-  // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
-  const float aspect = static_cast<float>(startupOptions.width) / static_cast<float>(startupOptions.height);
-  menuCamera =
-      new Camera(glm::perspective(menu::kFieldOfViewArgument, aspect, menu::kNearPlane, menu::kFarPlane));
+  menuCamera = new Camera(kIdentity);
+  followMenuPictureSize();
   menuCamera->translate(glm::vec3(0.0f, 0.0f, menu::kCameraDistance));
   activeCamera = menuCamera;
 
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
-  int framebufferWidth = startupOptions.width, framebufferHeight = startupOptions.height;
-  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-  setupRenderTargets(framebufferWidth, framebufferHeight, startupOptions.quality);
+  setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
   beginRaceWarmUp();
 }
 
+void followMenuPictureSize() {
+  // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
+  const float aspect = framebufferHeight > 0
+                           ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
+                           : 16.0f / 9.0f;
+  menuCamera->projectionMatrix =
+      glm::perspective(menu::kFieldOfViewArgument, aspect, menu::kNearPlane, menu::kFarPlane);
+}
+
 void menuInput() {
+  if (settingsKeyPressed() && !menuState.started) {
+    runSettingsScreen();
+    if (followWindow()) followMenuPictureSize();
+    return;
+  }
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
   if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
   pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
@@ -144,6 +162,7 @@ void menuInput() {
 void menuDraw() {
   menuRoot->update(0.0f);
   menuRoot->draw();
+  if (!menuState.started) drawSettingsHint();
 }
 
 void menuTransition() {

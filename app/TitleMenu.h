@@ -41,7 +41,10 @@ void prefetchMenuFiles();
 void setUpMenu();
 // Puts the title and the press text back at their start positions.
 void resetMenu();
-// Per frame, between clearing and swapping: the Space test, then drawing.
+// The menu camera's aspect after the picture changed size.
+void followMenuPictureSize();
+// Per frame, between clearing and swapping: the Space test (and S, which opens the settings
+// screen until the player comes back), then drawing with the settings hint.
 void menuInput();
 void menuDraw();
 // Per frame, after the quit test: a slice of the warm-up while one is left, then one of the wait,

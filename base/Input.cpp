@@ -15,6 +15,7 @@ class GlfwInput final : public InputSource {
   double now() override { return glfwGetTime(); }
   bool isKeyDown(int key) override { return keyWindow != nullptr && glfwGetKey(keyWindow, key) == GLFW_PRESS; }
   void pollEvents() override { glfwPollEvents(); }
+  void waitEvents(double seconds) override { glfwWaitEventsTimeout(seconds); }
   void readGamepads(std::vector<GamepadState>& pads) override {
     pads.clear();
     // GLFW is up once the window is; every slot is asked each time, which is what picks up pads
@@ -51,6 +52,39 @@ struct LatchedButton {
 
 LatchedButton startButton{GLFW_GAMEPAD_BUTTON_START};
 LatchedButton backButton{GLFW_GAMEPAD_BUTTON_BACK};
+LatchedButton yButton{GLFW_GAMEPAD_BUTTON_Y};
+// The settings screen's buttons: A and B latch too, so the press that opened the screen from
+// the title (or drove a race) does not act on it.
+LatchedButton aButton{GLFW_GAMEPAD_BUTTON_A};
+LatchedButton bButton{GLFW_GAMEPAD_BUTTON_B};
+
+// A focus loss or a minimise seen since takeWindowDeactivation last looked.
+bool windowDeactivated = false;
+
+void onFocus(GLFWwindow*, int focused) {
+  if (!focused) windowDeactivated = true;
+}
+void onIconify(GLFWwindow*, int iconified) {
+  if (iconified) windowDeactivated = true;
+}
+
+// The pad on the settings screen, which reads as a menu.
+bool padHoldsInMenu(const GamepadState& pad, int key) {
+  const bool* b = pad.buttons;
+  const float* a = pad.axes;
+  switch (key) {
+    case GLFW_KEY_UP:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_Y] < -kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_UP];
+    case GLFW_KEY_DOWN:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_Y] > kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_DOWN];
+    case GLFW_KEY_LEFT:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_X] < -kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_LEFT];
+    case GLFW_KEY_RIGHT:
+      return a[GLFW_GAMEPAD_AXIS_LEFT_X] > kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT];
+    default:
+      return false;
+  }
+}
 
 bool padHolds(const GamepadState& pad, int key) {
   const bool* b = pad.buttons;
@@ -78,13 +112,29 @@ InputSource& glfwInputSource() {
   return source;
 }
 
-void setInputWindow(GLFWwindow* window) { keyWindow = window; }
+void setInputWindow(GLFWwindow* window) {
+  keyWindow = window;
+  windowDeactivated = false;
+  if (window != nullptr) {
+    glfwSetWindowFocusCallback(window, onFocus);
+    glfwSetWindowIconifyCallback(window, onIconify);
+  }
+}
 
 InputSource* inputSource = &glfwInputSource();
 
 bool isKeyDown(int key) {
   if (inputSource->isKeyDown(key)) return true;
   const bool onTitle = shownScreen == GameScreen::Title;
+  if (shownScreen == GameScreen::Settings) {
+    if (key == GLFW_KEY_ENTER) return aButton.counts() || startButton.counts();
+    if (key == GLFW_KEY_ESCAPE) return bButton.counts() || backButton.counts();
+    for (const GamepadState& pad : pads)
+      if (padHoldsInMenu(pad, key)) return true;
+    return false;
+  }
+  if (key == GLFW_KEY_S && onTitle && yButton.counts()) return true;
+  if (key == GLFW_KEY_PAUSE && shownScreen == GameScreen::Race && backButton.counts()) return true;
   if (key == GLFW_KEY_SPACE && onTitle && startButton.counts()) return true;
   if (key == GLFW_KEY_ESCAPE && !onTitle && startButton.counts()) return true;
   if (key == GLFW_KEY_Q && onTitle && backButton.counts()) return true;
@@ -98,6 +148,16 @@ void pollEvents() {
   // A close signal reaches every loop the way the window's close button does.
   if (closeSignal != 0 && keyWindow != nullptr) glfwSetWindowShouldClose(keyWindow, GLFW_TRUE);
   inputSource->readGamepads(pads);
-  startButton.update();
-  backButton.update();
+  for (LatchedButton* button : {&startButton, &backButton, &yButton, &aButton, &bButton}) button->update();
+}
+
+void waitEvents(double seconds) {
+  inputSource->waitEvents(seconds);
+  pollEvents();
+}
+
+bool takeWindowDeactivation() {
+  const bool deactivated = windowDeactivated;
+  windowDeactivated = false;
+  return deactivated;
 }

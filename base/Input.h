@@ -11,7 +11,10 @@
 //   left trigger or B                Down
 //   X or right shoulder              Space
 //   Start                            Space on the title, Escape in a race and on its score screen
-//   Back                             Q on the title
+//   Back                             Q on the title, Pause in a race
+//   Y                                S on the title (the settings screen)
+// On the settings screen the pad reads as a menu instead: d-pad or left stick up/down are Up
+// and Down, left/right are Left and Right, A and Start are Enter, B and Back are Escape.
 // Start and Back count only when pressed on the screen that shows, so a press that ends one
 // screen does not also act on the next.
 #include <vector>
@@ -20,7 +23,7 @@ struct GLFWwindow;
 
 // What the game is showing, which decides what a pad's Start and Back mean. Set by the title
 // menu (Title) and the race (Race, then ScoreScreen); read by isKeyDown.
-enum class GameScreen { Title, Race, ScoreScreen };
+enum class GameScreen { Title, Race, ScoreScreen, Settings };
 extern GameScreen shownScreen;
 
 // One gamepad in GLFW's standard layout: indexed by GLFW_GAMEPAD_BUTTON_* and
@@ -48,6 +51,12 @@ class InputSource {
   // Replaces `pads` with the state of every gamepad connected now; read right after each
   // pollEvents, so pads plugged in or out are picked up. None unless a source has some.
   virtual void readGamepads(std::vector<GamepadState>& pads) { pads.clear(); }
+  // Waits at most `seconds` for a window event, then processes what came, as
+  // glfwWaitEventsTimeout: how a minimised window idles. A scripted source only polls.
+  virtual void waitEvents(double seconds) {
+    (void)seconds;
+    pollEvents();
+  }
 };
 
 // The source every read goes through; never null. Set by tests and the bench, read everywhere
@@ -67,3 +76,8 @@ bool isKeyDown(int key);
 // Processes window events and takes a new reading of the pads. A close signal received meanwhile
 // (base/CloseSignals.h) becomes a close request on the window, as the close button makes one.
 void pollEvents();
+// pollEvents after waiting at most `seconds` for an event.
+void waitEvents(double seconds);
+// True once after the window lost the keyboard focus or was minimised (since the last call);
+// a race pauses then. Set by the window's events during a poll.
+bool takeWindowDeactivation();

@@ -54,6 +54,7 @@ struct Voice {
   bool busy = false;    // holds a play that has not ended, playing or paused
   bool paused = false;  // a paused voice is not mixed, so its decoder keeps its place
   bool loop = false;
+  bool music = false;            // started by playMusic: plays at the music volume
   bool flushed = false;          // the decoder is done; what the converter holds is the rest
   bool producedSinceStart = false;  // a looping file that yields no samples must not spin
   std::uint64_t play = 0;           // number of the play it holds; higher is younger
@@ -69,6 +70,11 @@ Stream* streams[kStreamCount + 1] = {};
 // dangles; each is 16 bytes and there is one per play.
 std::deque<Channel> handles;
 std::uint64_t playCount = 0;
+// The mixer volumes (0 to SDL_MIX_MAXVOLUME) of music plays and of effect plays.
+int musicMixVolume = SDL_MIX_MAXVOLUME;
+int effectsMixVolume = SDL_MIX_MAXVOLUME;
+
+int mixVolumeOf(const Voice& voice) { return voice.music ? musicMixVolume : effectsMixVolume; }
 
 // alsa-lib reports every step of a failed device search on standard error (eight lines when the
 // machine has no sound card), although SDL only probes and a missing device merely means a silent
@@ -177,8 +183,8 @@ void mixVoice(Voice& voice, Uint8* out, int length) {
     if (got < 0) {
       voice.busy = false;
     } else if (got > 0) {
-      SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got),
-                         SDL_MIX_MAXVOLUME);
+      // A silent voice still drains its stream, so it keeps its place in the track.
+      SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got), mixVolumeOf(voice));
       done += got;
       idle = 0;
     } else if (voice.flushed || ++idle > 64) {
@@ -189,7 +195,8 @@ void mixVoice(Voice& voice, Uint8* out, int length) {
   }
 }
 
-// SDL_mixer's post-mix hook, on the audio thread: every channel is ours and plays at full volume.
+// SDL_mixer's post-mix hook, on the audio thread: every channel is ours, at the music or the
+// effects volume.
 void mixVoices(void*, Uint8* stream, int length) {
   std::lock_guard<std::mutex> lock(mixLock);
   for (Voice& voice : voices)
@@ -197,7 +204,7 @@ void mixVoices(void*, Uint8* stream, int length) {
 }
 
 // Starts stream `id` on a voice; the new handle, or null when nothing started.
-Channel* start(int id, bool loop) {
+Channel* start(int id, bool loop, bool music) {
   const Stream* stream = sound(id);
   if (!soundEnabled || !deviceOpen || stream == nullptr) return nullptr;
   long rate = 0;
@@ -223,6 +230,7 @@ Channel* start(int id, bool loop) {
       voice.busy = true;
       voice.paused = false;
       voice.loop = loop;
+      voice.music = music;
       voice.flushed = false;
       voice.producedSinceStart = false;
       voice.play = ++playCount;
@@ -295,11 +303,11 @@ void release() {
 Stream* sound(int id) { return id >= 1 && id <= kStreamCount ? streams[id] : nullptr; }
 
 void playMusic(int id, bool loop) {
-  if (Channel* channel = start(id, loop)) musicChannel = channel;
+  if (Channel* channel = start(id, loop, true)) musicChannel = channel;
 }
 
 void playEffect(int id) {
-  if (Channel* channel = start(id, false)) effectsChannel = channel;
+  if (Channel* channel = start(id, false, false)) effectsChannel = channel;
 }
 
 void setPaused(Channel* channel, bool paused) {
@@ -311,6 +319,19 @@ bool isPaused(Channel* channel) {
   std::lock_guard<std::mutex> lock(mixLock);
   const Voice* voice = live(channel);
   return voice != nullptr && voice->paused;
+}
+
+void setVolumes(int musicPercent, int effectsPercent) {
+  auto mix = [](int percent) { return std::clamp(percent, 0, 100) * SDL_MIX_MAXVOLUME / 100; };
+  std::lock_guard<std::mutex> lock(mixLock);
+  musicMixVolume = mix(musicPercent);
+  effectsMixVolume = mix(effectsPercent);
+}
+
+int mixVolume(Channel* channel) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  const Voice* voice = live(channel);
+  return voice != nullptr ? mixVolumeOf(*voice) : 0;
 }
 
 bool isPlaying(Channel* channel) {

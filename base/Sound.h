@@ -56,6 +56,12 @@ void playEffect(int id);
 void setPaused(Channel* channel, bool paused);
 // Whether a channel is paused; false for null or a channel that has ended.
 bool isPaused(Channel* channel);
+// How loud the plays of playMusic and those of playEffect are, in percent of the recording (0 is
+// silent, 100 as recorded; other values are clamped). Takes effect at once, on what plays too.
+void setVolumes(int musicPercent, int effectsPercent);
+// The mixer volume a channel plays at now, 0 (silent) to 128 (as recorded); 0 for null or a
+// channel that has ended.
+int mixVolume(Channel* channel);
 // Whether a channel still holds its play (playing or paused); false for null or once it ended.
 bool isPlaying(Channel* channel);
 // Seconds from the start of the stream to the sound the channel plays next (restarting at 0

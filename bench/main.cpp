@@ -15,6 +15,7 @@
 #include "Report.h"
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
+#include "app/Settings.h"
 #include "app/TitleMenu.h"
 #include "base/ScriptedInput.h"
 #include "render/RaceRenderer.h"
@@ -63,8 +64,11 @@ int main(int argc, char** argv) {
   const bool ownDataHome = mkdtemp(dataHome) != nullptr;
   if (ownDataHome) {
     setenv("XDG_DATA_HOME", dataHome, 1);
+    // The quality asked for must not become the player's setting either.
+    setenv("XDG_CONFIG_HOME", dataHome, 1);
   } else {
     unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
   }
 
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
   startupOptions.width = options.width;
   startupOptions.height = options.height;
   startupOptions.fullscreen = false;
-  startupOptions.quality = options.quality;
+  settings.quality = options.quality;
   // As the game's start-up: the title's files are read beside the window's opening.
   prefetchMenuFiles();
   openWindow(startupOptions);

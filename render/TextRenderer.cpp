@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <iostream>
@@ -22,6 +24,14 @@ const char* const kFontFile = "Font/arial.ttf";
 constexpr int kGlyphPixels = 48;
 constexpr int kGlyphCodes = 128;
 constexpr GLsizeiptr kQuadBytes = 6 * 4 * sizeof(GLfloat);
+// Width of the outline round each glyph, in texels of its 48-pixel bitmap.
+constexpr int kOutlineTexels = 2;
+
+// Dark text gets a light rim, light text a dark one.
+glm::vec3 outlineFor(glm::vec3 colour) {
+  const float luminance = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+  return luminance < 0.5f ? glm::vec3(1.0f) : glm::vec3(0.0f);
+}
 
 // Rasterises every code of 0..127 that the table does not hold yet. Codes already present keep
 // their first glyph and cost neither a FreeType load nor a texture.
@@ -90,11 +100,8 @@ void initTextRenderer(int width, int height) {
   releaseTextRenderer();
 
   fontShader = new Shader("Shader/FontShader.vert", "Shader/FontShader.frag");
-  const glm::mat4 projection =
-      glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
-  glUseProgram(fontShader->program);
-  glUniformMatrix4fv(glGetUniformLocation(fontShader->program, "projection"), 1, GL_FALSE,
-                     glm::value_ptr(projection));
+  setTextProjection(width, height);
+  glUniform1i(glGetUniformLocation(fontShader->program, "outlineTexels"), kOutlineTexels);
 
   rasteriseMissingGlyphs();
 
@@ -109,27 +116,75 @@ void initTextRenderer(int width, int height) {
   glBindVertexArray(0);
 }
 
+void setTextProjection(int width, int height) {
+  if (fontShader == nullptr) return;
+  const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
+  glUseProgram(fontShader->program);
+  glUniformMatrix4fv(glGetUniformLocation(fontShader->program, "projection"), 1, GL_FALSE,
+                     glm::value_ptr(projection));
+}
+
+TextBox textBox(const std::string& text, float x, float y, float scale) {
+  TextBox box{x, y, x, y};
+  bool any = false;
+  const float rim = static_cast<float>(kOutlineTexels) * scale;
+  for (const char c : text) {
+    const auto found = glyphTable.find(c);
+    if (found == glyphTable.end()) continue;
+    const Character& ch = found->second;
+    if (ch.size.x > 0 && ch.size.y > 0) {
+      const float left = x + static_cast<float>(ch.bearing.x) * scale - rim;
+      const float bottom = y - static_cast<float>(ch.size.y - ch.bearing.y) * scale - rim;
+      const float right = left + static_cast<float>(ch.size.x) * scale + 2.0f * rim;
+      const float top = bottom + static_cast<float>(ch.size.y) * scale + 2.0f * rim;
+      if (!any) box = {left, bottom, right, top};
+      box = {std::min(box.left, left), std::min(box.bottom, bottom), std::max(box.right, right),
+             std::max(box.top, top)};
+      any = true;
+    }
+    x += static_cast<float>(ch.advance >> 6) * scale;
+  }
+  return box;
+}
+
+float textWidth(const std::string& text, float scale) {
+  float width = 0.0f;
+  for (const char c : text) {
+    const auto glyph = glyphTable.find(c);
+    if (glyph != glyphTable.end()) width += static_cast<float>(glyph->second.advance >> 6) * scale;
+  }
+  return width;
+}
+
 void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour) {
   if (!text.empty() && fontShader != nullptr) {
     glUseProgram(fontShader->program);
     glUniform3f(glGetUniformLocation(fontShader->program, "textColor"), colour.x, colour.y, colour.z);
+    const glm::vec3 outline = outlineFor(colour);
+    glUniform3f(glGetUniformLocation(fontShader->program, "outlineColor"), outline.x, outline.y, outline.z);
+    // The quad reaches past the bitmap by the outline's width on every side.
+    const float pad = static_cast<float>(kOutlineTexels);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(textQuadVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, textQuadBuffer);
     for (const char c : text) {
       // A code without a glyph gets an empty entry: it draws nothing and does not advance.
       const Character& ch = glyphTable[c];
-      const float xpos = x + static_cast<float>(ch.bearing.x) * scale;
-      const float ypos = y - static_cast<float>(ch.size.y - ch.bearing.y) * scale;
-      const float w = static_cast<float>(ch.size.x) * scale;
-      const float h = static_cast<float>(ch.size.y) * scale;
-      const GLfloat vertices[6][4] = {
-          {xpos, ypos + h, 0.0f, 0.0f}, {xpos, ypos, 0.0f, 1.0f},     {xpos + w, ypos, 1.0f, 1.0f},
-          {xpos, ypos + h, 0.0f, 0.0f}, {xpos + w, ypos, 1.0f, 1.0f}, {xpos + w, ypos + h, 1.0f, 0.0f},
-      };
-      glBindTexture(GL_TEXTURE_2D, ch.textureId);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
-      glDrawArrays(GL_TRIANGLES, 0, 6);
+      if (ch.size.x > 0 && ch.size.y > 0) {
+        const float xpos = x + (static_cast<float>(ch.bearing.x) - pad) * scale;
+        const float ypos = y - (static_cast<float>(ch.size.y - ch.bearing.y) + pad) * scale;
+        const float w = (static_cast<float>(ch.size.x) + 2.0f * pad) * scale;
+        const float h = (static_cast<float>(ch.size.y) + 2.0f * pad) * scale;
+        const float u0 = -pad, u1 = static_cast<float>(ch.size.x) + pad;
+        const float v0 = -pad, v1 = static_cast<float>(ch.size.y) + pad;
+        const GLfloat vertices[6][4] = {
+            {xpos, ypos + h, u0, v0}, {xpos, ypos, u0, v1},     {xpos + w, ypos, u1, v1},
+            {xpos, ypos + h, u0, v0}, {xpos + w, ypos, u1, v1}, {xpos + w, ypos + h, u1, v0},
+        };
+        glBindTexture(GL_TEXTURE_2D, ch.textureId);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+      }
       // Whole pixels only: the fraction of the advance is dropped before scaling.
       x += static_cast<float>(ch.advance >> 6) * scale;
     }

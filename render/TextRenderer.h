@@ -1,5 +1,5 @@
 #pragma once
-// Single lines of text in window pixels over the 3D scene: the race overlay and the score
+// Single lines of text in pixels over the 3D scene: the race overlay and the score
 // screen. Each code of the ASCII range is rasterised once with FreeType from "Font/arial.ttf" at
 // 48 pixels into its own single-channel texture; a line is drawn glyph by glyph as textured quads
 // through one small dynamic vertex buffer and "Shader/FontShader.vert" / "Shader/FontShader.frag".
@@ -43,8 +43,22 @@ extern GlBuffer textQuadBuffer;
 // the quad objects. Releases the shader and quad objects of an earlier call first.
 void initTextRenderer(int width, int height);
 
+// The projection of later text: `width` x `height` pixels, origin at the bottom left. Harmless
+// while nothing is initialised.
+void setTextProjection(int width, int height);
+
+// The rectangle renderText colours for a line (every glyph's bitmap with its outline), in pixels
+// from the bottom-left corner; a line without a visible glyph is the point (x, y).
+struct TextBox {
+  float left, bottom, right, top;
+};
+TextBox textBox(const std::string& text, float x, float y, float scale);
+// Pixels from the start of `text` to the end of its last glyph's advance.
+float textWidth(const std::string& text, float scale);
+
 // Draws the bytes of `text` from the baseline start (x, y), in pixels from the bottom-left corner,
-// with glyphs scaled by `scale` (1 = 48 pixels high) in `colour`. Leaves the font shader current
+// with glyphs scaled by `scale` (1 = 48 pixels high) in `colour`, each glyph outlined thinly in
+// white (dark colours) or black (light ones). Leaves the font shader current
 // and no vertex array or texture bound.
 void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour);
 

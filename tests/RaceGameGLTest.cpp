@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/Application.h"
+#include "app/Display.h"
 #include "app/RaceGame.h"
 #include "base/Sound.h"
 #include "app/TitleMenu.h"
@@ -146,13 +147,17 @@ TEST_F(RaceGameGLTest, CollisionRulesByTheSecondObjectsTag) {
 }
 
 TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
+  // The layout's own size; others scale it.
+  const int width = framebufferWidth, height = framebufferHeight;
+  framebufferWidth = 1920;
+  framebufferHeight = 1080;
   race->score = 12;
   race->boost = 99.9f;
   race->health = -15.5f;
   auto lines = race->overlayLines(1.0f / 60.0f);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "Score: 12");
-  EXPECT_EQ(lines[0].y, static_cast<float>(windowHeight) - 75.0f);
+  EXPECT_EQ(lines[0].y, 1080.0f - 75.0f);
   EXPECT_EQ(lines[1].text, "Boost:  99");
   EXPECT_EQ(lines[1].y, 75.0f);
   EXPECT_EQ(lines[2].text, "Health: -15");
@@ -166,13 +171,15 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   EXPECT_EQ(lines[12].x, 250.0f);
   EXPECT_EQ(lines[12].text.rfind("Drawed Objects: ", 0), 0u);
   EXPECT_EQ(lines[13].text, "Frames/Sec: 0") << "the first rate shows once 0.75 s have passed";
-  EXPECT_EQ(lines[13].x, static_cast<float>(windowWidth) - 400.0f);
+  EXPECT_EQ(lines[13].x, 1920.0f - 400.0f);
   EXPECT_EQ(lines[5].text, "Press 'F4' Change Texture Sampling (Actual: LINEAR)");
 
   RenderSettings::cullingEnabled = false;
   lines = race->overlayLines(1.0f / 60.0f);
   EXPECT_EQ(lines[8].text, "Press 'F8' for Viewfrustum-Culling (Active: 0)");
   RenderSettings::cullingEnabled = true;
+  framebufferWidth = width;
+  framebufferHeight = height;
 }
 
 TEST_F(RaceGameGLTest, ToggleKeysFlipOncePerPressAndCycleTheFilters) {

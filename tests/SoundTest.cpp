@@ -272,6 +272,33 @@ TEST_F(SoundTest, PausedChannelKeepsItsPlaceWhileAnotherTrackPlays) {
   EXPECT_LT(SoundSystem::position(race), pausedAt + 1.5);
 }
 
+TEST_F(SoundTest, VolumesScaleWhatReachesTheDeviceAndZeroIsSilent) {
+  // The tone peaks near 12000; each case plays the music and an effect at its volumes.
+  const struct {
+    int music, effects;
+    int lowest, highest;  // the loudest sample the device gets
+  } cases[] = {{50, 0, 4500, 7500}, {0, 0, 0, 0}, {0, 100, 8000, 16000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.music) + " % music, " + std::to_string(c.effects) + " % effects");
+    fs::remove(dir / "mix.raw");
+    useDriver("disk");
+    SoundSystem::init();
+    ASSERT_TRUE(SoundSystem::soundEnabled);
+    SoundSystem::setVolumes(c.music, c.effects);
+    SoundSystem::playMusic(RaceStartMusic, false);
+    SoundSystem::playEffect(HitEffect);
+    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), c.music * 128 / 100);
+    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel), c.effects * 128 / 100);
+    Channel* music = SoundSystem::musicChannel;
+    ASSERT_TRUE(waitUntil([&] { return SoundSystem::position(music) > 0.3; })) << "a silent track still plays on";
+    SoundSystem::release();
+    const int loudest = loudestSample();
+    EXPECT_GE(loudest, c.lowest);
+    EXPECT_LE(loudest, c.highest);
+  }
+  SoundSystem::setVolumes(100, 100);
+}
+
 TEST_F(SoundTest, LoopsOnlyWhenAskedAndEndedHandlesStayHarmless) {
   SoundSystem::init();
   ASSERT_TRUE(SoundSystem::soundEnabled);

@@ -9,6 +9,8 @@ VORTRACK_PACKAGES=(
   xvfb xdotool imagemagick
   # the bench: its command line and the plot of its per-frame log
   libcli11-dev gnuplot-nox
+  # the settings file
+  libtomlplusplus-dev
   # the Debian package (dpkg-shlibdeps, file, lintian's check), the desktop entry's check, the
   # software-centre entry's check and the manual page's
   dpkg-dev file lintian desktop-file-utils appstream man-db

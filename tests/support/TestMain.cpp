@@ -1,5 +1,5 @@
 // The suite's entry: every test runs in the run-time tree, where the game reads its content, with
-// a home and data folder of its own, so nothing a test runs (the game included) reads or writes
+// a home, data and configuration folder of its own, so nothing a test runs (the game included) reads or writes
 // the real user's files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   }
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
 
   const int result = RUN_ALL_TESTS();
   testsupport::releaseGame();

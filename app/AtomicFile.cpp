@@ -1,0 +1,80 @@
+#include "app/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+bool makeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string writeTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& text) {
+  if (!makeFolders(folder)) return std::string();
+  std::string path = folder + "/" + prefix + ".XXXXXX";
+  const int fd = mkostemp(&path[0], O_CLOEXEC);
+  if (fd < 0) return std::string();
+  // The data must be on the disk before the rename makes it the file.
+  bool ok = writeAll(fd, text) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(path.c_str());
+    errno = error;
+    return std::string();
+  }
+  return path;
+}
+
+bool replaceFileAtomically(const std::string& folder, const std::string& name, const std::string& text,
+                           std::string& why) {
+  const std::string temporary = writeTemporaryFile(folder, "." + name, text);
+  if (temporary.empty()) {
+    why = folder + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string file = folder + "/" + name;
+  if (rename(temporary.c_str(), file.c_str()) != 0) {
+    why = file + ": " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  // Makes the rename itself durable; a failure here loses nothing that was there before.
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Files the game keeps for the player (the best score, the settings), written so that a crash or
+// a full disk leaves either the old file or the new one, never a mixture: the text goes to a
+// temporary file in the same folder, reaches the disk, and then replaces the old file by a rename.
+#include <string>
+
+// Creates `folder` and its missing parents, private to the user; false (errno set) when it cannot
+// be made or is not a folder.
+bool makeFolders(const std::string& folder);
+
+// Writes all of `text` to `fd`, resuming after interruptions; false (errno set) on failure.
+bool writeAll(int fd, const std::string& text);
+
+// Writes `text` to a new temporary file in `folder` (created if needed) whose name starts with
+// `prefix`, synced to the disk; its path, or "" with errno set.
+std::string writeTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& text);
+
+// Puts `text` in place of `folder`/`name` as described above; false with `why` set otherwise
+// (no temporary file is left behind).
+bool replaceFileAtomically(const std::string& folder, const std::string& name, const std::string& text,
+                           std::string& why);

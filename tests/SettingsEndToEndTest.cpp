@@ -1,0 +1,166 @@
+// The real game binary on an X server of its own, driven with real key events: the settings
+// screen switches to a 1280 x 720 window and low quality, a race shows at that size (its F12
+// picture proves it), and the next start opens with the same settings.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/Process.h"
+
+namespace fs = std::filesystem;
+using testsupport::shellOutput;
+
+namespace {
+
+void sleepSeconds(double seconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000.0)));
+}
+
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The game's window on one display, played with xdotool.
+struct Window {
+  std::string display, id;
+  pid_t pid;
+
+  std::string run(const std::string& command) const {
+    return shellOutput("DISPLAY=" + display + " " + command + " 2>/dev/null");
+  }
+  void tap(const std::string& key) const {
+    run("xdotool keydown --window " + id + " " + key);
+    sleepSeconds(0.4 * testsupport::kTimeScale);
+    run("xdotool keyup --window " + id + " " + key);
+    sleepSeconds(0.3);
+  }
+  std::string size() const {
+    const std::string out = run("xdotool getwindowgeometry " + id);
+    const size_t at = out.find("Geometry: ");
+    return at == std::string::npos ? "" : out.substr(at + 10, out.find('\n', at) - at - 10);
+  }
+  // Mean brightness (0 to 1) of the window's picture.
+  double brightness() const {
+    return std::atof(run("import -window " + id + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
+  }
+  // Polls `test` every half second for at most `seconds`.
+  template <typename Test>
+  bool waitFor(double seconds, Test test) const {
+    for (double waited = 0; waited < seconds * testsupport::kTimeScale; waited += 0.5) {
+      if (test()) return true;
+      sleepSeconds(0.5);
+    }
+    return false;
+  }
+  void quit() const {
+    run("xdotool keydown --window " + id + " q");
+    for (int i = 0; i < 300 && !hasEnded(pid); ++i) sleepSeconds(0.1);
+    run("xdotool keyup q");
+  }
+};
+
+TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheNextStart) {
+  testsupport::PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
+  const fs::path root = fs::path(getenv("HOME")) / "settings-e2e";
+  fs::remove_all(root);
+  const fs::path configHome = root / "config", pictures = root / "pictures";
+  const fs::path file = configHome / "vortrack" / "settings.toml";
+  const std::vector<std::string> environment = {display.env(), "XDG_CONFIG_HOME=" + configHome.string(),
+                                                "XDG_PICTURES_DIR=" + pictures.string()};
+
+  std::string windowedSize, picture, pictureSize;
+  const auto first = testsupport::runProcess(
+      testsupport::gameBinary(), {}, 240.0,
+      [&](pid_t pid) {
+        const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
+        ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
+        ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
+        EXPECT_EQ(game.size(), "1920x1080") << "the defaults: fullscreen on the 1920 x 1080 screen";
+        game.tap("s");
+        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() < 0.1; })) << "the settings screen never showed";
+        game.tap("Right");  // Display: Windowed
+        EXPECT_TRUE(game.waitFor(20, [&] { return game.size() == "1280x720"; })) << game.size();
+        windowedSize = game.size();
+        game.tap("Down");
+        game.tap("Down");
+        game.tap("Left");  // Quality: Medium
+        game.tap("Left");  // Quality: Low
+        game.tap("Escape");
+        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() > 0.3; })) << "the title never came back";
+        game.tap("space");
+        sleepSeconds(8.0);  // the title animation, then the race
+        game.tap("F12");
+        EXPECT_TRUE(game.waitFor(30, [&] {
+          std::error_code missing;
+          for (const auto& entry : fs::directory_iterator(pictures / "vortrack", missing))
+            picture = entry.path().string();
+          return !picture.empty();
+        })) << "F12 wrote no picture";
+        game.tap("Escape");
+        sleepSeconds(2.0);
+        game.tap("Escape");
+        sleepSeconds(1.0);
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
+  ASSERT_FALSE(first.timedOut) << first.output;
+  EXPECT_EQ(first.exitStatus, 0) << first.output;
+  EXPECT_EQ(first.output.find("GL Error!"), std::string::npos) << first.output;
+  EXPECT_EQ(windowedSize, "1280x720");
+  ASSERT_FALSE(picture.empty());
+  EXPECT_NE(first.output.find("Screenshot saved as " + picture), std::string::npos) << first.output;
+  EXPECT_EQ(shellOutput("identify -format '%wx%h' " + picture), "1280x720");
+  const std::string saved = readFile(file);
+  EXPECT_NE(saved.find("fullscreen = false"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("window_width = 1280"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("quality = \"low\""), std::string::npos) << saved;
+
+  std::string startSize;
+  const auto second = testsupport::runProcess(
+      testsupport::gameBinary(), {}, 120.0,
+      [&](pid_t pid) {
+        const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
+        ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
+        ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
+        startSize = game.size();
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
+  ASSERT_FALSE(second.timedOut) << second.output;
+  EXPECT_EQ(second.exitStatus, 0) << second.output;
+  EXPECT_EQ(startSize, "1280x720") << "the window of the last run";
+  EXPECT_EQ(readFile(file), saved) << "nothing changed, so nothing was written";
+
+  // The command line's display holds for its run and leaves the file alone.
+  const auto third = testsupport::runProcess(testsupport::gameBinary(), {"800", "600", "0"}, 120.0,
+                                             [&](pid_t pid) {
+                                               const Window game{display.name(),
+                                                                 testsupport::findGameWindow(display.name(), pid), pid};
+                                               ASSERT_FALSE(game.id.empty());
+                                               EXPECT_TRUE(game.waitFor(30, [&] { return game.size() == "800x600"; }));
+                                               game.quit();
+                                             },
+                                             VORTRACK_RUNTIME_DIR, environment);
+  EXPECT_EQ(third.exitStatus, 0) << third.output;
+  EXPECT_EQ(readFile(file), saved);
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// The player's settings at work in a real window: the overlay laid out for any picture size,
+// a window resized between race frames, pause, and the settings screen's lines taking effect.
+#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/Display.h"
+#include "app/RaceGame.h"
+#include "app/Settings.h"
+#include "app/SettingsScreen.h"
+#include "app/TitleMenu.h"
+#include "base/Input.h"
+#include "base/ScriptedInput.h"
+#include "base/Sound.h"
+#include "physics/Vehicle.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/RaceRenderer.h"
+#include "render/TextRenderer.h"
+#include "support/GLContext.h"
+
+namespace {
+
+using Game::RaceGame;
+using Game::TextLine;
+
+bool intersect(const TextBox& a, const TextBox& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Every pair of lines whose coloured boxes overlap, and every line that leaves the picture.
+std::string layoutFaults(const std::vector<TextLine>& lines, int width, int height) {
+  std::string faults;
+  std::vector<TextBox> boxes;
+  for (const TextLine& line : lines) boxes.push_back(textBox(line.text, line.x, line.y, line.scale));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TextBox& box = boxes[i];
+    if (box.left < 0.0f || box.bottom < 0.0f || box.right > static_cast<float>(width) ||
+        box.top > static_cast<float>(height))
+      faults += "'" + lines[i].text + "' leaves the picture\n";
+    for (size_t j = i + 1; j < lines.size(); ++j)
+      if (intersect(box, boxes[j])) faults += "'" + lines[i].text + "' overlaps '" + lines[j].text + "'\n";
+  }
+  return faults;
+}
+
+class SettingsGLTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    if (HasFatalFailure()) return;
+    inputSource = &script;
+    settings = Settings();
+    if (menuRoot == nullptr) {
+      startupOptions.width = 640;
+      startupOptions.height = 480;
+      setUpMenu();
+    }
+    race = new RaceGame(window);
+    race->startRun();
+  }
+  void TearDown() override {
+    delete race;
+    activeCamera = menuCamera;
+    inputSource = &glfwInputSource();
+    settings = Settings();
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    raceRenderer()->rebuild(framebufferWidth, framebufferHeight, RenderQuality::High);
+    GLTest::TearDown();
+  }
+
+  // Resizes the test's window and waits until its framebuffer has the new size.
+  void resizeWindow(int width, int height) {
+    glfwSetWindowSize(window, width, height);
+    for (int i = 0; i < 200; ++i) {
+      glfwPollEvents();
+      int w = 0, h = 0;
+      glfwGetFramebufferSize(window, &w, &h);
+      if (w == width && h == height) return;
+      glfwWaitEventsTimeout(0.01);
+    }
+    FAIL() << "the window never became " << width << " x " << height;
+  }
+
+  ScriptedInput script;
+  RaceGame* race = nullptr;
+};
+
+TEST_F(SettingsGLTest, OverlayKeepsItsLayoutAt1080AndScalesWithTheHeight) {
+  race->helpShown = true;
+  race->frameRateShown = true;
+  framebufferWidth = 1920;
+  framebufferHeight = 1080;
+  std::vector<TextLine> full = race->overlayLines(1.0f / 60.0f);
+  EXPECT_EQ(full.front().text.rfind("Score: ", 0), 0u);
+  EXPECT_EQ(full.front().x, 25.0f);
+  EXPECT_EQ(full.front().y, 1080.0f - 75.0f);
+  EXPECT_EQ(full.front().scale, 1.0f);
+  EXPECT_EQ(full.back().y, 25.0f) << "Health stays 25 pixels above the bottom";
+
+  framebufferWidth = 1280;
+  framebufferHeight = 720;
+  const std::vector<TextLine> small = race->overlayLines(1.0f / 60.0f);
+  ASSERT_EQ(small.size(), full.size());
+  for (size_t i = 0; i < small.size(); ++i) {
+    EXPECT_FLOAT_EQ(small[i].scale, full[i].scale * 720.0f / 1080.0f) << small[i].text;
+    EXPECT_FLOAT_EQ(720.0f - small[i].y, (1080.0f - full[i].y) * 720.0f / 1080.0f) << small[i].text;
+  }
+}
+
+TEST_F(SettingsGLTest, OverlayAndScoreScreenTextsNeverOverlapWithHelpOn) {
+  race->helpShown = true;
+  race->frameRateShown = true;
+  race->score = 123456789;
+  race->boost = 100.0f;
+  race->health = 100.0f;
+  race->newBest = true;
+  for (const auto& size : {std::make_pair(1280, 720), std::make_pair(1024, 600), std::make_pair(1920, 1080),
+                           std::make_pair(3840, 2160), std::make_pair(800, 600)}) {
+    framebufferWidth = size.first;
+    framebufferHeight = size.second;
+    SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+    for (bool paused : {false, true}) {
+      race->paused = paused;
+      EXPECT_EQ(layoutFaults(race->overlayLines(1.0f / 60.0f), size.first, size.second), "");
+    }
+    EXPECT_EQ(layoutFaults(race->scoreScreenLines(), size.first, size.second), "");
+    EXPECT_EQ(layoutFaults(SettingsScreen().lines(), size.first, size.second), "");
+  }
+  race->paused = false;
+}
+
+TEST_F(SettingsGLTest, AResizeBetweenRaceFramesDrawsAtTheNewSize) {
+  script.keys = {GLFW_KEY_UP};
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  resizeWindow(800, 450);
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(framebufferWidth, 800);
+  EXPECT_EQ(framebufferHeight, 450);
+  EXPECT_EQ(raceRenderer()->width(), 800);
+  EXPECT_EQ(raceRenderer()->height(), 450);
+  EXPECT_EQ(viewportWidth, 800);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 800);
+  EXPECT_EQ(viewport[3], 450);
+  // The camera's aspect follows (the projection's x scale over its y scale is height over width).
+  const glm::mat4 projection = race->camera->projectionMatrix;
+  EXPECT_NEAR(projection[1][1] / projection[0][0], 800.0f / 450.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(race->overlayLines(1.0f / 60.0f).front().scale, 450.0f / 1080.0f);
+  resizeWindow(640, 480);
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_EQ(raceRenderer()->width(), 640);
+  EXPECT_EQ(race->counters.glErrors, 0);
+}
+
+TEST_F(SettingsGLTest, APausedRaceStandsStillAndResumesWhereItStopped) {
+  script.keys = {GLFW_KEY_UP};
+  for (int i = 0; i < 90; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  const glm::vec3 movingAt = race->vehicle->getPosition();
+  ASSERT_GT(glm::length(movingAt), 1.0f) << "the ship should be under way before the pause";
+
+  script.keys = {GLFW_KEY_UP, GLFW_KEY_PAUSE};
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  ASSERT_TRUE(race->paused);
+  script.keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};  // driving and boost keys held all through the pause
+  race->boost = 50.0f;
+  const glm::vec3 pausedAt = race->vehicle->getPosition();
+  const int64_t score = race->score;
+  const float boost = race->boost;
+  const size_t pieces = race->pieces.size();
+  SceneNode* firstPiece = race->pieces.front();
+  const int64_t generated = race->counters.piecesGenerated;
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_EQ(race->vehicle->getPosition(), pausedAt);
+  EXPECT_EQ(race->score, score);
+  EXPECT_EQ(race->boost, boost);
+  EXPECT_EQ(race->pieces.size(), pieces);
+  EXPECT_EQ(race->pieces.front(), firstPiece);
+  EXPECT_EQ(race->counters.piecesGenerated, generated);
+  const std::vector<TextLine> lines = race->overlayLines(1.0f / 60.0f);
+  EXPECT_EQ(lines.back().text.rfind("Paused", 0), 0u);
+
+  script.keys = {GLFW_KEY_UP, GLFW_KEY_PAUSE};
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_FALSE(race->paused);
+  EXPECT_EQ(race->vehicle->getPosition(), pausedAt) << "the resuming frame ran before the key was read";
+  script.keys = {GLFW_KEY_UP};
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  const glm::vec3 resumedAt = race->vehicle->getPosition();
+  EXPECT_GT(glm::length(resumedAt - pausedAt), 0.5f);
+  EXPECT_LT(glm::length(resumedAt - pausedAt), 200.0f) << "the race went on from where it stood";
+  EXPECT_EQ(race->counters.glErrors, 0);
+}
+
+TEST_F(SettingsGLTest, PauseSilencesTheRaceAndResumeLeavesMusicTheF7KeyStopped) {
+  if (!SoundSystem::soundEnabled) GTEST_SKIP() << "no sound device";
+  SoundSystem::playMusic(RaceStartMusic, true);
+  ASSERT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
+  race->setPaused(true);
+  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  race->setPaused(false);
+  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel));
+
+  SoundSystem::setPaused(SoundSystem::musicChannel, true);  // as F7 leaves it
+  race->setPaused(true);
+  race->setPaused(false);
+  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel));
+}
+
+TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
+  SettingsScreen screen;
+  // The cursor stops at both ends.
+  screen.move(-1);
+  EXPECT_EQ(screen.selected, SettingsLine::Display);
+  for (int i = 0; i < 20; ++i) screen.move(1);
+  EXPECT_EQ(screen.selected, SettingsLine::FrameTime);
+
+  screen.selected = SettingsLine::Quality;
+  screen.change(-1);
+  EXPECT_EQ(settings.quality, RenderQuality::Medium);
+  EXPECT_EQ(raceRenderer()->quality(), RenderQuality::Medium);
+  screen.change(-1);
+  screen.change(-1);
+  EXPECT_EQ(settings.quality, RenderQuality::Low);
+  EXPECT_FALSE(raceRenderer()->hasShadowMap());
+  EXPECT_EQ(SettingsScreen::value(SettingsLine::Quality), "Low");
+  ASSERT_TRUE(race->frame(1.0f / 60.0f));
+  EXPECT_EQ(race->counters.glErrors, 0);
+  screen.change(1);
+  screen.change(1);
+  EXPECT_EQ(raceRenderer()->quality(), RenderQuality::High);
+
+  screen.selected = SettingsLine::FrameTime;
+  screen.change(1);
+  EXPECT_TRUE(settings.frameTimeShown);
+  race->startRun();
+  EXPECT_TRUE(race->frameRateShown) << "a race starts with the frame time the settings ask for";
+  script.keys = {GLFW_KEY_F2};
+  race->toggleKeys();
+  EXPECT_FALSE(settings.frameTimeShown) << "F2 is remembered";
+}
+
+TEST_F(SettingsGLTest, VolumeLinesReachTheSoundLayer) {
+  if (!SoundSystem::soundEnabled) GTEST_SKIP() << "no sound device";
+  SoundSystem::playMusic(RaceStartMusic, true);
+  SoundSystem::playEffect(HitEffect);
+  SettingsScreen screen;
+  screen.selected = SettingsLine::MusicVolume;
+  for (int i = 0; i < 6; ++i) screen.change(-1);
+  EXPECT_EQ(settings.musicVolume, 40);
+  EXPECT_EQ(SettingsScreen::value(SettingsLine::MusicVolume), "40 %");
+  EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), 128 * 40 / 100);
+  screen.selected = SettingsLine::EffectsVolume;
+  for (int i = 0; i < 12; ++i) screen.change(-1);
+  EXPECT_EQ(settings.effectsVolume, 0);
+  if (SoundSystem::isPlaying(SoundSystem::effectsChannel)) {
+    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel), 0);
+  }
+  EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), 128 * 40 / 100);
+  SoundSystem::setVolumes(100, 100);
+  SoundSystem::setPaused(SoundSystem::musicChannel, true);
+}
+
+TEST_F(SettingsGLTest, TheScreenIsLeftWithEscapeAndKeepsWhatChanged) {
+  // S on the title opens the screen; Down twice and Left on Quality, then Escape.
+  int polls = 0;
+  script.alsoPoll = [&] {
+    ++polls;
+    switch (polls) {
+      case 1: script.keys = {}; break;
+      case 2: script.keys = {GLFW_KEY_DOWN}; break;
+      case 3: script.keys = {}; break;
+      case 4: script.keys = {GLFW_KEY_DOWN}; break;
+      case 5: script.keys = {}; break;
+      case 6: script.keys = {GLFW_KEY_LEFT}; break;
+      case 7: script.keys = {}; break;
+      case 8: script.keys = {GLFW_KEY_ESCAPE}; break;
+      default: if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
+    }
+  };
+  runSettingsScreen();
+  script.alsoPoll = nullptr;
+  EXPECT_FALSE(glfwWindowShouldClose(window)) << "the screen did not end on Escape";
+  glfwSetWindowShouldClose(window, 0);
+  EXPECT_EQ(shownScreen, GameScreen::Title);
+  EXPECT_EQ(settings.quality, RenderQuality::Medium);
+  EXPECT_EQ(loadSettings(settingsFile()).quality, RenderQuality::Medium) << "leaving the screen saves";
+  settings = Settings();
+  keepSettings();
+}
+
+}  // namespace
