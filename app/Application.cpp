@@ -168,7 +168,6 @@ void openWindow(const StartupOptions& options) {
     glfwTerminate();
     fatalError("ERROR: Could not init GLEW!");
   }
-  applyVerticalSync();
   glGetError();  // GLEW's probing may leave one error behind
   beforeFatalMessage = getWindowOutOfTheWay;
 }
@@ -235,6 +234,8 @@ int runApplication(int argc, char** argv) {
   startupOptions.fullscreen = settings.fullscreen;
   prefetchMenuFiles();
   openWindow(startupOptions);
+  // The game's own choice; other programs that open the window (the bench) keep the driver's.
+  applyVerticalSync();
   setUpMenu();
   while (runMainLoopFrame()) {
   }

@@ -31,7 +31,7 @@ extern float frameTime;
 StartupOptions parseCommandLine(int argc, char** argv);
 
 // Initialises GLFW, opens the window "Vortrack" with a 3.3 core context (resizable when
-// windowed), loads GLEW and sets the swap interval the settings ask for.
+// windowed) and loads GLEW.
 void openWindow(const StartupOptions& options);
 
 // Stops the image decoding and model parsing ahead, then releases the menu, the caches, the sound
@@ -44,5 +44,5 @@ void shutdown();
 bool runMainLoopFrame();
 
 // The whole program: command line, data folder (app/DataFolder.h), settings (app/Settings.h),
-// window, main loop; returns the process exit status.
+// window with the settings' vertical sync, main loop; returns the process exit status.
 int runApplication(int argc, char** argv);

@@ -61,9 +61,9 @@ LatchedButton bButton{GLFW_GAMEPAD_BUTTON_B};
 // A focus loss or a minimise seen since takeWindowDeactivation last looked.
 bool windowDeactivated = false;
 
-void onFocus(GLFWwindow*, int focused) {
-  if (!focused) windowDeactivated = true;
-}
+// A focus that comes back before the game looked cancels the loss: a window mapped without a
+// window manager gets a focus-out and a focus-in at once.
+void onFocus(GLFWwindow*, int focused) { windowDeactivated = !focused; }
 void onIconify(GLFWwindow*, int iconified) {
   if (iconified) windowDeactivated = true;
 }

@@ -21,8 +21,9 @@
 
 struct GLFWwindow;
 
-// What the game is showing, which decides what a pad's Start and Back mean. Set by the title
-// menu (Title) and the race (Race, then ScoreScreen); read by isKeyDown.
+// What the game is showing, which decides what a pad's buttons mean. Set by the title menu
+// (Title), the settings screen (Settings) and the race (Race, then ScoreScreen); read by
+// isKeyDown.
 enum class GameScreen { Title, Race, ScoreScreen, Settings };
 extern GameScreen shownScreen;
 
@@ -78,6 +79,6 @@ bool isKeyDown(int key);
 void pollEvents();
 // pollEvents after waiting at most `seconds` for an event.
 void waitEvents(double seconds);
-// True once after the window lost the keyboard focus or was minimised (since the last call);
-// a race pauses then. Set by the window's events during a poll.
+// True once after the window lost the keyboard focus (and has not got it back) or was minimised,
+// since the last call; a race pauses then. Set by the window's events during a poll.
 bool takeWindowDeactivation();

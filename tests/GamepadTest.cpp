@@ -1,5 +1,6 @@
 // Gamepads through the input seam: every pad control reads as its key, the stick's dead zone,
-// Start and Back by screen, pad and keyboard together, and pads that come and go.
+// Start, Back and Y by screen, the settings screen's menu reading, pad and keyboard together,
+// and pads that come and go.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-const int kMappedKeys[] = {GLFW_KEY_LEFT,  GLFW_KEY_RIGHT,  GLFW_KEY_UP, GLFW_KEY_DOWN,
-                           GLFW_KEY_SPACE, GLFW_KEY_ESCAPE, GLFW_KEY_Q};
+const int kMappedKeys[] = {GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_SPACE,
+                           GLFW_KEY_ESCAPE, GLFW_KEY_Q,     GLFW_KEY_S,  GLFW_KEY_PAUSE, GLFW_KEY_ENTER};
 
 class GamepadTest : public ::testing::Test {
  protected:
@@ -92,7 +93,23 @@ TEST_F(GamepadTest, EachControlReadsAsItsKeyAndARestingPadAsNone) {
       {"Start on the score screen", GameScreen::ScoreScreen, button(GLFW_GAMEPAD_BUTTON_START),
        {GLFW_KEY_ESCAPE}},
       {"Back on the title", GameScreen::Title, button(GLFW_GAMEPAD_BUTTON_BACK), {GLFW_KEY_Q}},
-      {"Back in a race", GameScreen::Race, button(GLFW_GAMEPAD_BUTTON_BACK), kNone},
+      {"Back in a race", GameScreen::Race, button(GLFW_GAMEPAD_BUTTON_BACK), {GLFW_KEY_PAUSE}},
+      {"Y on the title", GameScreen::Title, button(GLFW_GAMEPAD_BUTTON_Y), {GLFW_KEY_S}},
+      {"Y in a race", GameScreen::Race, button(GLFW_GAMEPAD_BUTTON_Y), kNone},
+      // The settings screen reads the pad as a menu.
+      {"settings: d-pad up", GameScreen::Settings, button(GLFW_GAMEPAD_BUTTON_DPAD_UP), {GLFW_KEY_UP}},
+      {"settings: stick down", GameScreen::Settings, axis(GLFW_GAMEPAD_AXIS_LEFT_Y, 0.8f), {GLFW_KEY_DOWN}},
+      {"settings: stick left", GameScreen::Settings, axis(GLFW_GAMEPAD_AXIS_LEFT_X, -0.8f), {GLFW_KEY_LEFT}},
+      {"settings: A", GameScreen::Settings, button(GLFW_GAMEPAD_BUTTON_A), {GLFW_KEY_ENTER}},
+      {"settings: Start", GameScreen::Settings, button(GLFW_GAMEPAD_BUTTON_START), {GLFW_KEY_ENTER}},
+      {"settings: B", GameScreen::Settings, button(GLFW_GAMEPAD_BUTTON_B), {GLFW_KEY_ESCAPE}},
+      {"settings: Back", GameScreen::Settings, button(GLFW_GAMEPAD_BUTTON_BACK), {GLFW_KEY_ESCAPE}},
+      {"settings: triggers and X", GameScreen::Settings,
+       [](GamepadState& p) {
+         p.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1.0f;
+         p.buttons[GLFW_GAMEPAD_BUTTON_X] = true;
+       },
+       kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

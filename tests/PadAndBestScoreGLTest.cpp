@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/Display.h"
 #include "app/BestScore.h"
 #include "app/RaceGame.h"
 #include "app/TitleMenu.h"
@@ -221,12 +222,14 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
             (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7", "New best!"}));
   // The race's own lines stay where they were; the new ones sit beneath them, on screen.
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0].y, windowHeight - 200.0f);
-  EXPECT_EQ(lines[1].y, windowHeight - 400.0f);
+  // Laid out for 1080 pixels and scaled to the picture.
+  const float scale = Game::overlayScale(framebufferWidth, framebufferHeight);
+  EXPECT_FLOAT_EQ(lines[0].y, framebufferHeight - 200.0f * scale);
+  EXPECT_FLOAT_EQ(lines[1].y, framebufferHeight - 400.0f * scale);
   EXPECT_LT(lines[2].y, lines[1].y);
   EXPECT_GE(lines[2].y, 0.0f);
   EXPECT_EQ(lines[3].y, lines[2].y);
-  EXPECT_GT(lines[3].x, lines[2].x + 100.0f) << "New best! follows the best score on its line";
+  EXPECT_GT(lines[3].x, lines[2].x + 100.0f * scale) << "New best! follows the best score on its line";
   EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
 
   // A lower race (Escape at once, score 0) leaves it.
@@ -331,7 +334,7 @@ int litPixels(const std::vector<unsigned char>& pixels) {
 // without them does.
 TEST_F(PadAndBestScoreGLTest, WireframeAndTransparencyOffAtRaceEndLeaveTheScoreScreenAndMenuAsUsual) {
   const std::vector<unsigned char> usual = scoreScreenAfter(script, {});
-  ASSERT_GT(litPixels(usual), 2000) << "the score screen's text did not read back";
+  ASSERT_GT(litPixels(usual), 1000) << "the score screen's text did not read back";
 
   const std::vector<unsigned char> toggled = scoreScreenAfter(script, {GLFW_KEY_F3, GLFW_KEY_F9});
   EXPECT_FALSE(RenderSettings::transparencyEnabled) << "F9 was seen";

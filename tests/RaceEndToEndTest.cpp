@@ -140,9 +140,10 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
   EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
   EXPECT_TRUE(sawScoreScreen) << "no score screen after Escape";
   // "Best: 9000000000000" beneath the race's lines reaches far to the right, where "Best: 0"
-  // would leave the picture black; the lower score of this race leaves the file alone.
+  // would leave the picture black (the screen's 1080-pixel layout scaled to 480 pixels); the
+  // lower score of this race leaves the file alone.
   const double bestBand = std::atof(
-      shellOutput("convert " + scoreShot + " -crop 230x34+260+436 +repage -colorspace Gray -format '%[fx:mean]' info:")
+      shellOutput("convert " + scoreShot + " -crop 110x24+105+190 +repage -colorspace Gray -format '%[fx:mean]' info:")
           .c_str());
   EXPECT_GT(bestBand, 0.05) << "the best score read at start is not on the score screen";
   std::ifstream best(bestFile);
