@@ -28,45 +28,16 @@ std::string environmentValue(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-void reportUnsaved(const std::string& where, int error) {
-  std::cout << "Could not save the best score in " << where << ": " << std::strerror(error) << std::endl;
+void reportUnsaved(const std::string& what, const std::string& where, int error) {
+  std::cout << "Could not save " << what << " in " << where << ": " << std::strerror(error) << std::endl;
 }
+
+const char kWhat[] = "the best score";
+const char kKind[] = "best-score file";
 
 // Whether this run must leave the file alone: it existed at start (or at a save) but could not be
 // read. Set by loadBestScore and saveBestScore.
 bool savingRefused = false;
-
-enum class FileRead { Missing, Read, Unreadable };
-
-// Reads the best-score file (at most one byte past the largest file of ours) into `text`; when
-// it exists but cannot be read, `why` says what stood in the way.
-FileRead readBestScoreFile(const std::string& path, std::string& text, std::string& why) {
-  // Non-blocking, so a pipe or a device put in the file's place cannot stall the start.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    // A file where a folder of the path should be leaves no best-score file to protect either;
-    // the save then says why it cannot write.
-    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
-    why = std::strerror(errno);
-    return FileRead::Unreadable;
-  }
-  struct stat info;
-  bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (readable) {
-    std::vector<char> buffer(kMaxFileSize + 1);
-    for (;;) {
-      const ssize_t n = read(fd, buffer.data(), buffer.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) readable = false;
-      if (n > 0) text.append(buffer.data(), static_cast<size_t>(n));
-      if (n <= 0 || text.size() > kMaxFileSize) break;
-    }
-  }
-  close(fd);
-  if (readable) return FileRead::Read;
-  why = "not a readable file";
-  return FileRead::Unreadable;
-}
 
 // Renames `from` to `to` unless `to` exists; false with errno set otherwise.
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
@@ -78,23 +49,6 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
     return false;
   }
   return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// Moves a file that is not a best-score file out of the way of the next write, under the first
-// free name of "<file>.unrecognised", "<file>.unrecognised.2", ...; one line either way.
-bool moveAside(const std::string& file) {
-  const std::string base = file + ".unrecognised";
-  for (int number = 1; number <= 100; ++number) {
-    const std::string aside = number == 1 ? base : base + "." + std::to_string(number);
-    if (renameWithoutReplacing(file, aside)) {
-      std::cout << "Moved " << file << ", which is not a best-score file, aside to " << aside << std::endl;
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  std::cout << "Could not save the best score: " << file
-            << " is not a best-score file and could not be moved aside: " << std::strerror(errno) << std::endl;
-  return false;
 }
 
 }  // namespace
@@ -142,7 +96,7 @@ void loadBestScore() {
   if (path.empty()) return;
 
   std::string text, why;
-  switch (readBestScoreFile(path, text, why)) {
+  switch (readDataFile(path, kMaxFileSize, text, why)) {
     case FileRead::Missing:
       return;
     case FileRead::Unreadable:
@@ -175,7 +129,7 @@ bool saveBestScore(int64_t value) {
   }
   // Looked at again: another run of the game may have written it meanwhile.
   std::string text, why;
-  const FileRead found = file.empty() ? FileRead::Missing : readBestScoreFile(file, text, why);
+  const FileRead found = file.empty() ? FileRead::Missing : readDataFile(file, kMaxFileSize, text, why);
   if (found == FileRead::Unreadable) {
     savingRefused = true;
     std::cout << "Not saving the best score over " << file << ": " << why << "; it is left as it is"
@@ -187,7 +141,7 @@ bool saveBestScore(int64_t value) {
 
   const std::string temporary = writeTemporaryBestScore(value);
   if (temporary.empty()) return false;
-  if (foreign && !moveAside(file)) {
+  if (foreign && !moveDataFileAside(file, kKind, kWhat)) {
     unlink(temporary.c_str());
     return false;
   }
@@ -195,23 +149,74 @@ bool saveBestScore(int64_t value) {
 }
 
 std::string writeTemporaryBestScore(int64_t value) {
+  return writeTemporaryDataFile("best-score", formatBestScore(value), kWhat);
+}
+
+bool replaceBestScoreWith(const std::string& temporaryPath) {
+  return replaceDataFileWith(temporaryPath, "best-score", kWhat);
+}
+
+FileRead readDataFile(const std::string& path, size_t maxSize, std::string& text, std::string& why) {
+  // Non-blocking, so a pipe or a device put in the file's place cannot stall the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // A file where a folder of the path should be leaves no best-score file to protect either;
+    // the save then says why it cannot write.
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+    why = std::strerror(errno);
+    return FileRead::Unreadable;
+  }
+  struct stat info;
+  bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (readable) {
+    std::vector<char> buffer(maxSize + 1);
+    for (;;) {
+      const ssize_t n = read(fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readable = false;
+      if (n > 0) text.append(buffer.data(), static_cast<size_t>(n));
+      if (n <= 0 || text.size() > maxSize) break;
+    }
+  }
+  close(fd);
+  if (readable) return FileRead::Read;
+  why = "not a readable file";
+  return FileRead::Unreadable;
+}
+
+bool moveDataFileAside(const std::string& file, const std::string& kind, const std::string& what) {
+  const std::string base = file + ".unrecognised";
+  for (int number = 1; number <= 100; ++number) {
+    const std::string aside = number == 1 ? base : base + "." + std::to_string(number);
+    if (renameWithoutReplacing(file, aside)) {
+      std::cout << "Moved " << file << ", which is not a " << kind << ", aside to " << aside << std::endl;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  std::cout << "Could not save " << what << ": " << file << " is not a " << kind
+            << " and could not be moved aside: " << std::strerror(errno) << std::endl;
+  return false;
+}
+
+std::string writeTemporaryDataFile(const std::string& name, const std::string& contents, const std::string& what) {
   const std::string folder = bestScoreFolder();
   if (folder.empty()) {
-    std::cout << "Could not save the best score: neither XDG_DATA_HOME nor HOME is set" << std::endl;
+    std::cout << "Could not save " << what << ": neither XDG_DATA_HOME nor HOME is set" << std::endl;
     return std::string();
   }
   if (!makeFolders(folder)) {
-    reportUnsaved(folder, errno);
+    reportUnsaved(what, folder, errno);
     return std::string();
   }
-  std::string path = folder + "/.best-score.XXXXXX";
+  std::string path = folder + "/." + name + ".XXXXXX";
   const int fd = mkostemp(&path[0], O_CLOEXEC);
   if (fd < 0) {
-    reportUnsaved(folder, errno);
+    reportUnsaved(what, folder, errno);
     return std::string();
   }
-  // The data must be on the disk before the rename makes it the best score.
-  bool ok = writeAll(fd, formatBestScore(value)) && fsync(fd) == 0;
+  // The data must be on the disk before the rename makes it the file.
+  bool ok = writeAll(fd, contents) && fsync(fd) == 0;
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -219,19 +224,19 @@ std::string writeTemporaryBestScore(int64_t value) {
   }
   if (!ok) {
     unlink(path.c_str());
-    reportUnsaved(folder, error);
+    reportUnsaved(what, folder, error);
     return std::string();
   }
   return path;
 }
 
-bool replaceBestScoreWith(const std::string& temporaryPath) {
+bool replaceDataFileWith(const std::string& temporaryPath, const std::string& name, const std::string& what) {
   const std::string folder = bestScoreFolder();
-  const std::string file = bestScoreFile();
+  const std::string file = folder.empty() ? folder : folder + "/" + name;
   if (file.empty() || rename(temporaryPath.c_str(), file.c_str()) != 0) {
     const int error = file.empty() ? ENOENT : errno;
     unlink(temporaryPath.c_str());
-    reportUnsaved(folder.empty() ? temporaryPath : folder, error);
+    reportUnsaved(what, folder.empty() ? temporaryPath : folder, error);
     return false;
   }
   // Makes the rename itself durable; a failure here loses nothing that was there before.

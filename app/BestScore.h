@@ -14,6 +14,7 @@
 //   (one line at start); the write that would replace it first moves it aside to
 //   "best-score.unrecognised" (or ".unrecognised.2", ... when that name is taken), one line.
 // A folder that cannot be written costs one line on standard output; the game goes on either way.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -55,3 +56,21 @@ bool saveBestScore(int64_t value);
 // file in place of the best-score file, or removes it and prints one line.
 std::string writeTemporaryBestScore(int64_t value);
 bool replaceBestScoreWith(const std::string& temporaryPath);
+
+// The helpers behind the best score, shared with the other files the game keeps in the same
+// folder (the top-ten tables, the ghosts), which are kept by the same rules: read whole, written
+// to a temporary file and renamed into place. `what` names the file's contents in the one line
+// a failure prints ("the best score"); `kind` its sort ("best-score file").
+enum class FileRead { Missing, Read, Unreadable };
+// Reads `path` (at most one byte past `maxSize`, so a larger file shows as such) into `text`;
+// when it exists but cannot be read, `why` says what stood in the way. Never blocks on a pipe or
+// a device put in the file's place.
+FileRead readDataFile(const std::string& path, size_t maxSize, std::string& text, std::string& why);
+// Writes `contents` to a new temporary file in bestScoreFolder() (created if needed) and returns
+// its path, or returns "" after one line.
+std::string writeTemporaryDataFile(const std::string& name, const std::string& contents, const std::string& what);
+// Puts that file in place of bestScoreFolder()/`name`, or removes it and prints one line.
+bool replaceDataFileWith(const std::string& temporaryPath, const std::string& name, const std::string& what);
+// Moves `file` out of the way of the next write under the first free name of
+// "<file>.unrecognised", "<file>.unrecognised.2", ...; one line either way.
+bool moveDataFileAside(const std::string& file, const std::string& kind, const std::string& what);

@@ -26,6 +26,7 @@
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
 #include "render/FrameControl.h"
+#include "render/GhostShip.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
@@ -61,7 +62,7 @@ Light* retiredLight = nullptr;
 
 }  // namespace
 
-RaceGame::RaceGame(GLFWwindow* window) : window(window) {
+RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window(window), mode(mode) {
   // Whatever the title's frames left of the warm-up is done before the race is built.
   finishRaceWarmUp();
   enableDepthTest();
@@ -103,7 +104,15 @@ RaceGame::RaceGame(GLFWwindow* window) : window(window) {
       TypeTag::Vehicle, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second,
                                float impulse) { onCollision(first, second, impulse); });
 
-  mapGenerator = new Mapgenerator();
+  if (mode == RaceMode::Daily) {
+    day = todayUtc();
+    mapGenerator = new Mapgenerator(dailySeed(day));
+    hasGhost = loadGhost(day, dailySeed(day), ghostRun);
+    if (hasGhost) ghostShip = new GhostShip();
+  } else {
+    mapGenerator = new Mapgenerator();
+  }
+  trackSeed = mapGenerator->seed();
   updateTrack(true);
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
@@ -148,6 +157,8 @@ RaceGame::~RaceGame() {
   vehicle = nullptr;
   delete particles;
   particles = nullptr;
+  delete ghostShip;
+  ghostShip = nullptr;
   delete mapGenerator;
   mapGenerator = nullptr;
   if (currentPhysicsWorld == physicsWorld) currentPhysicsWorld = nullptr;
@@ -172,9 +183,7 @@ void RaceGame::run() {
     frame(seconds);
   }
   // Kept even when the window is closing and the score screen is skipped.
-  const ScoreRecord record = recordScore(score);
-  newBest = record == ScoreRecord::Saved;
-  bestNotKept = record == ScoreRecord::NotSaved;
+  keepResults();
   showScoreScreen();
   raceRenderingActive = false;
 }
@@ -194,6 +203,46 @@ void RaceGame::startRun() {
   takeWindowDeactivation();  // a focus change on the title is no reason to pause this race
   shownFrameRate = 0;
   frameRateTimer = 0.0;
+  raceSeconds = 0.0;
+  distance = 0.0;
+  lastChassisPosition = vehicle->getPosition();
+  recording = GhostRecorder();
+  ghostHidden = false;
+  ghostShown = false;
+}
+
+void RaceGame::keepResults() {
+  if (mode == RaceMode::Endless) {
+    const ScoreRecord record = recordScore(score);
+    newBest = record == ScoreRecord::Saved;
+    bestNotKept = record == ScoreRecord::NotSaved;
+  } else if (!hasGhost || score > ghostRun.score) {
+    // The day's best run so far: it becomes the ghost of the day's next races.
+    GhostRun run;
+    run.seed = trackSeed;
+    run.day = day;
+    run.score = score;
+    run.poses = recording.poses();
+    newBest = true;
+    bestNotKept = !saveGhost(run);
+  }
+  const TopTenRow row{score, static_cast<int64_t>(distance), inputSource->calendarSeconds()};
+  topTen = recordTopTen(mode, row);
+}
+
+void RaceGame::recordAndPlaceGhost(float frameTime) {
+  raceSeconds += static_cast<double>(frameTime);
+  const glm::vec3 at = vehicle->getPosition();
+  distance += static_cast<double>(glm::length(glm::vec2(at.x - lastChassisPosition.x, at.z - lastChassisPosition.z)));
+  lastChassisPosition = at;
+  if (mode == RaceMode::Daily) recording.add(raceSeconds, GhostPose::of(vehicle->drawable->modelMatrix));
+
+  ghostShown = false;
+  GhostPose pose;
+  if (ghostShip != nullptr && !ghostHidden && ghostPoseAt(ghostRun.poses, raceSeconds, pose)) {
+    ghostShip->modelMatrix = pose.matrix();
+    ghostShown = true;
+  }
 }
 
 void RaceGame::showScoreScreen() {
@@ -204,6 +253,7 @@ void RaceGame::showScoreScreen() {
     SoundSystem::setPaused(SoundSystem::effectsChannel, true);
     if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
     std::vector<TextLine> lines = scoreScreenLines();
+    for (const TextLine& line : topTenLines()) lines.push_back(line);
     // The Escape that ended the race is normally still held: the screen waits for a new press,
     // or it would vanish after a single frame before the player could read the score.
     bool escapeReleased = false;
@@ -250,6 +300,7 @@ bool RaceGame::frame(float frameTime) {
     physicsCpuEnd = threadCpuSeconds();
     updateScene(frameTime);
     updateScore();
+    recordAndPlaceGhost(frameTime);
     sceneCpuEnd = threadCpuSeconds();
     if (!trackFrozen) updateTrack(false);
   }
@@ -429,7 +480,8 @@ FrameDescription RaceGame::describeFrame() const {
   frame.sky = camera->skyBox;
   frame.light = light;
   // The ship first: it covers much of the picture, and what it hides then costs nothing.
-  frame.objects = {vehicle, root};
+  // The ghost last: it is see-through, and blends over whatever lies behind it.
+  frame.objects = {vehicle, root, ghostShown ? ghostShip : nullptr};
   frame.particles = particles;
   frame.frameTime = frameSeconds;
   frame.culling = RenderSettings::cullingEnabled;

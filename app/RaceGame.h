@@ -17,7 +17,12 @@
 
 #include <glm/glm.hpp>
 
+#include "app/RaceGhost.h"
+#include "app/RaceMode.h"
+#include "app/TopTen.h"
+
 struct GLFWwindow;
+class GhostShip;
 class Camera;
 class Light;
 class Mapgenerator;
@@ -75,7 +80,9 @@ struct RaceCounters {
 
 class RaceGame {
  public:
-  explicit RaceGame(GLFWwindow* window);
+  // An endless race on a new track, or the daily race on today's (UTC) track with the day's
+  // ghost when there is one.
+  explicit RaceGame(GLFWwindow* window, RaceMode mode = RaceMode::Endless);
   // Releases everything the race built: the track with the root, the vehicle, then the physics
   // world (clearing currentPhysicsWorld), camera, sky box, generator and particles. The light
   // stays the scene light until the next race replaces it.
@@ -108,7 +115,8 @@ class RaceGame {
   // What run does before its first frame: the boost particles (handed to the vehicle), the
   // per-run switches, the clock.
   void startRun();
-  // The score screen after the last frame, until a new Escape; skipped on a close request.
+  // The score screen (its lines, then the table) after the last frame, until a new Escape;
+  // skipped on a close request.
   void showScoreScreen();
   // One race frame after the frame time is known; false when the race has ended. A paused race
   // draws its picture but nothing in it moves; a minimised window draws nothing and waits.
@@ -119,13 +127,23 @@ class RaceGame {
   void followPictureSize();
   // The boost key: drains boost while Space is held and sets the vehicle and the particles.
   void applyBoostKey(float frameTime);
-  // The toggle keys in their order: P, F1, F2, F3, F4, F5, F7, F8, F9, then Pause.
+  // The toggle keys in their order: P, F1, F2, F3, F4, F5, F7, F8, F9, then Pause, then V (the
+  // ghost).
   void toggleKeys();
   // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
   std::vector<TextLine> overlayLines(float frameTime);
   // The score screen's lines for the final score, then the best score beneath them and, when
   // this race set it, "New best!" (or, when it could not be saved, a line that says so).
   std::vector<TextLine> scoreScreenLines() const;
+  // The score screen's table of the ten best races of this way to race, this race's row marked.
+  std::vector<TextLine> topTenLines() const;
+
+  // After the race time moved on: the distance, this frame's pose for the recording, and the
+  // ghost placed at the same race time (hidden past its run's end or by V).
+  void recordAndPlaceGhost(float frameTime);
+  // When the frames end: the best score (endless only), the table, and on the daily track the
+  // ghost, kept when this run beat the day's best.
+  void keepResults();
 
   // Race fields.
   SceneNode* root = nullptr;
@@ -165,6 +183,27 @@ class RaceGame {
   bool musicPausedBefore = false;
   int shownFrameRate = 0;
   double frameRateTimer = 0.0;
+
+  // How this race is played: the track's seed, the day of a daily race.
+  RaceMode mode = RaceMode::Endless;
+  uint32_t trackSeed = 0;
+  int64_t day = 0;
+  // Race time: the sum of the frame times so far, in seconds.
+  double raceSeconds = 0.0;
+  // Metres the chassis travelled over the ground (along x and z).
+  double distance = 0.0;
+  glm::vec3 lastChassisPosition{0.0f};
+  // This run's poses at 30 per second of race time (daily races only).
+  GhostRecorder recording;
+  // The day's best run before this race (daily only); hasGhost when there was one.
+  GhostRun ghostRun;
+  bool hasGhost = false;
+  // Its drawing; null without a ghost. ghostShown is set on the frames it is drawn.
+  GhostShip* ghostShip = nullptr;
+  bool ghostHidden = false;
+  bool ghostShown = false;
+  // The table with this race in it, set when its frames end.
+  TopTenRecord topTen;
 
   RaceCounters counters;
   // Called at the end of every race frame, after the end tests; the bench records from it.

@@ -97,6 +97,7 @@ void RaceGame::toggleKeys() {
   if (keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
   if (keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
   if (keyPressedOnce(GLFW_KEY_PAUSE)) setPaused(!paused);
+  if (keyPressedOnce(GLFW_KEY_V)) ghostHidden = !ghostHidden;
 }
 
 float overlayScale(int width, int height) {
@@ -185,12 +186,42 @@ std::vector<TextLine> RaceGame::scoreScreenLines() const {
   std::vector<TextLine> lines = {layout.fromTop("Your Score: " + formatScore(score), 25.0f, 200.0f, 1.0f, kWhite),
                                  layout.fromTop("Press ESC to continue...", 25.0f, 400.0f, 1.0f, kWhite)};
   // One line, so it still fits beneath the others in a window only 480 pixels high.
-  const TextLine best = layout.fromTop("Best: " + formatScore(bestScore), 25.0f, 470.0f, 1.0f, kWhite);
+  // The daily track's best is the day's best run, the one its ghost replays.
+  const int64_t shownBest = mode == RaceMode::Endless ? bestScore : (newBest ? score : ghostRun.score);
+  const TextLine best = layout.fromTop((mode == RaceMode::Endless ? "Best: " : "Best today: ") + formatScore(shownBest),
+                                       25.0f, 470.0f, 1.0f, kWhite);
   lines.push_back(best);
   const float besideBest = best.x + textWidth(best.text, best.scale) + 40.0f * layout.scale();
   if (newBest) lines.push_back({"New best!", besideBest, best.y, best.scale, kGold});
   // Smaller than "New best!", so the longer text still fits a 640-pixel window.
   if (bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f * layout.scale(), kRed});
+  return lines;
+}
+
+std::vector<TextLine> RaceGame::topTenLines() const {
+  const float h = static_cast<float>(framebufferHeight);
+  const float w = static_cast<float>(framebufferWidth);
+  // Laid out for 1080 pixels and scaled as the other score-screen lines are, in the right half.
+  const float unit = overlayScale(framebufferWidth, framebufferHeight);
+  const float scale = 0.7f * unit;
+  const float rowStep = 44.0f * unit;
+  const float left = std::max(0.45f * w, w - 940.0f * unit);
+  const float columns[4] = {left, left + 100.0f * unit, left + 330.0f * unit, left + 590.0f * unit};
+  float y = h - 200.0f * unit;
+
+  std::vector<TextLine> lines;
+  lines.push_back({std::string(raceModeName(mode)) + " - top ten", left, y, scale, kWhite});
+  for (size_t i = 0; i < topTen.rows.size(); ++i) {
+    y -= rowStep;
+    const TopTenRow& row = topTen.rows[i];
+    const bool thisRace = static_cast<int>(i) == topTen.rank;
+    const glm::vec3 colour = thisRace ? kGold : kWhite;
+    if (thisRace) lines.push_back({">", left - 40.0f * unit, y, scale, kGold});
+    lines.push_back({formatInt(static_cast<int>(i) + 1) + ".", columns[0], y, scale, colour});
+    lines.push_back({formatScore(row.score), columns[1], y, scale, colour});
+    lines.push_back({formatScore(row.distance) + " m", columns[2], y, scale, colour});
+    lines.push_back({formatEndedAt(row.endedAt), columns[3], y, scale, colour});
+  }
   return lines;
 }
 

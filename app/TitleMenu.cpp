@@ -25,6 +25,7 @@
 #include "render/FrameControl.h"
 #include "render/Light.h"
 #include "render/RaceRenderer.h"
+#include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 
@@ -35,6 +36,7 @@ tavo::Scene::ColoredMeshSceneObject* titleText = nullptr;
 MenuTransition menuState;
 bool menuFilesQueued = false;
 std::function<void(Game::RaceGame&)> raceObserver;
+RaceMode selectedRaceMode = RaceMode::Endless;
 
 namespace {
 
@@ -48,7 +50,7 @@ constexpr double kWarmUpSlice = 1.0 / 60.0;
 void startRace() {
   menuState = MenuTransition();
   finishRaceWarmUp();
-  auto* race = new Game::RaceGame(window);
+  auto* race = new Game::RaceGame(window, selectedRaceMode);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(RaceStartMusic, true);
   if (raceObserver) raceObserver(*race);
   race->run();
@@ -138,6 +140,29 @@ void setUpMenu() {
   beginRaceWarmUp();
 }
 
+void chooseRaceMode() {
+  if (menuState.started) return;
+  if (isKeyDown(GLFW_KEY_LEFT)) selectedRaceMode = RaceMode::Endless;
+  if (isKeyDown(GLFW_KEY_RIGHT)) selectedRaceMode = RaceMode::Daily;
+}
+
+void drawRaceModeLine() {
+  // The race releases the text renderer when it ends; the title takes it up again.
+  if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
+  const float w = static_cast<float>(framebufferWidth);
+  const float h = static_cast<float>(framebufferHeight);
+  // Laid out for 1080 pixels, between the press text and the credits, dark on the bright ground.
+  const float unit = h / 1080.0f;
+  const glm::vec3 chosen(0.05f, 0.1f, 0.3f), other(0.5f);
+  const bool daily = selectedRaceMode == RaceMode::Daily;
+  const float x = 0.5f * w - 330.0f * unit, y = 0.15f * h;
+  useFlatDrawState();
+  renderText(daily ? "  Endless" : "[Endless]", x, y, 0.8f * unit, daily ? other : chosen);
+  const std::string dailyText = "Daily " + dayName(todayUtc());
+  renderText(daily ? "[" + dailyText + "]" : " " + dailyText, x + 270.0f * unit, y, 0.8f * unit,
+             daily ? chosen : other);
+}
+
 void followMenuPictureSize() {
   // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
   const float aspect = framebufferHeight > 0
@@ -148,6 +173,7 @@ void followMenuPictureSize() {
 }
 
 void menuInput() {
+  chooseRaceMode();
   if (settingsKeyPressed() && !menuState.started) {
     runSettingsScreen();
     if (followWindow()) followMenuPictureSize();
@@ -162,6 +188,7 @@ void menuInput() {
 void menuDraw() {
   menuRoot->update(0.0f);
   menuRoot->draw();
+  drawRaceModeLine();
   if (!menuState.started) drawSettingsHint();
 }
 

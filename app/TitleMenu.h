@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "app/RaceMode.h"
+
 class Camera;
 class SceneNode;
 namespace Game {
@@ -31,6 +33,10 @@ extern MenuTransition menuState;
 // and the tests attach their observers and scripts to the race here.
 extern std::function<void(Game::RaceGame&)> raceObserver;
 
+// The way to race that Space starts: Endless until the player picks Daily with Right (Left goes
+// back). Set by the title's input, read when the race is created.
+extern RaceMode selectedRaceMode;
+
 // Starts reading the title's image and models on worker threads, then everything else under
 // Textures/ and Geometry/ (render/ImagePrefetch.h, render/Mesh.h); once until destroyMenu. Call it
 // before the window opens, so that the reading runs beside it; setUpMenu calls it too.
@@ -47,6 +53,10 @@ void followMenuPictureSize();
 // screen until the player comes back), then drawing with the settings hint.
 void menuInput();
 void menuDraw();
+// The line that shows both ways to race, the selected one highlighted; Left and Right choose
+// until Space was pressed. Part of menuInput and menuDraw.
+void chooseRaceMode();
+void drawRaceModeLine();
 // Per frame, after the quit test: a slice of the warm-up while one is left, then one of the wait,
 // tilt and slide stages, or the race start (which finishes the warm-up first).
 void menuTransition();

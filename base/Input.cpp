@@ -2,9 +2,13 @@
 
 #include <GLFW/glfw3.h>
 
+#include <ctime>
+
 #include "base/CloseSignals.h"
 
 GameScreen shownScreen = GameScreen::Title;
+
+long long InputSource::calendarSeconds() { return static_cast<long long>(std::time(nullptr)); }
 
 namespace {
 

@@ -45,6 +45,9 @@ class InputSource {
   virtual ~InputSource() = default;
   // Seconds since some fixed start, as glfwGetTime.
   virtual double now() = 0;
+  // The calendar: seconds since 1970-01-01 00:00 UTC, as time(). Only the daily track and the
+  // dates of the top-ten tables read it.
+  virtual long long calendarSeconds();
   // Level test of a GLFW key code on the keyboard, as glfwGetKey(window, key) == GLFW_PRESS.
   virtual bool isKeyDown(int key) = 0;
   // Processes pending window events, as glfwPollEvents.

@@ -22,6 +22,8 @@ class ScriptedInput : public InputSource {
     time += step;
     return reading;
   }
+  // The system's calendar unless `calendar` is set.
+  long long calendarSeconds() override { return calendar >= 0 ? calendar : InputSource::calendarSeconds(); }
   bool isKeyDown(int key) override { return keys.count(key) > 0; }
   void pollEvents() override {
     if (alsoPoll) alsoPoll();
@@ -31,6 +33,7 @@ class ScriptedInput : public InputSource {
   double step;
   double time = 0.0;
   int frame = 0;
+  long long calendar = -1;
   std::set<int> keys;
   std::vector<GamepadState> pads;
   std::function<void(int)> onFrame;

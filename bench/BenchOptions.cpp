@@ -27,6 +27,9 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
                  "Seed the random sequence before the first race, for other tracks (-1: the game's own "
                  "unseeded sequence)")
       ->check(CLI::Range(-1L, 4294967295L));
+  app.add_flag("--daily", options.daily,
+               "Race today's daily track instead of endless ones: the first race has no ghost, every later one "
+               "rides with the ghost of the best race before it (with --races 2 or more, the ghost's cost)");
   app.add_flag("--control", options.control,
                "After every race frame, outside its measured time, also time a fixed piece of CPU work "
                "about as long as the game side: its spikes are the machine's (other load, a stalled "

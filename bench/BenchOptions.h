@@ -19,6 +19,8 @@ struct BenchOptions {
   RenderQuality quality = RenderQuality::High;  // how much of the race picture is drawn
   long seed = -1;               // when 0 or more, seeds rand() before the first race, which
                                 // gives other tracks; otherwise the game's unseeded sequence
+  bool daily = false;           // race today's daily track; from the second race on with the
+                                // ghost of the best race before it
 };
 
 // Parses argv into `options`. Returns -1 when the bench should run, otherwise the exit status

@@ -54,6 +54,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
   settings.boost = options.boost;
   Autopilot autopilot(settings);
   if (options.seed >= 0) std::srand(static_cast<unsigned>(options.seed));
+  selectedRaceMode = options.daily ? RaceMode::Daily : RaceMode::Endless;
   // The score screen waits for Escape to be released and pressed again: a tap is one poll with
   // the key up, then down from the next poll on.
   int tapPolls = 0;
@@ -70,6 +71,9 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
     raceObserver = [&](Game::RaceGame& race) {
       raceStarted = true;
       if (summary.warmUpDoneSeconds == 0.0) summary.warmUpDoneSeconds = secondsSinceProcessStart();
+      if (options.daily)
+        std::printf("race %d: daily track %s, %s\n", number, dayName(race.day).c_str(),
+                    race.hasGhost ? "with the day's ghost" : "no ghost yet");
       input.keys.clear();
       input.step = options.dt;
       autopilot.reset();
@@ -167,4 +171,5 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
     std::fflush(stdout);
   }
   input.alsoPoll = glfwPollEvents;
+  selectedRaceMode = RaceMode::Endless;
 }

@@ -29,8 +29,8 @@ void TextureAffe::update(float deltaTime) { rotate(deltaTime * 30.0f, glm::vec3(
 void TextureAffe::draw() { TexturedMeshSceneObject::draw(); }
 
 PhysicsApe::PhysicsApe(glm::vec3 position) : ManagedPhysicsObject(position, new TextureAffe(), Dynamic, nullptr) {
-  // The track generator draws from the same unseeded sequence, so this draw shapes the tracks
-  // that follow. The figure is drawn at its model's size: the factor is not applied.
+  // This draw moves the unseeded sequence that the next endless track's seed is drawn from.
+  // The figure is drawn at its model's size: the factor is not applied.
   static_cast<void>(std::rand());
 }
 

@@ -22,8 +22,9 @@ class TextureAffe : public tavo::Scene::TexturedMeshSceneObject {
 };
 
 // A dynamic ape of mass 150 that collides as its model's convex hull, which it borrows from the
-// mesh (every ape shares one hull). Its constructor draws one value from rand(): that draw is
-// part of the random sequence the track generator also draws from, so it must stay.
+// mesh (every ape shares one hull). Its constructor draws one value from rand(): that draw moves
+// the sequence an endless race's next seed comes from, never the track being built (the track
+// generator draws from its own engine).
 class PhysicsApe : public ManagedPhysicsObject {
  public:
   explicit PhysicsApe(glm::vec3 position);

@@ -10,6 +10,7 @@
 #include "Measure.h"
 #include "RenderFixtures.h"
 #include "app/BestScore.h"
+#include "app/TopTen.h"
 #include "support/Process.h"
 
 using testsupport::runProcess;
@@ -147,6 +148,24 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   EXPECT_GT(std::stod(rows.back().substr(rows.back().rfind(',') + 1)), 0.0) << rows.back();
   // The bench's races leave the player's best score alone.
   EXPECT_FALSE(std::ifstream(bestScoreFile()).good()) << bestScoreFile();
+}
+
+// The daily track with its ghost: the first race records it, the second rides with it, and
+// neither leaves anything in the player's data folder.
+TEST(BenchTool, DailyRacesRideWithTheGhostOfTheRaceBefore) {
+  const auto result = runProcess(
+      VORTRACK_BENCH, {"--daily", "--races", "2", "--frames", "60", "--dt", "0.05", "--width", "320", "--height", "240"},
+      280.0);
+  ASSERT_FALSE(result.timedOut) << result.output;
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const size_t first = result.output.find("race 1: daily track ");
+  const size_t second = result.output.find("race 2: daily track ");
+  ASSERT_NE(first, std::string::npos) << result.output;
+  ASSERT_NE(second, std::string::npos) << result.output;
+  EXPECT_EQ(result.output.compare(result.output.find(", ", first), 14, ", no ghost yet"), 0) << result.output;
+  EXPECT_EQ(result.output.compare(result.output.find(", ", second), 22, ", with the day's ghost"), 0) << result.output;
+  EXPECT_NE(lastLine(result.output).find("\"gl_errors\":0"), std::string::npos) << result.output;
+  EXPECT_FALSE(std::ifstream(topTenFile(RaceMode::Daily)).good()) << topTenFile(RaceMode::Daily);
 }
 
 }  // namespace

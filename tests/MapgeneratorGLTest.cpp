@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <sstream>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "base/TypeTag.h"
 #include "physics/GhostTrigger.h"
 #include "physics/PhysicsObject.h"
+#include "physics/Props.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
 #include "render/Texture.h"
@@ -155,6 +159,64 @@ TEST_F(MapgeneratorGLTest, FirstThreePiecesAreStraightsAlongZWithAFan) {
   EXPECT_FALSE(generator.turned);
 }
 
+// Everything a piece is made of, one line a part: the class, tag and matrix of each node, object
+// and body of its tree, depth first, with the world current after it was built.
+void describe(SceneNode* node, std::vector<std::string>& lines, const std::string& indent) {
+  auto line = [&](const char* what, tavo::Scene::SceneObject* part, const glm::mat4& m) {
+    std::ostringstream text;
+    text << indent << what << " " << typeid(*part).name() << " tag " << part->getTypeTag();
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) text << " " << m[c][r];
+    lines.push_back(text.str());
+  };
+  line("node", node, node->modelMatrix);
+  for (tavo::Scene::SceneObject* object : node->objects) line("object", object, object->modelMatrix);
+  for (PhysicsObject* body : node->physicsObjects) {
+    const glm::vec3 at = body->getPosition();
+    line("body", body, body->modelMatrix);
+    lines.back() += " at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(at.z);
+  }
+  for (SceneNode* child : node->childNodes) describe(child, lines, indent + "  ");
+}
+
+// The first 60 pieces of `seed`'s track, each described; `between` runs after every piece.
+std::vector<std::vector<std::string>> trackOf(uint32_t seed, const std::function<void()>& between) {
+  std::vector<std::vector<std::string>> track;
+  std::deque<std::unique_ptr<SceneNode>> kept;
+  Mapgenerator generator(seed);
+  for (int call = 1; call <= 60; ++call) {
+    kept.emplace_back(generator.GenerateMap(call <= 3));
+    std::vector<std::string> lines;
+    describe(kept.back().get(), lines, "");
+    lines.push_back("world " + std::to_string(currentWorld->getWorldId()));
+    track.push_back(lines);
+    if (kept.size() > 3) kept.pop_front();
+    between();
+  }
+  return track;
+}
+
+// A race started with a seed gets the same pieces, furniture and props every time, however many
+// other draws from rand() happen between its pieces (apes, particles, the next endless seed); a
+// second seed makes another track.
+TEST_F(MapgeneratorGLTest, SameSeedBuildsTheSameTrackWhateverElseDraws) {
+  const auto first = trackOf(20261217u, [] {});
+  int extra = 0;
+  const auto again = trackOf(20261217u, [&] {
+    extra = (extra + 7) % 23;
+    for (int i = 0; i < extra; ++i) std::rand();
+    PhysicsApe ape(glm::vec3(0.0f, -500.0f, 0.0f));
+  });
+  ASSERT_EQ(first.size(), again.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], again[i]) << "piece " << i + 1;
+
+  const auto other = trackOf(20261218u, [] {});
+  int differing = 0;
+  for (size_t i = 0; i < first.size(); ++i) differing += first[i] != other[i] ? 1 : 0;
+  // The first three pieces differ only in their draws' obstacles; most later ones in kind too.
+  EXPECT_GT(differing, 50);
+}
+
 // Over several random sequences: curves alternate, the countdown falls by exactly one per piece,
 // every tenth-after-the-first piece is a portal straight and the one after it is a straight in
 // another world, every piece starts at its back wall (out of the world and hidden) on the
@@ -163,9 +225,8 @@ TEST_F(MapgeneratorGLTest, FirstThreePiecesAreStraightsAlongZWithAFan) {
 TEST_F(MapgeneratorGLTest, TrackKeepsItsRulesWhateverTheDraws) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::srand(seed);
     pieces.clear();
-    Mapgenerator generator;
+    Mapgenerator generator(seed);
     int lefts = 0, rights = 0, portals = 0;
     for (int call = 1; call <= 45; ++call) {
       SCOPED_TRACE("piece " + std::to_string(call));

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/Display.h"
 #include "app/BestScore.h"
 #include "app/RaceGame.h"
+#include "app/TopTen.h"
 #include "app/TitleMenu.h"
 #include "base/Input.h"
 #include "base/ScriptedInput.h"
@@ -63,6 +65,8 @@ class PadAndBestScoreGLTest : public GLTest {
       startupOptions.height = 480;
       setUpMenu();
     }
+    // The menu may stand from an earlier test whose own camera was active last.
+    activeCamera = menuCamera;
     loadBestScore();  // the test's own empty data folder: no best yet
   }
   void TearDown() override {
@@ -304,6 +308,9 @@ TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
 // last frame drew).
 std::vector<unsigned char> scoreScreenAfter(ScriptedInput& script, const std::set<int>& toggles) {
   std::vector<unsigned char> pixels(static_cast<size_t>(windowWidth * windowHeight * 3));
+  // The same table beside the score each time: this race alone, ended at the same moment.
+  std::remove(topTenFile(RaceMode::Endless).c_str());
+  script.calendar = 1797552000;
   int polls = 0;
   playRace(
       script,

@@ -25,9 +25,6 @@ glm::vec3 at(int64_t x, int64_t y, int64_t z) {
   return glm::vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
-// A lateral offset from -15 to 14.
-int64_t lateralDraw() { return std::rand() % 30 - 15; }
-
 // Furniture with plain drawables (the wind wheel's rotor) hangs in a frame that undoes the
 // curve's turn: a curve's furniture is placed after the piece was turned, so its bodies keep
 // their own orientation, and its drawables must then not be turned by the piece's matrix either.
@@ -41,7 +38,9 @@ SceneNode* unturnedFrame(SceneNode* piece) {
 
 }  // namespace
 
-Mapgenerator::Mapgenerator()
+Mapgenerator::Mapgenerator() : Mapgenerator(static_cast<uint32_t>(std::rand())) {}
+
+Mapgenerator::Mapgenerator(uint32_t seed)
     : positionZ(0),
       positionX(0),
       turned(false),
@@ -50,9 +49,13 @@ Mapgenerator::Mapgenerator()
       halfPieceLength(track::kHalfPieceLength),
       roadWidth(track::kRoadWidth),
       halfRoadWidth(track::kHalfRoadWidth),
-      piecesUntilPortal(kPiecesBetweenPortals) {
+      piecesUntilPortal(kPiecesBetweenPortals),
+      seed_(seed),
+      engine_(seed) {
   currentWorld = worldRegistry.at("DefaultWorld");
 }
+
+int Mapgenerator::draw(int n) { return static_cast<int>(engine_() % static_cast<uint32_t>(n)); }
 
 SceneNode* Mapgenerator::GenerateMap(bool first) {
   --piecesUntilPortal;
@@ -62,7 +65,7 @@ SceneNode* Mapgenerator::GenerateMap(bool first) {
     return node;
   }
   for (;;) {
-    const int kind = piecesUntilPortal > 0 ? std::rand() % 3 : 0;
+    const int kind = piecesUntilPortal > 0 ? draw(3) : 0;
     if (piecesUntilPortal == -1) {
       switchWorld();
       piecesUntilPortal = kPiecesBetweenPortals;
@@ -98,7 +101,7 @@ SceneNode* Mapgenerator::GenerateMap(bool first) {
 void Mapgenerator::switchWorld() {
   static const char* const kNames[3] = {"DefaultWorld", "BrightWorld", "HellWorld"};
   for (;;) {
-    GameWorld* candidate = worldRegistry.at(kNames[std::rand() % 3]);
+    GameWorld* candidate = worldRegistry.at(kNames[draw(3)]);
     if (candidate->getWorldId() != currentWorld->getWorldId()) {
       currentWorld = candidate;
       return;
@@ -119,12 +122,12 @@ void Mapgenerator::addStraight(SceneNode* node, bool first) {
   wheel->translate(glm::vec3(40.0f, 0.0f, 50.0f));
   node->addChildNode(wheel);
 
-  int64_t lateral = lateralDraw();
+  int64_t lateral = draw(30) - 15;
   SceneNode* obstacle = createObstacle(false, !turned);
   obstacle->translate(at(lateral, obstacleHeight, 50));
   node->addChildNode(obstacle);
 
-  lateral = lateralDraw();
+  lateral = draw(30) - 15;
   obstacle = createObstacle(first, false);
   obstacle->translate(at(lateral, obstacleHeight, 220));
   node->addChildNode(obstacle);
@@ -188,7 +191,7 @@ void Mapgenerator::addCurveRight(SceneNode* node) {
 }
 
 SceneNode* Mapgenerator::createObstacle(bool empty, bool allowPlank) {
-  const int kind = allowPlank ? std::rand() % 5 : std::rand() % 4;
+  const int kind = allowPlank ? draw(5) : draw(4);
   auto* node = new SceneNode(glm::mat4(1.0f));
   if (empty) {
     node->addChildNode(new SimpleRotationFan());

@@ -5,10 +5,13 @@
 // countdown runs out, a portal) and which it has moved to the head of the track.
 //
 // The track starts on the origin heading +z and only ever heads +z or +x: left curves (+z to
-// +x) and right curves (+x to +z) strictly alternate. Every random draw comes from rand(), the
-// one sequence the props also draw from, in a fixed order. After the portal piece the next piece
-// is built by another world, chosen at random.
+// +x) and right curves (+x to +z) strictly alternate. Every random draw of the track comes from
+// the generator's own engine, in a fixed order, so one seed always makes the same track however
+// fast or far it is driven, and nothing else that draws random numbers (the apes, the boost
+// particles, both from rand()) can change it. After the portal piece the next piece is built by
+// another world, chosen at random.
 #include <cstdint>
+#include <random>
 
 class SceneNode;
 class ManagedPhysicsObject;
@@ -16,7 +19,9 @@ class ManagedPhysicsObject;
 class Mapgenerator {
  public:
   // Fresh anchor at the origin heading +z, countdown 10, and currentWorld set to the
-  // "DefaultWorld" of the registry (createWorlds must have run).
+  // "DefaultWorld" of the registry (createWorlds must have run). The track is the one of `seed`.
+  explicit Mapgenerator(uint32_t seed);
+  // A new track each time: the seed is one draw from rand().
   Mapgenerator();
 
   // Builds, places and returns the next piece; the caller owns it. `first` is true only for the
@@ -47,4 +52,15 @@ class Mapgenerator {
   int64_t roadWidth;
   int64_t halfRoadWidth;
   int32_t piecesUntilPortal;  // falls by one per GenerateMap call; the portal comes at 0
+
+  // The seed the track was made from.
+  uint32_t seed() const { return seed_; }
+
+ private:
+  // A draw from 0 to n - 1 from the track's engine.
+  int draw(int n);
+
+  uint32_t seed_;
+  // Fully specified by the C++ standard, so every build makes the same track from a seed.
+  std::mt19937 engine_;
 };

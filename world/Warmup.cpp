@@ -35,7 +35,8 @@ std::vector<TrackWarmUpGroup> trackWarmUpGroups() {
     pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost));
     pieces.addPhysicsObject(
         new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static));
-    Mapgenerator generator;
+    // Seeded, so that it draws no endless seed from rand().
+    Mapgenerator generator(0);
     pieces.addPhysicsObject(generator.createBackWall());
   });
   return groups;
