@@ -46,7 +46,6 @@ const float kAmbient = 0.32;
 const float kDiffuse = 0.8;
 const float kShadowedAmbient = 0.55;  // part of the ambient light left in full shadow
 const float kSpecular = 0.22;
-const float kShininess = 32.0;
 const float kFadeStart = FADE_START;  // world units from the camera
 const float kFadeEnd = FADE_END;      // just inside the far plane
 const float kShadowBias = 0.0002;     // shadow-map depth units
@@ -67,6 +66,9 @@ vec3 towardsLight() {
 // screen-space derivatives), so a sloped surface does not shadow itself and needs no large bias
 // that would lift the shadows of low objects off the ground.
 float lightVisibility() {
+#ifdef WITHOUT_SHADOW_MAP
+  return 1.0;
+#else
   if (renderShadow != 1) return 1.0;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -93,6 +95,17 @@ float lightVisibility() {
     }
 #endif
   return mix(0.1, 1.0, sum * 0.25);
+#endif
+}
+
+// x to the power 32, the shininess: five squarings, which a software rasteriser runs far faster
+// than pow's logarithm and exponential.
+float shininessPower(float x) {
+  x *= x;
+  x *= x;
+  x *= x;
+  x *= x;
+  return x * x;
 }
 
 vec3 shade(vec3 albedo) {
@@ -106,7 +119,7 @@ vec3 shade(vec3 albedo) {
   float visibility = lightVisibility() * smoothstep(0.0, 0.15, dot(n, l));
   float diffuse = max(dot(n, l), 0.0);
   vec3 h = normalize(l + v);
-  float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), kShininess) : 0.0;
+  float specular = diffuse > 0.0 ? shininessPower(max(dot(n, h), 0.0)) : 0.0;
   // A shadowed surface also loses some of its ambient light (what blocks the light also hides
   // part of the sky), which makes the shadow of the low, hovering ship read on the dark road.
   float ambient = kAmbient * mix(kShadowedAmbient, 1.0, visibility);

@@ -175,6 +175,7 @@ void openWindow(const StartupOptions& options) {
 void shutdown() {
   keepSettings();
   stopImagePrefetch();
+  stopModelPrefetch();
   destroyMenu();
   releaseRenderTargets();
   destroyWorlds();
@@ -231,6 +232,7 @@ int runApplication(int argc, char** argv) {
   startupOptions.width = settings.width();
   startupOptions.height = settings.height();
   startupOptions.fullscreen = settings.fullscreen;
+  prefetchMenuFiles();
   openWindow(startupOptions);
   // The game's own choice; other programs that open the window (the bench) keep the driver's.
   applyVerticalSync();

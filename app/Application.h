@@ -34,8 +34,8 @@ StartupOptions parseCommandLine(int argc, char** argv);
 // windowed) and loads GLEW.
 void openWindow(const StartupOptions& options);
 
-// Stops the image decoding ahead, then releases the menu, the caches, the sound system and GLFW,
-// in that order.
+// Stops the image decoding and model parsing ahead, then releases the menu, the caches, the sound
+// system and GLFW, in that order.
 void shutdown();
 
 // One frame of the main loop (a title-menu frame, which may run a whole race): time, poll,

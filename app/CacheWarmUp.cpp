@@ -1,9 +1,16 @@
 #include "app/CacheWarmUp.h"
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
+#include "render/BoostParticle.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
@@ -13,30 +20,137 @@
 #include "world/GameWorld.h"
 #include "world/Warmup.h"
 
-void warmRaceCaches() {
-  warmTrackCaches([](SceneNode& track) {
+namespace {
+
+// The queued steps and the next one to run; empty before beginRaceWarmUp.
+std::vector<std::function<void()>> steps;
+size_t nextStep = 0;
+bool begun = false;
+
+// Two race frames with every object of `track` drawn in every pass, culling off: first with the
+// track far beyond the far plane and the light's box, where every object fades into the sky and
+// is drawn blended, then close behind the camera, where every object is opaque and drawn
+// without blending. The draws compile the programs for both states; the first fills no pixel,
+// the second only the shadow map, which the next race frame clears.
+void drawOutOfSight(SceneNode& track) {
+  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
+  Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
+  light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
+
+  FrameDescription frame;
+  frame.camera = &camera;
+  const auto sky = worldRegistry.find("DefaultWorld");
+  frame.sky = sky != worldRegistry.end() ? sky->second->getSkyBox() : nullptr;
+  frame.light = &light;
+  frame.objects = {&track};
+  frame.frameTime = 1.0f / 60.0f;
+  frame.culling = false;
+  Light* const sceneLight = lights[0];
+  Camera* const camera0 = activeCamera;
+  // The camera looks along -z.
+  constexpr float kFarAway = 100000.0f, kCloseBehind = 150.0f;
+  track.translate(glm::vec3(0.0f, 0.0f, kFarAway));
+  raceRenderer()->render(frame);
+  track.translate(glm::vec3(0.0f, 0.0f, kCloseBehind - kFarAway));
+  raceRenderer()->render(frame);
+  // The frames published their light as the scene light; this one goes out of scope here.
+  lights[0] = sceneLight;
+  activeCamera = camera0;
+}
+
+// While it lives, rand() draws from a sequence of its own, and the game's sequence continues
+// afterwards where it stood. glibc's rand() draws from random()'s state, which initstate switches
+// and setstate switches back.
+class ScratchRandomSequence {
+ public:
+  ScratchRandomSequence() : previous_(initstate(1u, state_, sizeof state_)) {}
+  ~ScratchRandomSequence() { setstate(previous_); }
+  ScratchRandomSequence(const ScratchRandomSequence&) = delete;
+  ScratchRandomSequence& operator=(const ScratchRandomSequence&) = delete;
+
+ private:
+  char state_[128] = {};
+  char* previous_;
+};
+
+// The exhaust drawn idling and then boosting, seen by the race's chase camera, through the race
+// renderer: its programs and the plume's are linked and compiled for the race's state before a
+// race's first frame and first boost. Its picture goes to the targets and the window's back
+// buffer, which the next frame clears.
+void warmExhaust() {
+  const ScratchRandomSequence scratch;  // the particles' seeds come from rand()
+  BoostParticle particles;
+  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
+  camera.rotate(180.0f, {0, 0, 1});
+  camera.rotate(180.0f, {0, 1, 0});
+  camera.rotationPart = camera.rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});
+  camera.worldMatrix = camera.translationPart * camera.rotationPart;
+  const glm::vec3 forward = glm::normalize(glm::vec3(camera.worldMatrix * glm::vec4(0, 0, -1, 1)) -
+                                           glm::vec3(camera.worldMatrix * glm::vec4(0, 0, 0, 1)));
+  particles.translate(-6.5f * forward);
+  particles.rotate(270.0f, {1, 0, 0});
+  particles.scale(glm::vec3(0.12f));
+
+  FrameDescription frame;
+  frame.camera = &camera;
+  frame.particles = &particles;
+  frame.frameTime = 1.0f / 60.0f;
+  for (const int boost : {0, 1}) {
+    particles.boost = boost;
+    particles.velocity = boost == 1 ? 20.0f : 5.0f;
+    for (int draw = 0; draw < 3; ++draw) raceRenderer()->renderParticles(frame);
+  }
+}
+
+void queueSteps() {
+  steps.push_back([] {
+    createWorlds();
+    // The track's groups exist once the worlds do.
+    for (TrackWarmUpGroup& group : trackWarmUpGroups())
+      steps.push_back([group] { warmTrackGroup(group, drawOutOfSight); });
     // The ship: only its model is of interest, its program is the bright pieces' one.
-    const Vehicle ship(currentPhysicsWorld->dynamicsWorld);
-
-    Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
-    Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
-    light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
-
-    // One race frame with every object drawn in every pass, culling off. The track stands far
-    // beyond the far plane and the light's box, so the draws compile the programs and fill no
-    // pixel.
-    track.translate(glm::vec3(0.0f, 0.0f, 100000.0f));
-    FrameDescription frame;
-    frame.camera = &camera;
-    const auto sky = worldRegistry.find("DefaultWorld");
-    frame.sky = sky != worldRegistry.end() ? sky->second->getSkyBox() : nullptr;
-    frame.light = &light;
-    frame.objects = {&track};
-    frame.frameTime = 1.0f / 60.0f;
-    frame.culling = false;
-    Light* const sceneLight = lights[0];
-    raceRenderer()->render(frame);
-    // The frame published its light as the scene light; this one goes out of scope here.
-    lights[0] = sceneLight;
+    steps.push_back([] {
+      warmTrackGroup([](SceneNode&) {}, [](SceneNode&) { const Vehicle ship(currentPhysicsWorld->dynamicsWorld); });
+    });
+    steps.push_back(warmExhaust);
   });
+}
+
+bool runNextStep() {
+  if (nextStep >= steps.size()) return false;
+  // A step may queue more steps: it is moved out before it runs.
+  std::function<void()> step = std::move(steps[nextStep]);
+  ++nextStep;
+  step();
+  return true;
+}
+
+}  // namespace
+
+void beginRaceWarmUp() {
+  begun = true;
+  steps.clear();
+  nextStep = 0;
+  queueSteps();
+}
+
+bool continueRaceWarmUp(double budgetSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  do {
+    if (!runNextStep()) break;
+  } while (std::chrono::duration<double>(Clock::now() - start).count() < budgetSeconds);
+  return raceCachesWarm();
+}
+
+void finishRaceWarmUp() {
+  while (runNextStep()) {
+  }
+}
+
+bool raceCachesWarm() { return begun && nextStep >= steps.size(); }
+
+void warmRaceCaches() {
+  beginRaceWarmUp();
+  finishRaceWarmUp();
 }

@@ -23,6 +23,14 @@ inline const glm::vec3 kTitlePosition(8.0f, -2.2f, 0.2f);
 inline const glm::vec3 kPressTextPosition(5.0f, 5.4f, 0.0f);
 inline const glm::vec3 kCreditsPosition(7.8f, 4.3f, 0.2f);
 
+// The title's files, relative to the data folder: the welcome panel's model and picture, and the
+// three text models.
+constexpr const char* kWelcomeModel = "Geometry/Menue/Welcome.obj";
+constexpr const char* kWelcomeTexture = "Textures/Menue/Welcome.jpg";
+constexpr const char* kCreditsModel = "Geometry/Menue/CopyRight.obj";
+constexpr const char* kPressTextModel = "Geometry/Menue/PressText.obj";
+constexpr const char* kTitleModel = "Geometry/Menue/Vortrack.obj";
+
 // Every frame Space is held moves the press text this far along +z, behind the camera.
 constexpr float kPressTextHideStep = 100.0f;
 

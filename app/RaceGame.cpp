@@ -14,6 +14,7 @@
 
 #include "app/Application.h"
 #include "app/BestScore.h"
+#include "app/CacheWarmUp.h"
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Sound.h"
@@ -62,6 +63,8 @@ Light* retiredLight = nullptr;
 }  // namespace
 
 RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window(window), mode(mode) {
+  // Whatever the title's frames left of the warm-up is done before the race is built.
+  finishRaceWarmUp();
   enableDepthTest();
   glfwGetWindowSize(window, &windowWidth, &windowHeight);
   // The picture is as large as the framebuffer, which on a high-density screen holds more

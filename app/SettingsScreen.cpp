@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "app/CacheWarmUp.h"
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Input.h"
@@ -101,6 +102,8 @@ void SettingsScreen::change(int direction) {
       settings.quality = static_cast<RenderQuality>(step(static_cast<int>(settings.quality), direction, 0, 2, 1));
       if (raceRenderer() != nullptr)
         raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), settings.quality);
+      // The programs' code for the passes of the new quality compiles in the title's frames.
+      beginRaceWarmUp();
       break;
     case SettingsLine::MusicVolume:
       settings.musicVolume = step(settings.musicVolume, direction, 0, 100, 10);

@@ -5,6 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
 #include "app/DataFolder.h"
@@ -17,6 +21,7 @@
 #include "base/Sound.h"
 #include "render/Camera.h"
 #include "render/ImagePrefetch.h"
+#include "render/Mesh.h"
 #include "render/FrameControl.h"
 #include "render/Light.h"
 #include "render/RaceRenderer.h"
@@ -29,6 +34,7 @@ Camera* menuCamera = nullptr;
 tavo::Scene::ColoredMeshSceneObject* pressText = nullptr;
 tavo::Scene::ColoredMeshSceneObject* titleText = nullptr;
 MenuTransition menuState;
+bool menuFilesQueued = false;
 std::function<void(Game::RaceGame&)> raceObserver;
 RaceMode selectedRaceMode = RaceMode::Endless;
 
@@ -36,9 +42,14 @@ namespace {
 
 const glm::mat4 kIdentity(1.0f);
 
+// Wall-clock time each title frame gives the warm-up, in seconds: a step that compiles a program
+// takes longer on its own, and a frame runs at least one step.
+constexpr double kWarmUpSlice = 1.0 / 60.0;
+
 // The race started from the menu, and the menu's return from it.
 void startRace() {
   menuState = MenuTransition();
+  finishRaceWarmUp();
   auto* race = new Game::RaceGame(window, selectedRaceMode);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(RaceStartMusic, true);
   if (raceObserver) raceObserver(*race);
@@ -61,10 +72,29 @@ void resetMenu() {
   pressText->translate(menu::kPressTextPosition);
 }
 
+void prefetchMenuFiles() {
+  if (menuFilesQueued) return;
+  menuFilesQueued = true;
+  // The title's own files first: its first frame waits for them.
+  const std::vector<std::string> titleImages = {menu::kWelcomeTexture};
+  const std::vector<std::string> titleModels = {menu::kWelcomeModel, menu::kCreditsModel, menu::kPressTextModel,
+                                                menu::kTitleModel};
+  const auto allBut = [](std::vector<std::string> files, const std::vector<std::string>& first) {
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const std::string& file) {
+                                 return std::find(first.begin(), first.end(), file) != first.end();
+                               }),
+                files.end());
+    return files;
+  };
+  prefetchImages(titleImages);
+  prefetchImages(allBut(listedDataFiles("Textures/"), titleImages));
+  prefetchModels(titleModels);
+  prefetchModels(allBut(listedDataFiles("Geometry/"), titleModels));
+}
+
 void setUpMenu() {
-  // The images decode on a worker while the rest of the set-up parses models and builds GL
-  // objects; each texture then takes its image from there.
-  prefetchImages(listedDataFiles("Textures/"));
+  prefetchMenuFiles();
   SoundSystem::init();
   SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
   enableDepthTest();
@@ -76,24 +106,24 @@ void setUpMenu() {
   menuRoot = new SceneNode(kIdentity);
 
   auto* welcomePanel = new tavo::Scene::TexturedMeshSceneObject(
-      "Geometry/Menue/Welcome.obj", kIdentity, "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
-      "Textures/Menue/Welcome.jpg");
+      menu::kWelcomeModel, kIdentity, "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
+      menu::kWelcomeTexture);
   menuRoot->addObject(welcomePanel);
 
   auto* creditsText = new tavo::Scene::ColoredMeshSceneObject(
-      "Geometry/Menue/CopyRight.obj", kIdentity, "Shader/colorShader.vert",
+      menu::kCreditsModel, kIdentity, "Shader/colorShader.vert",
       "Shader/worldBackgroundShader.frag", 0.0f, 0.0f, 0.0f);
   creditsText->translate(menu::kCreditsPosition);
   menuRoot->addObject(creditsText);
 
   pressText = new tavo::Scene::ColoredMeshSceneObject(
-      "Geometry/Menue/PressText.obj", kIdentity, "Shader/colorShader.vert",
+      menu::kPressTextModel, kIdentity, "Shader/colorShader.vert",
       "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
   pressText->translate(menu::kPressTextPosition);
   menuRoot->addObject(pressText);
 
   titleText = new tavo::Scene::ColoredMeshSceneObject(
-      "Geometry/Menue/Vortrack.obj", kIdentity, "Shader/colorShader.vert",
+      menu::kTitleModel, kIdentity, "Shader/colorShader.vert",
       "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
   resetMenu();
   menuRoot->addObject(titleText);
@@ -107,8 +137,7 @@ void setUpMenu() {
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
   setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
-  createWorlds();
-  warmRaceCaches();
+  beginRaceWarmUp();
 }
 
 void chooseRaceMode() {
@@ -164,6 +193,7 @@ void menuDraw() {
 }
 
 void menuTransition() {
+  if (!raceCachesWarm()) continueRaceWarmUp(kWarmUpSlice);
   if (!menuState.started) return;
   if (static_cast<double>(menuState.waitTime) < 2.2) {
     menuState.waitTime += frameTime;
@@ -179,6 +209,7 @@ void menuTransition() {
 }
 
 void destroyMenu() {
+  menuFilesQueued = false;
   if (activeCamera == menuCamera) activeCamera = nullptr;
   delete menuCamera;
   menuCamera = nullptr;

@@ -37,8 +37,13 @@ extern std::function<void(Game::RaceGame&)> raceObserver;
 // back). Set by the title's input, read when the race is created.
 extern RaceMode selectedRaceMode;
 
-// Sound, depth test, viewport, the menu scene and camera, render targets, worlds, and the caches
-// warmed with everything a race builds (app/CacheWarmUp.h).
+// Starts reading the title's image and models on worker threads, then everything else under
+// Textures/ and Geometry/ (render/ImagePrefetch.h, render/Mesh.h); once until destroyMenu. Call it
+// before the window opens, so that the reading runs beside it; setUpMenu calls it too.
+void prefetchMenuFiles();
+// Sound, depth test, viewport, the menu scene and camera and the render targets: what the title's
+// first frame needs. Then queues the warm-up of everything a race builds (app/CacheWarmUp.h),
+// which the title's frames run a slice at a time and a race finishes before it starts.
 void setUpMenu();
 // Puts the title and the press text back at their start positions.
 void resetMenu();
@@ -52,7 +57,8 @@ void menuDraw();
 // until Space was pressed. Part of menuInput and menuDraw.
 void chooseRaceMode();
 void drawRaceModeLine();
-// Per frame, after the quit test: one of the wait, tilt and slide stages, or the race start.
+// Per frame, after the quit test: a slice of the warm-up while one is left, then one of the wait,
+// tilt and slide stages, or the race start (which finishes the warm-up first).
 void menuTransition();
 // Destroys the menu camera, then the menu scene.
 void destroyMenu();

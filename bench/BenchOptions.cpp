@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <map>
+
 int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
   CLI::App app{
       "vortrack_bench: plays races (or idles in the title menu) in a real window with a fixed "
@@ -32,6 +34,13 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
                "After every race frame, outside its measured time, also time a fixed piece of CPU work "
                "about as long as the game side: its spikes are the machine's (other load, a stalled "
                "virtual CPU), so game-side spikes of the same size and rate are not the game's");
+  const std::map<std::string, RenderQuality> qualities = {
+      {"low", RenderQuality::Low}, {"medium", RenderQuality::Medium}, {"high", RenderQuality::High}};
+  app.add_option("--quality", options.quality,
+                 "How much of the race picture is drawn: high (shadows, motion blur, the boost plume), medium "
+                 "(no motion blur) or low (no shadows either, the exhaust as its thin trail)")
+      ->transform(CLI::CheckedTransformer(qualities, CLI::ignore_case))
+      ->default_str("high");
   app.add_option("--csv", options.csv, "Write one row per frame to this file");
   app.add_flag("--menu", options.menu, "Measure the title menu instead of racing");
   app.add_flag("--passes", options.passes,

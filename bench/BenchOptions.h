@@ -2,6 +2,8 @@
 // The bench's command line.
 #include <string>
 
+#include "render/RenderQuality.h"
+
 struct BenchOptions {
   int frames = 600;             // race frames per race (the menu mode: menu frames)
   int races = 1;                // races played one after the other in this process
@@ -14,6 +16,7 @@ struct BenchOptions {
   bool menu = false;            // measure the title menu instead of racing
   bool passes = false;          // time each pass of the race frames (finishing each before the next)
   bool control = false;         // time a fixed piece of work after every race frame as well
+  RenderQuality quality = RenderQuality::High;  // how much of the race picture is drawn
   long seed = -1;               // when 0 or more, seeds rand() before the first race, which
                                 // gives other tracks; otherwise the game's unseeded sequence
   bool daily = false;           // race today's daily track; from the second race on with the

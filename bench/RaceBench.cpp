@@ -12,6 +12,7 @@
 #include "Measure.h"
 #include "base/ScriptedInput.h"
 #include "app/Application.h"
+#include "app/CacheWarmUp.h"
 #include "app/RaceGame.h"
 #include "app/TitleMenu.h"
 #include "physics/Vehicle.h"
@@ -69,6 +70,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
 
     raceObserver = [&](Game::RaceGame& race) {
       raceStarted = true;
+      if (summary.warmUpDoneSeconds == 0.0) summary.warmUpDoneSeconds = secondsSinceProcessStart();
       if (options.daily)
         std::printf("race %d: daily track %s, %s\n", number, dayName(race.day).c_str(),
                     race.hasGhost ? "with the day's ghost" : "no ghost yet");
@@ -99,6 +101,7 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
           watch.result.residentAtPiece20Mb = record.residentMb;
         if (record.pieces >= 100 && watch.result.residentAtPiece100Mb == 0.0)
           watch.result.residentAtPiece100Mb = record.residentMb;
+        if (record.frame <= RaceResult::kFirstFrames) watch.result.firstFramesMs.push_back(record.frameMs);
         if (record.frame == 1) {
           watch.result.firstFrameMs = record.frameMs;
         } else {
@@ -146,10 +149,14 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
       };
     };
 
-    // Space in the title menu, then its animation until the race has been played.
+    // Space in the title menu, then its animation until the race has been played. The warm-up
+    // is done once a title frame or the race's set-up finished it.
     input.keys = {GLFW_KEY_SPACE};
     input.step = kMenuStep;
-    while (!raceStarted) runMainLoopFrame();
+    while (!raceStarted) {
+      runMainLoopFrame();
+      if (summary.warmUpDoneSeconds == 0.0 && raceCachesWarm()) summary.warmUpDoneSeconds = secondsSinceProcessStart();
+    }
     input.keys.clear();
     tapPolls = 0;
     raceObserver = nullptr;

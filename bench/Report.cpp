@@ -31,14 +31,23 @@ void CsvLog::add(const FrameRecord& r) {
                r.controlMs);
 }
 
+const char* qualityName(RenderQuality quality) {
+  switch (quality) {
+    case RenderQuality::Low: return "low";
+    case RenderQuality::Medium: return "medium";
+    case RenderQuality::High: break;
+  }
+  return "high";
+}
+
 void printSettings(const BenchOptions& o) {
   if (o.menu) {
     std::printf("vortrack_bench: title menu, %d frames, %dx%d\n", o.frames, o.width, o.height);
   } else {
     std::printf("vortrack_bench: %d race(s) of at most %d frames", o.races, o.frames);
     if (o.pieces > 0) std::printf(" or %d pieces", o.pieces);
-    std::printf(", %dx%d, simulated frame time %.4f s, boost %s", o.width, o.height, o.dt,
-                o.boost ? "held when available" : "never");
+    std::printf(", %dx%d, quality %s, simulated frame time %.4f s, boost %s", o.width, o.height,
+                qualityName(o.quality), o.dt, o.boost ? "held when available" : "never");
     if (o.seed >= 0) std::printf(", seed %ld", o.seed);
     std::printf("\n");
   }
@@ -66,6 +75,16 @@ std::string jsonString(const std::string& text) {
     out += c;
   }
   return out + "\"";
+}
+
+std::string jsonList(const std::vector<double>& values) {
+  std::string out = "[";
+  char buffer[32];
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::snprintf(buffer, sizeof buffer, "%s%.3f", i ? "," : "", values[i]);
+    out += buffer;
+  }
+  return out + "]";
 }
 
 std::string jsonDistribution(const Distribution& d) {
@@ -109,7 +128,7 @@ std::string summaryJson(const BenchSummary& s) {
        << ",\"height\":" << o.height << ",\"frames\":" << s.frameMs.count()
        << ",\"frame_ms\":" << jsonDistribution(distribution(s.frameMs));
   if (!o.menu) {
-    json << ",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
+    json << ",\"quality\":\"" << qualityName(o.quality) << "\",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
          << ",\"seed\":" << o.seed
          << ",\"game_cpu_ms\":" << jsonDistribution(distribution(s.gameMs))
          << ",\"game_wall_ms\":" << jsonDistribution(distribution(s.gameWallMs))
@@ -141,6 +160,7 @@ std::string summaryJson(const BenchSummary& s) {
            << ",\"pieces_generated\":" << r.piecesGenerated << ",\"pieces_retired\":" << r.piecesRetired
            << ",\"portals_passed\":" << r.portalsPassed << ",\"worlds_visited\":" << r.worldsVisited.size()
            << ",\"average_speed_kmh\":" << r.averageSpeedKmh << ",\"first_frame_ms\":" << r.firstFrameMs
+           << ",\"first_frames_ms\":" << jsonList(r.firstFramesMs)
            << ",\"resident_after_mb\":" << r.residentAfterMb << ",\"heap_after_mb\":" << r.heapAfterMb;
       if (r.residentAtPiece20Mb > 0) json << ",\"resident_at_piece_20_mb\":" << r.residentAtPiece20Mb;
       if (r.residentAtPiece100Mb > 0) json << ",\"resident_at_piece_100_mb\":" << r.residentAtPiece100Mb;
@@ -151,7 +171,8 @@ std::string summaryJson(const BenchSummary& s) {
   json << ",\"resident_mb\":{\"start\":" << s.residentStartMb;
   if (!o.menu) json << ",\"after_first_race\":" << s.residentAfterFirstRaceMb;
   json << ",\"end\":" << s.residentEndMb << "}"
-       << ",\"menu_set_up_ms\":" << s.menuSetUpMs << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds
+       << ",\"menu_set_up_ms\":" << s.menuSetUpMs << ",\"window_s\":" << s.windowSeconds
+       << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds << ",\"warm_up_done_s\":" << s.warmUpDoneSeconds
        << ",\"gl_errors\":" << s.glErrors;
   if (!s.passTimes.empty()) {
     const std::vector<double> m = passMedians(s);
@@ -197,6 +218,9 @@ void printSummary(const BenchSummary& s) {
                 r.piecesGenerated, r.piecesRetired, r.portalsPassed, r.worldsVisited.size(), r.averageSpeedKmh,
                 r.firstFrameMs, r.residentAfterMb, r.heapAfterMb, r.fell ? ", FELL off the track" : "",
                 r.healthUsedUp ? ", SHORTFALL: health used up" : "", r.stuck ? ", STUCK" : "");
+    std::printf("                    first %zu frames ms", r.firstFramesMs.size());
+    for (const double ms : r.firstFramesMs) std::printf(" %.1f", ms);
+    std::printf("\n");
     if (r.residentAtPiece20Mb > 0 && r.residentAtPiece100Mb > 0)
       std::printf("                    resident memory at piece 20 %.1f MB, at piece 100 %.1f MB\n",
                   r.residentAtPiece20Mb, r.residentAtPiece100Mb);
@@ -212,6 +236,8 @@ void printSummary(const BenchSummary& s) {
     std::printf("resident memory MB  start %.1f  after first race %.1f  end %.1f\n", s.residentStartMb,
                 s.residentAfterFirstRaceMb, s.residentEndMb);
   std::printf("menu set-up         %.1f ms\n", s.menuSetUpMs);
+  std::printf("start-up s          window %.3f  first menu frame %.3f  warm-up done %.3f (after process start)\n",
+              s.windowSeconds, s.firstMenuFrameSeconds, s.warmUpDoneSeconds);
   std::printf("first menu frame    %.3f s after process start\n", s.firstMenuFrameSeconds);
   std::printf("GL errors           %d\n", s.glErrors);
   std::printf("%s\n", summaryJson(s).c_str());

@@ -56,7 +56,9 @@ struct RaceResult {
   std::vector<std::string> worldsVisited;  // in order of the first visit
   bool stuck = false;             // the ship stood still for a long time and the bench gave up
   double averageSpeedKmh = 0.0;
-  double firstFrameMs = 0.0;      // the race's first frame, which also compiles the driver's programs
+  double firstFrameMs = 0.0;      // the race's first frame
+  static constexpr int kFirstFrames = 10;
+  std::vector<double> firstFramesMs;  // the race's first kFirstFrames frames, in order
   double residentAfterMb = 0.0;   // resident memory back in the menu after the race
   double heapAfterMb = 0.0;       // the C heap in use then
   double residentAtPiece20Mb = 0.0;   // when the 20th piece was generated (0: never)
@@ -74,11 +76,18 @@ struct BenchSummary {
   double residentStartMb = 0.0;
   double residentAfterFirstRaceMb = 0.0;
   double residentEndMb = 0.0;
-  double firstMenuFrameSeconds = 0.0;  // from process start to the first menu frame on screen
-  double menuSetUpMs = 0.0;
+  // Start-up, in seconds from process start: the window open with its context, the title's first
+  // frame on screen, the warm-up of what races build done (by the title's frames or, when a race
+  // was asked for first, by its set-up).
+  double windowSeconds = 0.0;
+  double firstMenuFrameSeconds = 0.0;
+  double warmUpDoneSeconds = 0.0;
+  double menuSetUpMs = 0.0;    // the title's set-up before its first frame
   int glErrors = 0;
 };
 
+// "low", "medium" or "high", as the command line names it.
+const char* qualityName(RenderQuality quality);
 // The settings, printed before the run.
 void printSettings(const BenchOptions& options);
 // The summary as text lines, then as one JSON object on the last line.

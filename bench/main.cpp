@@ -14,6 +14,8 @@
 #include "RaceBench.h"
 #include "Report.h"
 #include "app/Application.h"
+#include "app/CacheWarmUp.h"
+#include "app/Settings.h"
 #include "app/TitleMenu.h"
 #include "base/ScriptedInput.h"
 #include "render/RaceRenderer.h"
@@ -62,8 +64,11 @@ int main(int argc, char** argv) {
   const bool ownDataHome = mkdtemp(dataHome) != nullptr;
   if (ownDataHome) {
     setenv("XDG_DATA_HOME", dataHome, 1);
+    // The quality asked for must not become the player's setting either.
+    setenv("XDG_CONFIG_HOME", dataHome, 1);
   } else {
     unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
   }
 
@@ -75,7 +80,11 @@ int main(int argc, char** argv) {
   startupOptions.width = options.width;
   startupOptions.height = options.height;
   startupOptions.fullscreen = false;
+  settings.quality = options.quality;
+  // As the game's start-up: the title's files are read beside the window's opening.
+  prefetchMenuFiles();
   openWindow(startupOptions);
+  summary.windowSeconds = secondsSinceProcessStart();
 
   const double setUpStart = wallSeconds();
   setUpMenu();
@@ -85,10 +94,14 @@ int main(int argc, char** argv) {
   summary.firstMenuFrameSeconds = secondsSinceProcessStart();
 
   raceRenderer()->timePasses = options.passes;
-  if (options.menu)
+  if (options.menu) {
+    // The title's frames that still run the warm-up are not the title's cost.
+    while (!raceCachesWarm()) drawMenuFrame();
+    summary.warmUpDoneSeconds = secondsSinceProcessStart();
     measureMenu(summary, csv);
-  else
+  } else {
     runRaceBench(input, summary, csv);
+  }
   inputSource = &glfwInputSource();
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) ++summary.glErrors;
 

@@ -2,106 +2,73 @@
 
 #include <SOIL/SOIL.h>
 
-#include <condition_variable>
-#include <deque>
-#include <map>
+#include <algorithm>
 #include <mutex>
-#include <thread>
+
+#include "render/Prefetch.h"
 
 namespace {
 
 // SOIL keeps its last result in a global: every decode holds this lock.
 std::mutex soilLock;
 
-// The worker's queue and results, under stateLock.
-std::mutex stateLock;
-std::condition_variable stateChanged;
-std::deque<std::string> queued;
-std::string decoding;  // the path the worker is on, "" when idle
-std::map<std::string, DecodedImage> decoded;
-bool stopping = false;
-bool workerRunning = false;  // false once the worker found nothing left to do
-
-// The worker thread; a process that ends without stopImagePrefetch still waits for it here
-// rather than destroying a running thread.
-struct Worker {
-  std::thread thread;
-  ~Worker();
-} worker;
-
 DecodedImage decode(const std::string& path) {
   DecodedImage image;
-  std::lock_guard<std::mutex> lock(soilLock);
-  int channels = 0;
-  unsigned char* pixels = SOIL_load_image(path.c_str(), &image.width, &image.height, &channels, SOIL_LOAD_RGB);
-  if (pixels != nullptr && image.width > 0 && image.height > 0) {
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
-  } else {
-    image.width = 0;
-    image.height = 0;
-    image.error = SOIL_last_result();
+  {
+    std::lock_guard<std::mutex> lock(soilLock);
+    int channels = 0;
+    unsigned char* pixels = SOIL_load_image(path.c_str(), &image.width, &image.height, &channels, SOIL_LOAD_RGB);
+    if (pixels != nullptr && image.width > 0 && image.height > 0) {
+      image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+    } else {
+      image.width = 0;
+      image.height = 0;
+      image.error = SOIL_last_result();
+    }
+    if (pixels != nullptr) SOIL_free_image_data(pixels);
   }
-  if (pixels != nullptr) SOIL_free_image_data(pixels);
+  image.smaller = mipChain(image);
   return image;
 }
 
-void work() {
-  std::unique_lock<std::mutex> lock(stateLock);
-  while (!stopping && !queued.empty()) {
-    decoding = queued.front();
-    queued.pop_front();
-    lock.unlock();
-    DecodedImage image = decode(decoding);
-    lock.lock();
-    decoded[decoding] = std::move(image);
-    decoding.clear();
-    stateChanged.notify_all();
-  }
-  workerRunning = false;
+Prefetcher<DecodedImage>& prefetcher() {
+  static Prefetcher<DecodedImage> images(decode);
+  return images;
 }
 
 }  // namespace
 
-Worker::~Worker() { stopImagePrefetch(); }
-
-void prefetchImages(const std::vector<std::string>& paths) {
-  std::lock_guard<std::mutex> lock(stateLock);
-  queued.insert(queued.end(), paths.begin(), paths.end());
-  if (workerRunning || queued.empty()) return;
-  // A worker that ran out of work has released the lock for good; reap it before starting anew.
-  if (worker.thread.joinable()) worker.thread.join();
-  workerRunning = true;
-  worker.thread = std::thread(work);
-}
-
-DecodedImage loadImageRGB(const std::string& path) {
-  {
-    std::unique_lock<std::mutex> lock(stateLock);
-    stateChanged.wait(lock, [&] { return decoding != path; });
-    const auto done = decoded.find(path);
-    if (done != decoded.end()) {
-      DecodedImage image = std::move(done->second);
-      decoded.erase(done);
-      return image;
-    }
-    for (auto it = queued.begin(); it != queued.end(); ++it) {
-      if (*it == path) {
-        queued.erase(it);
-        break;
+std::vector<MipLevel> mipChain(const DecodedImage& image) {
+  std::vector<MipLevel> levels;
+  if (image.pixels.empty()) return levels;
+  size_t width = static_cast<size_t>(image.width), height = static_cast<size_t>(image.height);
+  const std::vector<unsigned char>* above = &image.pixels;
+  while (width > 1 || height > 1) {
+    const size_t levelWidth = std::max<size_t>(1, width / 2), levelHeight = std::max<size_t>(1, height / 2);
+    std::vector<unsigned char> pixels(levelWidth * levelHeight * 3);
+    const unsigned char* source = above->data();
+    for (size_t y = 0; y < levelHeight; ++y) {
+      // The two rows and columns beneath each texel; a side of 1 above repeats its one row or column.
+      const size_t row0 = std::min(2 * y, height - 1) * width, row1 = std::min(2 * y + 1, height - 1) * width;
+      for (size_t x = 0; x < levelWidth; ++x) {
+        const size_t x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+        for (size_t c = 0; c < 3; ++c) {
+          const int sum = source[(row0 + x0) * 3 + c] + source[(row0 + x1) * 3 + c] + source[(row1 + x0) * 3 + c] +
+                          source[(row1 + x1) * 3 + c];
+          pixels[(y * levelWidth + x) * 3 + c] = static_cast<unsigned char>((sum + 2) / 4);
+        }
       }
     }
+    levels.push_back({static_cast<int>(levelWidth), static_cast<int>(levelHeight), std::move(pixels)});
+    width = levelWidth;
+    height = levelHeight;
+    above = &levels.back().pixels;
   }
-  return decode(path);
+  return levels;
 }
 
-void stopImagePrefetch() {
-  {
-    std::lock_guard<std::mutex> lock(stateLock);
-    stopping = true;
-    queued.clear();
-  }
-  if (worker.thread.joinable()) worker.thread.join();
-  std::lock_guard<std::mutex> lock(stateLock);
-  decoded.clear();
-  stopping = false;
-}
+void prefetchImages(const std::vector<std::string>& paths) { prefetcher().queue(paths); }
+
+DecodedImage loadImageRGB(const std::string& path) { return prefetcher().take(path); }
+
+void stopImagePrefetch() { prefetcher().stop(); }

@@ -1,19 +1,32 @@
 #pragma once
-// Image files decoded ahead of their first use on a worker thread, so that the main thread builds
-// the window, the meshes and the GL objects meanwhile. Start-up queues the game's images; each
-// Texture then takes its pixels through loadImageRGB, which hands over the decode the worker made
-// (waiting for it when the worker is on it right now) or decodes on the spot when the image was
-// never queued or is still waiting its turn. Decoding goes through SOIL, one image at a time.
+// Image files decoded ahead of their first use on a worker thread (render/Prefetch.h), so that the
+// main thread opens the window and builds the meshes and the GL objects meanwhile. Start-up
+// queues the game's images; each Texture then takes its pixels and its smaller copies through
+// loadImageRGB. Decoding goes through SOIL, one image at a time.
 #include <string>
 #include <vector>
 
-// RGB pixels, 3 bytes a pixel in tightly packed rows, top row first.
+// A smaller copy of an image: RGB pixels, 3 bytes a pixel in tightly packed rows.
+struct MipLevel {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;
+};
+
+// RGB pixels, 3 bytes a pixel in tightly packed rows, top row first, with the chain of smaller
+// copies a texture's minification reads (made beside the decode, off the main thread).
 struct DecodedImage {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> pixels;  // empty when the file could not be read
   std::string error;                  // why, when it could not be read
+  std::vector<MipLevel> smaller;      // mipChain of the image
 };
+
+// The levels below an image down to 1 x 1, each half the one above in both directions (rounded
+// down, at least 1): a texel is the rounded mean of the two-by-two block beneath it, a side of 1
+// repeating its row or column. Empty for an image without pixels or of 1 x 1.
+std::vector<MipLevel> mipChain(const DecodedImage& image);
 
 // Queues `paths` (relative to the working directory) for decoding in that order and starts the
 // worker if it is not running.

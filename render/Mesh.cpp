@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/FatalError.h"
+#include "render/Prefetch.h"
 
 std::unordered_map<std::string, Mesh*> meshCache;
 
@@ -31,32 +32,29 @@ void uploadAttribute(GlBuffer& buffer, GLuint location, GLint components,
   glEnableVertexAttribArray(location);
 }
 
-SubMesh* buildSubMesh(const aiMesh& source) {
-  SubMesh* sub = new SubMesh();
+// The arrays and collision shapes of one mesh of a model file, made without GL.
+ParsedSubMesh parseSubMesh(const aiMesh& source) {
+  ParsedSubMesh sub;
   const int n = static_cast<int>(source.mNumVertices);
   const int f = static_cast<int>(source.mNumFaces);
 
-  sub->vertexArray = GlVertexArray::create();
-  glBindVertexArray(sub->vertexArray);
-  sub->indexCount = 3 * f;
-
   const int step = hullSamplingStep(n);
-  sub->convexHullShape = new btConvexHullShape(nullptr, 0, sizeof(btVector3));
-  sub->triangleData = new btTriangleMesh(true, true);
+  sub.convexHullShape = std::make_unique<btConvexHullShape>(nullptr, 0, static_cast<int>(sizeof(btVector3)));
+  sub.triangleData = std::make_unique<btTriangleMesh>(true, true);
 
   if (source.HasPositions() && n > 0) {
-    std::vector<float> positions(static_cast<size_t>(n) * 3);
+    sub.positions.resize(static_cast<size_t>(n) * 3);
     btVector3 farthest(0, 0, 0);
     btScalar farthestLength2 = 0;
     btVector3 first;
     btVector3 second;
     for (int i = 0; i < n; ++i) {
       const aiVector3D& v = source.mVertices[i];
-      positions[static_cast<size_t>(i) * 3 + 0] = v.x;
-      positions[static_cast<size_t>(i) * 3 + 1] = v.y;
-      positions[static_cast<size_t>(i) * 3 + 2] = v.z;
+      sub.positions[static_cast<size_t>(i) * 3 + 0] = v.x;
+      sub.positions[static_cast<size_t>(i) * 3 + 1] = v.y;
+      sub.positions[static_cast<size_t>(i) * 3 + 2] = v.z;
       const btVector3 p(v.x, v.y, v.z);
-      if ((i + 2) % step == 0) sub->convexHullShape->addPoint(p, true);
+      if ((i + 2) % step == 0) sub.convexHullShape->addPoint(p, true);
       if (p.length2() > farthestLength2) {
         farthestLength2 = p.length2();
         farthest = p;
@@ -64,58 +62,104 @@ SubMesh* buildSubMesh(const aiMesh& source) {
       switch (i % 3) {
         case 0: first = p; break;
         case 1: second = p; break;
-        default: sub->triangleData->addTriangle(first, second, p, false); break;
+        default: sub.triangleData->addTriangle(first, second, p, false); break;
       }
     }
-    sub->boundingRadius = farthest.length();
-    uploadAttribute(sub->positionBuffer, 0, 3, positions);
-    sub->convexHullShape->setLocalScaling(btVector3(1, 1, 1));
+    sub.boundingRadius = farthest.length();
+    sub.convexHullShape->setLocalScaling(btVector3(1, 1, 1));
   }
 
   if (source.HasTextureCoords(0) && n > 0) {
-    std::vector<float> texCoords(static_cast<size_t>(n) * 2);
+    sub.texCoords.resize(static_cast<size_t>(n) * 2);
     for (int i = 0; i < n; ++i) {
-      texCoords[static_cast<size_t>(i) * 2 + 0] = source.mTextureCoords[0][i].x;
-      texCoords[static_cast<size_t>(i) * 2 + 1] = -source.mTextureCoords[0][i].y;
+      sub.texCoords[static_cast<size_t>(i) * 2 + 0] = source.mTextureCoords[0][i].x;
+      sub.texCoords[static_cast<size_t>(i) * 2 + 1] = -source.mTextureCoords[0][i].y;
     }
-    uploadAttribute(sub->texCoordBuffer, 2, 2, texCoords);
   }
 
   if (source.HasNormals() && n > 0) {
-    std::vector<float> normals(static_cast<size_t>(n) * 3);
+    sub.normals.resize(static_cast<size_t>(n) * 3);
     for (int i = 0; i < n; ++i) {
-      normals[static_cast<size_t>(i) * 3 + 0] = source.mNormals[i].x;
-      normals[static_cast<size_t>(i) * 3 + 1] = source.mNormals[i].y;
-      normals[static_cast<size_t>(i) * 3 + 2] = source.mNormals[i].z;
+      sub.normals[static_cast<size_t>(i) * 3 + 0] = source.mNormals[i].x;
+      sub.normals[static_cast<size_t>(i) * 3 + 1] = source.mNormals[i].y;
+      sub.normals[static_cast<size_t>(i) * 3 + 2] = source.mNormals[i].z;
     }
-    uploadAttribute(sub->normalBuffer, 1, 3, normals);
   }
 
   if (source.HasFaces() && f > 0) {
     // Only the first three corners of a face are drawn: the model files hold triangles.
-    std::vector<GLuint> indices(static_cast<size_t>(f) * 3, 0);
+    sub.indices.assign(static_cast<size_t>(f) * 3, 0);
     for (int k = 0; k < f; ++k) {
       const aiFace& face = source.mFaces[k];
       for (unsigned c = 0; c < 3 && c < face.mNumIndices; ++c)
-        indices[static_cast<size_t>(k) * 3 + c] = face.mIndices[c];
+        sub.indices[static_cast<size_t>(k) * 3 + c] = face.mIndices[c];
     }
-    sub->indexBuffer = GlBuffer::create();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sub->indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-                 indices.data(), GL_STATIC_DRAW);
   }
 
   // Bullet cannot build a bounding-volume tree over no triangles (it crashes), and a shape
   // without one cannot be queried: a sub-mesh of points or lines has no triangle shape.
-  if (sub->triangleData->getNumTriangles() > 0)
-    sub->triangleMeshShape = new btBvhTriangleMeshShape(sub->triangleData, true, true);
+  if (sub.triangleData->getNumTriangles() > 0)
+    sub.triangleMeshShape = std::make_unique<btBvhTriangleMeshShape>(sub.triangleData.get(), true, true);
+  return sub;
+}
 
+// Uploads the arrays into GL buffers and takes over the shapes.
+SubMesh* buildSubMesh(ParsedSubMesh& parsed) {
+  SubMesh* sub = new SubMesh();
+  sub->vertexArray = GlVertexArray::create();
+  glBindVertexArray(sub->vertexArray);
+  if (!parsed.positions.empty()) uploadAttribute(sub->positionBuffer, 0, 3, parsed.positions);
+  if (!parsed.texCoords.empty()) uploadAttribute(sub->texCoordBuffer, 2, 2, parsed.texCoords);
+  if (!parsed.normals.empty()) uploadAttribute(sub->normalBuffer, 1, 3, parsed.normals);
+  if (!parsed.indices.empty()) {
+    sub->indexBuffer = GlBuffer::create();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sub->indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(parsed.indices.size() * sizeof(GLuint)),
+                 parsed.indices.data(), GL_STATIC_DRAW);
+  }
+  sub->indexCount = static_cast<int>(parsed.indices.size());
+  sub->boundingRadius = parsed.boundingRadius;
+  sub->convexHullShape = parsed.convexHullShape.release();
+  sub->triangleData = parsed.triangleData.release();
+  sub->triangleMeshShape = parsed.triangleMeshShape.release();
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
   return sub;
 }
 
+Prefetcher<ParsedModel>& prefetcher() {
+  static Prefetcher<ParsedModel> models(parseModel);
+  return models;
+}
+
 }  // namespace
+
+ParsedSubMesh::ParsedSubMesh() = default;
+ParsedSubMesh::~ParsedSubMesh() = default;
+ParsedSubMesh::ParsedSubMesh(ParsedSubMesh&&) noexcept = default;
+ParsedSubMesh& ParsedSubMesh::operator=(ParsedSubMesh&&) noexcept = default;
+
+ParsedModel parseModel(const std::string& path) {
+  ParsedModel model;
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path, 0);
+  if (scene == nullptr) {
+    model.error = importer.GetErrorString();
+    return model;
+  }
+  // A file that parses but holds no mesh is as broken as a missing one: every user of a model
+  // takes its first sub-mesh.
+  if (scene->mNumMeshes == 0) {
+    model.error = "no mesh in \"" + path + "\".";
+    return model;
+  }
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) model.subMeshes.push_back(parseSubMesh(*scene->mMeshes[i]));
+  return model;
+}
+
+void prefetchModels(const std::vector<std::string>& paths) { prefetcher().queue(paths); }
+
+void stopModelPrefetch() { prefetcher().stop(); }
 
 SubMesh::~SubMesh() {
   delete triangleMeshShape;
@@ -124,19 +168,12 @@ SubMesh::~SubMesh() {
 }
 
 Mesh::Mesh(const std::string& path) {
-  Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(path, 0);
-  if (scene == nullptr) {
-    std::printf("Unable to laod mesh: %s\n", importer.GetErrorString());
+  ParsedModel model = prefetcher().take(path);
+  if (!model.error.empty()) {
+    std::printf("Unable to laod mesh: %s\n", model.error.c_str());
     fatalError("ERROR: Could not load model '" + path + "'.");
   }
-  // A file that parses but holds no mesh is as broken as a missing one: every user of a model
-  // takes its first sub-mesh.
-  if (scene->mNumMeshes == 0) {
-    std::printf("Unable to laod mesh: no mesh in \"%s\".\n", path.c_str());
-    fatalError("ERROR: Could not load model '" + path + "'.");
-  }
-  for (unsigned i = 0; i < scene->mNumMeshes; ++i) subMeshes.push_back(buildSubMesh(*scene->mMeshes[i]));
+  for (ParsedSubMesh& parsed : model.subMeshes) subMeshes.push_back(buildSubMesh(parsed));
 }
 
 Mesh::~Mesh() {

@@ -5,6 +5,7 @@
 // shared through a cache keyed by path.
 #include <GL/glew.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,40 @@ struct SubMesh {
 // 2 up to 300, 8 up to 500, 10 up to 5000, 20 beyond. Vertex i is taken when (i + 2) is a
 // multiple of the step.
 int hullSamplingStep(int vertexCount);
+
+// One mesh of a model file as read, before anything goes to GL: the arrays a SubMesh's buffers
+// are filled from (empty where the file has none) and its collision shapes, owned until a SubMesh
+// takes them.
+struct ParsedSubMesh {
+  ParsedSubMesh();
+  ~ParsedSubMesh();
+  ParsedSubMesh(ParsedSubMesh&&) noexcept;
+  ParsedSubMesh& operator=(ParsedSubMesh&&) noexcept;
+
+  std::vector<float> positions, normals, texCoords;
+  std::vector<GLuint> indices;
+  float boundingRadius = 0.0f;
+  // Declared in this order so that the tree goes before the triangles it was built over.
+  std::unique_ptr<btTriangleMesh> triangleData;
+  std::unique_ptr<btBvhTriangleMeshShape> triangleMeshShape;
+  std::unique_ptr<btConvexHullShape> convexHullShape;
+};
+
+// A model file as read: one ParsedSubMesh per mesh of the file, or the reason it could not be read.
+struct ParsedModel {
+  std::vector<ParsedSubMesh> subMeshes;
+  std::string error;  // empty when read
+};
+
+// Reads and parses `path` without GL, safe on any thread.
+ParsedModel parseModel(const std::string& path);
+
+// Model files parsed ahead of their first use on a worker thread (render/Prefetch.h): start-up
+// queues them, and a Mesh built for a queued path takes the worker's result instead of parsing
+// it again. stopModelPrefetch stops the worker after its current file and frees every result
+// nobody took.
+void prefetchModels(const std::vector<std::string>& paths);
+void stopModelPrefetch();
 
 class Mesh {
  public:

@@ -40,6 +40,7 @@ MeshSceneObject::MeshSceneObject(const std::string& meshPath, const glm::mat4& m
   shader = getShader(vertexShaderPath, fragmentShaderPath);
   screenShader = getMotionBlurShader(vertexShaderPath, fragmentShaderPath);
   motionShader = getMotionVectorShader(vertexShaderPath, fragmentShaderPath);
+  unshadowedShader = getShaderVariant(vertexShaderPath, fragmentShaderPath, kWithoutShadowMapDefine);
   mesh = getMesh(meshPath);
 }
 
@@ -63,7 +64,8 @@ Shader* MeshSceneObject::passShader() const {
 Shader* MeshSceneObject::programFor(const RenderPass& pass) const {
   switch (pass.kind) {
     case PassKind::Screen:
-      return pass.motionBlur ? screenShader : shader;
+      if (pass.motionBlur) return screenShader;
+      return pass.shadows ? shader : unshadowedShader;
     case PassKind::SceneTexture:
       return motionShader;
     default:
@@ -123,8 +125,11 @@ void MeshSceneObject::draw() {
   } else {
     glUniform1i(u.motionBlurEnabled, 0);
     // The scene pass writes each pixel's motion since the last screen pass, whose transform
-    // it leaves in place for the screen pass to replace.
+    // it leaves in place for the screen pass to replace. It skips what the screen pass skips:
+    // an object out of view leaves no texel the screen pass would read.
     if (pass.kind == PassKind::SceneTexture) {
+      const float radius = mesh->subMeshes.empty() ? 0.0f : mesh->subMeshes[0]->boundingRadius;
+      if (pass.culling && pass.frustum && !pass.frustum->isBoxVisible(getPosition(), radius)) return;
       setMat4(u.prevMVP, prevMVP);
       glUniform1f(u.deltaTime, pass.frameTime);
     }

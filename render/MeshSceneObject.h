@@ -65,7 +65,8 @@ class MeshSceneObject : public SceneObject {
   bool isOpaqueFrom(const glm::vec3& camera);
 
   // The program of the current pass outside the shadow pass: screenShader in the race's screen
-  // pass with motion blur, motionShader in its scene pass, else shader.
+  // pass with motion blur, unshadowedShader in one with neither blur nor shadows, motionShader
+  // in its scene pass, else shader.
   Shader* passShader() const;
   // The program of the lit pass `pass`, as passShader chooses it.
   Shader* programFor(const RenderPass& pass) const;
@@ -79,6 +80,9 @@ class MeshSceneObject : public SceneObject {
   // (getMotionVectorShader), for the race's scene pass; equal to shader when the fragment stage
   // has no such output.
   Shader* motionShader = nullptr;
+  // The same files without shadow-map reads (kWithoutShadowMapDefine), for a screen pass
+  // without shadows or motion blur; equal to shader when the fragment stage has no such form.
+  Shader* unshadowedShader = nullptr;
   Mesh* mesh = nullptr;
   bool visible = true;
   // Projection x view x model of the last race screen-pass draw; identity at construction.

@@ -25,6 +25,7 @@
 
 #include "render/BoostParticle.h"
 #include "render/GlObject.h"
+#include "render/RenderQuality.h"
 #include "render/RenderPass.h"
 
 class Camera;
@@ -36,10 +37,6 @@ class SceneObject;
 }
 }  // namespace tavo
 
-// How much of the race picture is drawn. High is the full picture; Medium keeps the shadows and
-// the boost plume but drops motion blur (no scene-texture or blur pass); Low also drops the
-// shadow map and shows the exhaust as its thin idle trail even while boosting.
-enum class RenderQuality { Low, Medium, High };
 
 // What one race frame shows, handed to RaceRenderer::render. A plain value: the renderer keeps
 // no pointer from it past the call.

@@ -23,7 +23,7 @@ class Light;
 enum class PassKind {
   Plain,         // outside a race (the title menu): lit, no culling, no counting, no blur
   Shadow,        // depth from the light into the shadow map
-  SceneTexture,  // the race's off-screen pass: lit, no culling, no counting, no blur
+  SceneTexture,  // the race's off-screen pass: lit, culled as the screen pass, no counting, no blur
   Screen,        // the race's visible pass: lit, culled, counted, motion-blurred
 };
 
@@ -60,9 +60,9 @@ struct RenderPass {
   // Seconds, the race frame's time.
   float frameTime = 0.0f;
 
-  // The camera's culling volume; built for the screen pass only.
+  // The camera's culling volume; built for the screen and scene-texture passes.
   std::optional<ViewFrustum> frustum;
-  // Whether the screen pass skips objects outside `frustum`.
+  // Whether those passes skip objects outside `frustum`.
   bool culling = true;
 
   // Screen pass: whether objects mix in the blurred scene, which texture holds it and on which
@@ -83,7 +83,7 @@ extern const RenderPass* activeRenderPass;
 
 // Describes a pass of `kind` seen through `camera` and lit by `light` (null for none), whose
 // shadow map is on `shadowMapUnit`: the camera's and the light's matrices, the light's view
-// re-centred on `camera`, and for the screen pass the culling volume. Shadows are on when a
+// re-centred on `camera`, and for the screen and scene-texture passes the culling volume. Shadows are on when a
 // light is given; the caller sets what else the pass needs.
 RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowMapUnit, float frameTime);
 

@@ -13,6 +13,7 @@
 std::map<std::string, Shader*> shaderCache;
 std::map<std::string, Shader*> shaderVariants;
 Shader* shadowMapShader = nullptr;
+int programsLinked = 0;
 
 namespace {
 
@@ -148,6 +149,7 @@ void Shader::linkProgram() {
 }
 
 void checkProgramLinked(GLuint program, const std::string& files) {
+  ++programsLinked;
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == GL_TRUE) return;

@@ -70,6 +70,11 @@ void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage&
 // Fatal with the driver's log, and a line naming `files`, when `program` did not link.
 void checkProgramLinked(GLuint program, const std::string& files);
 
+// Programs linked so far in this process (cached or not): every link is checked by
+// checkProgramLinked, which counts it. The tests read it to prove that a race links nothing once
+// it runs.
+extern int programsLinked;
+
 // Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation), and
 // the forms compiled with a define under that key + "#" + the define's name.
 extern std::map<std::string, Shader*> shaderCache;
@@ -83,6 +88,9 @@ extern std::map<std::string, Shader*> shaderVariants;
 // scene texture. MOTION_VECTORS: the scene pass's second output, each pixel's screen motion.
 constexpr const char* kMotionBlurDefine = "MOTION_BLUR";
 constexpr const char* kMotionVectorsDefine = "MOTION_VECTORS";
+// WITHOUT_SHADOW_MAP: the lit stage without its shadow-map reads, for passes that draw no shadow
+// map (the Low quality's screen pass), which would otherwise run them and throw them away.
+constexpr const char* kWithoutShadowMapDefine = "WITHOUT_SHADOW_MAP";
 // The shadow pass's program; null until getShadowMapShader is first called.
 extern Shader* shadowMapShader;
 

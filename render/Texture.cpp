@@ -98,9 +98,16 @@ Texture::Texture(const std::string& path) {
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (!image.pixels.empty()) {
-    // Rows go up as delivered, top row first; meshes read (u, -v) with repeat wrapping.
+    // Rows go up as delivered, top row first; meshes read (u, -v) with repeat wrapping. The
+    // smaller copies came with the decode, off this thread: the driver's own mipmap generation
+    // would draw every level here, on the thread that draws the frames.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  image.pixels.data());
+    for (size_t level = 0; level < image.smaller.size(); ++level) {
+      const MipLevel& smaller = image.smaller[level];
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGB, smaller.width, smaller.height, 0, GL_RGB,
+                   GL_UNSIGNED_BYTE, smaller.pixels.data());
+    }
   } else {
     std::printf("Unable to load texture: %s (%s)\n", path.c_str(), image.error.c_str());
     std::fflush(stdout);
@@ -108,10 +115,10 @@ Texture::Texture(const std::string& path) {
     const std::vector<unsigned char> checker = fallbackChecker(size);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  checker.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
-  glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, RenderSettings::mipmapFilter);

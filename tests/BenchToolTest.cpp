@@ -31,9 +31,16 @@ std::vector<std::string> lines(const std::string& path) {
   return out;
 }
 
+// The number after "key": in a JSON line; NaN when absent.
+double jsonNumber(const std::string& json, const std::string& key) {
+  const size_t at = json.find("\"" + key + "\":");
+  return at == std::string::npos ? std::nan("") : std::stod(json.substr(at + key.size() + 3));
+}
+
 TEST(BenchTool, BadOptionsAreRefusedWithoutOpeningAWindow) {
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--frames", "0"}, {"--dt", "abc"}, {"--no-such-option"}, {"17"}}) {
+       std::vector<std::vector<std::string>>{
+           {"--frames", "0"}, {"--dt", "abc"}, {"--no-such-option"}, {"17"}, {"--quality", "ultra"}}) {
     const auto result = runProcess(VORTRACK_BENCH, args, 20.0, nullptr, VORTRACK_RUNTIME_DIR, {"DISPLAY="});
     ASSERT_FALSE(result.timedOut) << args[0];
     EXPECT_NE(result.exitStatus, 0) << args[0] << ":\n" << result.output;
@@ -41,7 +48,8 @@ TEST(BenchTool, BadOptionsAreRefusedWithoutOpeningAWindow) {
   }
   const auto help = runProcess(VORTRACK_BENCH, {"--help"}, 20.0, nullptr, VORTRACK_RUNTIME_DIR, {"DISPLAY="});
   EXPECT_EQ(help.exitStatus, 0) << help.output;
-  for (const char* option : {"--frames", "--races", "--width", "--height", "--dt", "--boost", "--csv", "--menu"})
+  for (const char* option :
+       {"--frames", "--races", "--width", "--height", "--dt", "--boost", "--csv", "--menu", "--quality"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 
@@ -56,8 +64,13 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
   EXPECT_EQ(json.front(), '{') << json;
   EXPECT_EQ(json.back(), '}') << json;
   for (const char* key : {"\"frames\":5", "\"frame_ms\":{\"median\":", "\"p99\":", "\"resident_mb\":{\"start\":",
-                          "\"first_menu_frame_s\":", "\"gl_errors\":0"})
+                          "\"window_s\":", "\"first_menu_frame_s\":", "\"warm_up_done_s\":", "\"gl_errors\":0"})
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+
+  // The start-up in its order: the window, the title's first frame, then the warm-up's end.
+  EXPECT_GT(jsonNumber(json, "window_s"), 0.0) << json;
+  EXPECT_LT(jsonNumber(json, "window_s"), jsonNumber(json, "first_menu_frame_s")) << json;
+  EXPECT_LE(jsonNumber(json, "first_menu_frame_s"), jsonNumber(json, "warm_up_done_s")) << json;
 
   const std::vector<std::string> rows = lines(csv);
   ASSERT_EQ(rows.size(), 6u);
@@ -118,7 +131,8 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   const std::string json = lastLine(result.output);
   for (const char* key : {"\"mode\":\"race\"", "\"races_fell\":0", "\"races_stuck\":0", "\"gl_errors\":0",
                           "\"game_cpu_ms\":{\"median\":", "\"pieces_generated\":", "\"after_first_race\":",
-                          "\"game_cpu_frames_over_4ms\":", "\"control_cpu_ms\":{\"median\":"})
+                          "\"game_cpu_frames_over_4ms\":", "\"control_cpu_ms\":{\"median\":",
+                          "\"quality\":\"high\"", "\"first_frames_ms\":["})
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
   EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
 

@@ -1,5 +1,5 @@
 // Images decoded ahead on the worker are the same images a direct decode gives, in whatever
-// order they are asked for, queued or not, present or missing.
+// order they are asked for, queued or not, present or missing, with their smaller copies.
 #include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +36,8 @@ TEST(ImagePrefetch, HandsOverTheSameImagesInAnyOrderAndReportsAMissingOne) {
     ASSERT_FALSE(image.pixels.empty()) << path << ": " << image.error;
     EXPECT_EQ(image.pixels, expected[path]) << path;
     EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height * 3) << path;
+    ASSERT_FALSE(image.smaller.empty()) << path;
+    EXPECT_EQ(image.smaller.back().width * image.smaller.back().height, 1) << path;
   }
   const DecodedImage missing = loadImageRGB("Textures/Missing/none.png");
   EXPECT_TRUE(missing.pixels.empty());
@@ -47,6 +49,40 @@ TEST(ImagePrefetch, HandsOverTheSameImagesInAnyOrderAndReportsAMissingOne) {
   prefetchImages({"Textures/smog1.png"});
   EXPECT_EQ(loadImageRGB("Textures/smog1.png").pixels, expected["Textures/smog1.png"]);
   stopImagePrefetch();
+}
+
+// The smaller copies halve each side (rounding down, never below 1) down to 1 x 1; a texel is
+// the rounded mean of the two-by-two block beneath it, an odd last row or column is left out and
+// a side of 1 takes its one row or column twice.
+TEST(ImagePrefetch, SmallerCopiesAverageTheBlocksBeneathDownToOneTexel) {
+  DecodedImage image;
+  image.width = 3;
+  image.height = 2;
+  // One channel of interest per texel (red); green and blue hold 0 and 255.
+  for (const unsigned char red : {10, 20, 200, 31, 40, 200}) image.pixels.insert(image.pixels.end(), {red, 0, 255});
+  const std::vector<MipLevel> chain = mipChain(image);
+  ASSERT_EQ(chain.size(), 1u);
+  EXPECT_EQ(chain[0].width, 1);
+  EXPECT_EQ(chain[0].height, 1);
+  EXPECT_EQ(chain[0].pixels, (std::vector<unsigned char>{25, 0, 255})) << "(10 + 20 + 31 + 40) / 4 rounded";
+
+  struct Sizes {
+    int width, height;
+    std::vector<std::pair<int, int>> levels;
+  };
+  for (const Sizes& c : {Sizes{8, 2, {{4, 1}, {2, 1}, {1, 1}}}, Sizes{5, 3, {{2, 1}, {1, 1}}}, Sizes{1, 1, {}}}) {
+    DecodedImage sized;
+    sized.width = c.width;
+    sized.height = c.height;
+    sized.pixels.assign(static_cast<size_t>(c.width * c.height * 3), 77);
+    std::vector<std::pair<int, int>> levels;
+    for (const MipLevel& level : mipChain(sized)) {
+      levels.emplace_back(level.width, level.height);
+      EXPECT_EQ(level.pixels, std::vector<unsigned char>(static_cast<size_t>(level.width * level.height * 3), 77));
+    }
+    EXPECT_EQ(levels, c.levels) << c.width << " x " << c.height;
+  }
+  EXPECT_TRUE(mipChain(DecodedImage{}).empty()) << "an image that could not be read has no copies";
 }
 
 }  // namespace

@@ -153,6 +153,25 @@ TEST_F(MeshGLTest, CacheHandsOutOneMeshPerPath) {
 
 // A model that cannot be read is a broken installation: say which file and stop, rather than
 // hand out a mesh that later code indexes.
+// A model parsed ahead on the worker builds the mesh that parsing it on the spot builds.
+TEST_F(MeshGLTest, ModelParsedAheadBuildsTheSameMeshAsOneParsedOnTheSpot) {
+  const std::string path = dir_.write("numbered.obj", renderfixtures::numberedVerticesObj(301));
+  prefetchModels({path});
+  Mesh ahead(path);
+  stopModelPrefetch();
+  Mesh onTheSpot(path);
+  ASSERT_EQ(ahead.subMeshes.size(), 1u);
+  ASSERT_EQ(onTheSpot.subMeshes.size(), 1u);
+  const SubMesh& a = *ahead.subMeshes[0];
+  const SubMesh& b = *onTheSpot.subMeshes[0];
+  EXPECT_EQ(a.indexCount, b.indexCount);
+  EXPECT_EQ(a.boundingRadius, b.boundingRadius);
+  EXPECT_EQ(hullVertexIndices(*a.convexHullShape), hullVertexIndices(*b.convexHullShape));
+  ASSERT_NE(a.triangleMeshShape, nullptr);
+  EXPECT_EQ(a.triangleData->getNumTriangles(), b.triangleData->getNumTriangles());
+  EXPECT_TRUE(a.positionBuffer) << "the arrays went to GL";
+}
+
 TEST(MeshLoading, MissingModelEndsTheProgramNamingTheFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

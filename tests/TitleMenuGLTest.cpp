@@ -7,13 +7,18 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
+#include "app/CacheWarmUp.h"
 #include "app/MenuLayout.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "app/RaceGame.h"
 #include "app/TitleMenu.h"
 #include "render/Camera.h"
+#include "render/Mesh.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
 #include "scene/SceneNode.h"
+#include "world/GameWorld.h"
 #include "support/GLContext.h"
 #include "support/ScriptedInput.h"
 
@@ -152,6 +157,75 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   // Idle again: frames without Space change nothing.
   frame(0.1f);
   EXPECT_FALSE(menuState.started);
+}
+
+// The title is set up without the warm-up; its frames then run it, a slice each, to its end.
+TEST_F(TitleMenuGLTest, TitleFramesRunTheWarmUpAfterTheFirstFrame) {
+  EXPECT_FALSE(raceCachesWarm());
+  EXPECT_TRUE(worldRegistry.empty()) << "the worlds come with the warm-up";
+  int frames = 0;
+  while (!raceCachesWarm() && frames < 200) {
+    frame(0.01f);
+    ++frames;
+  }
+  EXPECT_TRUE(raceCachesWarm()) << frames << " frames";
+  EXPECT_GT(frames, 1) << "the warm-up is spread over several frames";
+  EXPECT_EQ(worldRegistry.size(), 3u);
+  EXPECT_EQ(meshCache.count("Geometry/Street/StreetStraightNew.obj"), 1u);
+  EXPECT_FALSE(menuState.started) << "no Space, no race";
+}
+
+// Space at once: the race's set-up finishes what the title's frames left of the warm-up, and the
+// race then reads no model, image or program and links no program, boosting included.
+TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceItRuns) {
+  menuState.started = true;
+  menuState.waitTime = 2.2f;
+  menuState.tiltAngle = 0.6f;
+  menuState.slideStep = -1.6f;
+  struct Loaded {
+    size_t meshes, textures, shaders;
+    int links;
+    bool operator==(const Loaded& o) const {
+      return meshes == o.meshes && textures == o.textures && shaders == o.shaders && links == o.links;
+    }
+  };
+  const auto loadedNow = [] { return Loaded{meshCache.size(), textureCache.size(), shaderCache.size(), programsLinked}; };
+  bool warmAtStart = false;
+  Loaded afterFirstFrame{}, atEnd{};
+  bool raceEnded = false;
+  int scoreScreenPolls = 0;
+  raceObserver = [&](Game::RaceGame& race) {
+    warmAtStart = raceCachesWarm();
+    race.boost = 100.0f;
+    input.keys = {GLFW_KEY_UP};
+    race.onFrameEnd = [&](Game::RaceGame& r) {
+      // Boost from the second frame on: the plume's first frame is one of those counted.
+      if (r.counters.frames == 1) {
+        afterFirstFrame = loadedNow();
+        input.keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};
+      }
+      if (r.counters.frames == 90) input.keys = {GLFW_KEY_ESCAPE};
+      if (!r.running) {
+        atEnd = loadedNow();
+        raceEnded = true;
+      }
+    };
+  };
+  input.alsoPoll = [&] {
+    if (!raceEnded) return;
+    ++scoreScreenPolls;
+    input.keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
+  };
+  frame(0.1f);
+  raceObserver = nullptr;
+  input.alsoPoll = nullptr;
+  input.keys.clear();
+  ASSERT_TRUE(raceEnded);
+  EXPECT_TRUE(warmAtStart);
+  EXPECT_TRUE(atEnd == afterFirstFrame) << "meshes " << afterFirstFrame.meshes << " -> " << atEnd.meshes
+                                        << ", textures " << afterFirstFrame.textures << " -> " << atEnd.textures
+                                        << ", programs " << afterFirstFrame.shaders << " -> " << atEnd.shaders
+                                        << ", links " << afterFirstFrame.links << " -> " << atEnd.links;
 }
 
 }  // namespace

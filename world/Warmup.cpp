@@ -12,7 +12,37 @@
 #include "world/SimpleRotationFan.h"
 #include "world/WindWheel.h"
 
-void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt) {
+std::vector<TrackWarmUpGroup> trackWarmUpGroups() {
+  std::vector<TrackWarmUpGroup> groups;
+  for (const auto& entry : worldRegistry) {
+    GameWorld* world = entry.second;
+    groups.push_back([world](SceneNode& pieces) {
+      for (void (GameWorld::*build)(SceneNode*) :
+           {&GameWorld::buildStraight, &GameWorld::buildCurveLeft, &GameWorld::buildCurveRight}) {
+        auto* piece = new SceneNode(glm::mat4(1.0f));
+        (world->*build)(piece);
+        pieces.addChildNode(piece);
+      }
+    });
+  }
+  groups.push_back([](SceneNode& pieces) {
+    pieces.addChildNode(new Portal());
+    pieces.addChildNode(new WindWheel());
+    pieces.addChildNode(new SimpleRotationFan());
+    // The ape's figure and hull without the ape itself, whose constructor draws from rand().
+    pieces.addObject(new TextureAffe());
+    pieces.addPhysicsObject(new TexturedCube(glm::vec3(0.0f), glm::vec3(2.0f)));
+    pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost));
+    pieces.addPhysicsObject(
+        new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static));
+    // Seeded, so that it draws no endless seed from rand().
+    Mapgenerator generator(0);
+    pieces.addPhysicsObject(generator.createBackWall());
+  });
+  return groups;
+}
+
+void warmTrackGroup(const TrackWarmUpGroup& group, const std::function<void(SceneNode& built)>& whileBuilt) {
   PhysicsWorld* const previousPhysicsWorld = currentPhysicsWorld;
   GameWorld* const previousWorld = currentWorld;
   {
@@ -22,29 +52,14 @@ void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt) {
     currentPhysicsWorld = &scratch;
     {
       SceneNode pieces(glm::mat4(1.0f));
-      for (const auto& entry : worldRegistry) {
-        GameWorld* world = entry.second;
-        for (void (GameWorld::*build)(SceneNode*) :
-             {&GameWorld::buildStraight, &GameWorld::buildCurveLeft, &GameWorld::buildCurveRight}) {
-          auto* piece = new SceneNode(glm::mat4(1.0f));
-          (world->*build)(piece);
-          pieces.addChildNode(piece);
-        }
-      }
-      pieces.addChildNode(new Portal());
-      pieces.addChildNode(new WindWheel());
-      pieces.addChildNode(new SimpleRotationFan());
-      // The ape's figure and hull without the ape itself, whose constructor draws from rand().
-      pieces.addObject(new TextureAffe());
-      pieces.addPhysicsObject(new TexturedCube(glm::vec3(0.0f), glm::vec3(2.0f)));
-      pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost));
-      pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static));
-      // Seeded, so that it draws no endless seed from rand().
-      Mapgenerator generator(0);
-      pieces.addPhysicsObject(generator.createBackWall());
+      group(pieces);
       if (whileBuilt) whileBuilt(pieces);
     }
     currentPhysicsWorld = previousPhysicsWorld;
   }
   currentWorld = previousWorld;
+}
+
+void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt) {
+  for (const TrackWarmUpGroup& group : trackWarmUpGroups()) warmTrackGroup(group, whileBuilt);
 }
