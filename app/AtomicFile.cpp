@@ -57,6 +57,14 @@ std::string writeTemporaryFile(const std::string& folder, const std::string& pre
   return path;
 }
 
+void syncFolder(const std::string& folder) {
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+}
+
 bool replaceFileAtomically(const std::string& folder, const std::string& name, const std::string& text,
                            std::string& why) {
   const std::string temporary = writeTemporaryFile(folder, "." + name, text);
@@ -70,11 +78,6 @@ bool replaceFileAtomically(const std::string& folder, const std::string& name, c
     unlink(temporary.c_str());
     return false;
   }
-  // Makes the rename itself durable; a failure here loses nothing that was there before.
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  syncFolder(folder);
   return true;
 }

@@ -15,6 +15,9 @@ bool writeAll(int fd, const std::string& text);
 // `prefix`, synced to the disk; its path, or "" with errno set.
 std::string writeTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& text);
 
+// Makes a rename inside `folder` durable; a failure here loses nothing that was there before.
+void syncFolder(const std::string& folder);
+
 // Puts `text` in place of `folder`/`name` as described above; false with `why` set otherwise
 // (no temporary file is left behind).
 bool replaceFileAtomically(const std::string& folder, const std::string& name, const std::string& text,

@@ -239,11 +239,6 @@ bool replaceDataFileWith(const std::string& temporaryPath, const std::string& na
     reportUnsaved(what, folder.empty() ? temporaryPath : folder, error);
     return false;
   }
-  // Makes the rename itself durable; a failure here loses nothing that was there before.
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  syncFolder(folder);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "physics/Vehicle.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
+#include "render/GhostShip.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
@@ -27,35 +28,52 @@ std::vector<std::function<void()>> steps;
 size_t nextStep = 0;
 bool begun = false;
 
-// Two race frames with every object of `track` drawn in every pass, culling off: first with the
-// track far beyond the far plane and the light's box, where every object fades into the sky and
-// is drawn blended, then close behind the camera, where every object is opaque and drawn
-// without blending. The draws compile the programs for both states; the first fills no pixel,
-// the second only the shadow map, which the next race frame clears.
-void drawOutOfSight(SceneNode& track) {
-  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
-  Light light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
-  light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
+// A camera at the origin looking along -z with the race's projection and a light of its own, for
+// warm-up frames drawn through the race renderer with culling off. A rendered frame publishes
+// both as the scene's; the scene's own are put back when the view goes.
+class WarmUpView {
+ public:
+  WarmUpView() { light_.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f)); }
+  ~WarmUpView() {
+    lights[0] = sceneLight_;
+    activeCamera = sceneCamera_;
+  }
+  WarmUpView(const WarmUpView&) = delete;
+  WarmUpView& operator=(const WarmUpView&) = delete;
 
-  FrameDescription frame;
-  frame.camera = &camera;
+  FrameDescription frame(std::vector<tavo::Scene::SceneObject*> objects) {
+    FrameDescription frame;
+    frame.camera = &camera_;
+    frame.light = &light_;
+    frame.objects = std::move(objects);
+    frame.frameTime = 1.0f / 60.0f;
+    frame.culling = false;
+    return frame;
+  }
+
+ private:
+  Camera camera_{glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane)};
+  Light light_{glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f)};
+  Light* const sceneLight_ = lights[0];
+  Camera* const sceneCamera_ = activeCamera;
+};
+
+// Two race frames with every object of `track` drawn in every pass: first with the track far
+// beyond the far plane and the light's box, where every object fades into the sky and is drawn
+// blended, then close behind the camera, where every object is opaque and drawn without
+// blending. The draws compile the programs for both states; the first fills no pixel, the
+// second only the shadow map, which the next race frame clears.
+void drawOutOfSight(SceneNode& track) {
+  WarmUpView view;
+  FrameDescription frame = view.frame({&track});
   const auto sky = worldRegistry.find("DefaultWorld");
   frame.sky = sky != worldRegistry.end() ? sky->second->getSkyBox() : nullptr;
-  frame.light = &light;
-  frame.objects = {&track};
-  frame.frameTime = 1.0f / 60.0f;
-  frame.culling = false;
-  Light* const sceneLight = lights[0];
-  Camera* const camera0 = activeCamera;
   // The camera looks along -z.
   constexpr float kFarAway = 100000.0f, kCloseBehind = 150.0f;
   track.translate(glm::vec3(0.0f, 0.0f, kFarAway));
   raceRenderer()->render(frame);
   track.translate(glm::vec3(0.0f, 0.0f, kCloseBehind - kFarAway));
   raceRenderer()->render(frame);
-  // The frames published their light as the scene light; this one goes out of scope here.
-  lights[0] = sceneLight;
-  activeCamera = camera0;
 }
 
 // While it lives, rand() draws from a sequence of its own, and the game's sequence continues
@@ -102,6 +120,15 @@ void warmExhaust() {
   }
 }
 
+// The daily race's ghost, the ship's program drawn see-through, seen close in front of the camera
+// in every pass of a race frame: a state the track's pieces never put that program in.
+void warmGhost() {
+  GhostShip ghost;
+  ghost.modelMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -20.0f));
+  WarmUpView view;
+  raceRenderer()->render(view.frame({&ghost}));
+}
+
 void queueSteps() {
   steps.push_back([] {
     createWorlds();
@@ -112,6 +139,7 @@ void queueSteps() {
     steps.push_back([] {
       warmTrackGroup([](SceneNode&) {}, [](SceneNode&) { const Vehicle ship(currentPhysicsWorld->dynamicsWorld); });
     });
+    steps.push_back(warmGhost);
     steps.push_back(warmExhaust);
   });
 }

@@ -14,12 +14,20 @@ namespace {
 
 GLFWwindow* keyWindow = nullptr;
 
+// A focus loss or a minimise seen since takeWindowDeactivation last looked.
+bool windowDeactivated = false;
+
 class GlfwInput final : public InputSource {
  public:
   double now() override { return glfwGetTime(); }
   bool isKeyDown(int key) override { return keyWindow != nullptr && glfwGetKey(keyWindow, key) == GLFW_PRESS; }
   void pollEvents() override { glfwPollEvents(); }
   void waitEvents(double seconds) override { glfwWaitEventsTimeout(seconds); }
+  bool takeDeactivation() override {
+    const bool deactivated = windowDeactivated;
+    windowDeactivated = false;
+    return deactivated;
+  }
   void readGamepads(std::vector<GamepadState>& pads) override {
     pads.clear();
     // GLFW is up once the window is; every slot is asked each time, which is what picks up pads
@@ -61,9 +69,6 @@ LatchedButton yButton{GLFW_GAMEPAD_BUTTON_Y};
 // the title (or drove a race) does not act on it.
 LatchedButton aButton{GLFW_GAMEPAD_BUTTON_A};
 LatchedButton bButton{GLFW_GAMEPAD_BUTTON_B};
-
-// A focus loss or a minimise seen since takeWindowDeactivation last looked.
-bool windowDeactivated = false;
 
 // A focus that comes back before the game looked cancels the loss: a window mapped without a
 // window manager gets a focus-out and a focus-in at once.
@@ -160,8 +165,4 @@ void waitEvents(double seconds) {
   pollEvents();
 }
 
-bool takeWindowDeactivation() {
-  const bool deactivated = windowDeactivated;
-  windowDeactivated = false;
-  return deactivated;
-}
+bool takeWindowDeactivation() { return inputSource->takeDeactivation(); }

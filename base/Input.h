@@ -61,6 +61,10 @@ class InputSource {
     (void)seconds;
     pollEvents();
   }
+  // True once after the window lost the keyboard focus or was minimised, since the last call.
+  // A scripted source drives a window no player watches, whose focus other windows may take at
+  // any time: it never reports one unless it scripts it.
+  virtual bool takeDeactivation() { return false; }
 };
 
 // The source every read goes through; never null. Set by tests and the bench, read everywhere
