@@ -205,28 +205,8 @@ std::string writeTemporaryDataFile(const std::string& name, const std::string& c
     std::cout << "Could not save " << what << ": neither XDG_DATA_HOME nor HOME is set" << std::endl;
     return std::string();
   }
-  if (!makeFolders(folder)) {
-    reportUnsaved(what, folder, errno);
-    return std::string();
-  }
-  std::string path = folder + "/." + name + ".XXXXXX";
-  const int fd = mkostemp(&path[0], O_CLOEXEC);
-  if (fd < 0) {
-    reportUnsaved(what, folder, errno);
-    return std::string();
-  }
-  // The data must be on the disk before the rename makes it the file.
-  bool ok = writeAll(fd, contents) && fsync(fd) == 0;
-  int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(path.c_str());
-    reportUnsaved(what, folder, error);
-    return std::string();
-  }
+  const std::string path = writeTemporaryFile(folder, "." + name, contents);
+  if (path.empty()) reportUnsaved(what, folder, errno);
   return path;
 }
 
