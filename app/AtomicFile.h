@@ -4,6 +4,11 @@
 // temporary file in the same folder, reaches the disk, and then replaces the old file by a rename.
 #include <string>
 
+// The game's folder under the base folder the environment variable `variable` names, when it
+// holds an absolute path (a relative one is ignored), else under `$HOME/<homeFallback>`; "" when
+// neither is set.
+std::string playerFolder(const char* variable, const char* homeFallback);
+
 // Creates `folder` and its missing parents, private to the user; false (errno set) when it cannot
 // be made or is not a folder.
 bool makeFolders(const std::string& folder);

@@ -23,11 +23,6 @@ const char kHeader[] = "vortrack best score 1\n";
 // Larger files are not ours; nothing is read beyond this.
 const size_t kMaxFileSize = 256;
 
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
-}
-
 void reportUnsaved(const std::string& what, const std::string& where, int error) {
   std::cout << "Could not save " << what << " in " << where << ": " << std::strerror(error) << std::endl;
 }
@@ -54,12 +49,7 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string bestScoreFolder() {
-  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
-  const std::string dataHome = environmentValue("XDG_DATA_HOME");
-  if (!dataHome.empty() && dataHome[0] == '/') return dataHome + "/vortrack";
-  const std::string home = environmentValue("HOME");
-  if (!home.empty()) return home + "/.local/share/vortrack";
-  return std::string();
+  return playerFolder("XDG_DATA_HOME", ".local/share");
 }
 
 std::string bestScoreFile() {

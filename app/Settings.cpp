@@ -22,11 +22,6 @@ Settings kept;
 // The command line chose this run's display; the file keeps its own until the player changes it.
 bool displayFromCommandLine = false;
 
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
-}
-
 // Reads the file into `text`; false with `why` set when it exists but cannot be read, and with
 // `why` empty when it is missing.
 bool readFile(const std::string& path, std::string& text, std::string& why) {
@@ -112,12 +107,7 @@ bool Settings::operator==(const Settings& o) const {
 }
 
 std::string settingsFolder() {
-  // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
-  const std::string configHome = environmentValue("XDG_CONFIG_HOME");
-  if (!configHome.empty() && configHome[0] == '/') return configHome + "/vortrack";
-  const std::string home = environmentValue("HOME");
-  if (!home.empty()) return home + "/.config/vortrack";
-  return std::string();
+  return playerFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string settingsFile() {
