@@ -288,7 +288,7 @@ bool RaceGame::frame(float frameTime) {
     if (isKeyDown(GLFW_KEY_ESCAPE) || glfwWindowShouldClose(window)) running = false;
     return running;
   }
-  clearFrame();
+  // The race renderer clears the picture itself.
 
   const Clock::time_point gameStart = Clock::now();
   const double gameCpuStart = threadCpuSeconds();

@@ -108,7 +108,8 @@ std::vector<double> passMedians(const BenchSummary& s) {
   const std::vector<double RacePassTimes::*> fields = {
       &RacePassTimes::shadowMs,    &RacePassTimes::sceneMs,    &RacePassTimes::screenMs,
       &RacePassTimes::particlesMs, &RacePassTimes::shadowCpuMs, &RacePassTimes::sceneCpuMs,
-      &RacePassTimes::screenCpuMs, &RacePassTimes::particlesCpuMs};
+      &RacePassTimes::screenCpuMs, &RacePassTimes::particlesCpuMs, &RacePassTimes::shadowFragmentsK,
+      &RacePassTimes::sceneFragmentsK, &RacePassTimes::screenFragmentsK, &RacePassTimes::particlesFragmentsK};
   for (const auto field : fields) {
     std::vector<double> values;
     for (const RacePassTimes& t : s.passTimes) values.push_back(t.*field);
@@ -178,7 +179,8 @@ std::string summaryJson(const BenchSummary& s) {
     const std::vector<double> m = passMedians(s);
     json << ",\"pass_median_ms\":{\"shadow\":" << m[0] << ",\"scene\":" << m[1] << ",\"screen\":" << m[2]
          << ",\"particles\":" << m[3] << "},\"pass_median_cpu_ms\":{\"shadow\":" << m[4] << ",\"scene\":" << m[5]
-         << ",\"screen\":" << m[6] << ",\"particles\":" << m[7] << "}";
+         << ",\"screen\":" << m[6] << ",\"particles\":" << m[7] << "},\"pass_median_fragments_k\":{\"shadow\":"
+         << m[8] << ",\"scene\":" << m[9] << ",\"screen\":" << m[10] << ",\"particles\":" << m[11] << "}";
   }
   json << "}";
   return json.str();
@@ -209,6 +211,8 @@ void printSummary(const BenchSummary& s) {
                 m[1], m[2], m[3]);
     std::printf("                    shadow %.1f  scene texture %.1f  screen %.1f  particles %.1f (process CPU)\n",
                 m[4], m[5], m[6], m[7]);
+    std::printf("                    shadow %.0f  scene texture %.0f  screen %.0f  particles %.0f (thousand fragments)\n",
+                m[8], m[9], m[10], m[11]);
   }
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];

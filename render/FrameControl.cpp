@@ -8,7 +8,7 @@ void setViewport(int width, int height) { glViewport(0, 0, width, height); }
 
 void setClearColour(float red, float green, float blue, float alpha) { glClearColor(red, green, blue, alpha); }
 
-void clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); }
 
 bool hasGLError() { return glGetError() != GL_NO_ERROR; }
 

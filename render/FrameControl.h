@@ -7,7 +7,9 @@ void enableDepthTest();
 // The viewport: `width` x `height` pixels from the lower-left corner of the draw framebuffer.
 void setViewport(int width, int height);
 void setClearColour(float red, float green, float blue, float alpha);
-// Clears colour and depth of the bound draw framebuffer.
+// Clears colour, depth and stencil of the bound draw framebuffer. The three go together: a
+// software rasteriser clears depth alone from a combined depth-stencil buffer word by word,
+// keeping the stencil bits, and a whole-buffer fill far faster.
 void clearFrame();
 // True when the GL reports a pending error; reads (and so clears) one error.
 bool hasGLError();

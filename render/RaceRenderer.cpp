@@ -30,6 +30,36 @@ struct PassClock {
   }
 };
 
+// Counts the fragment-stage runs between laps where the GL offers the statistics query.
+class FragmentCounter {
+ public:
+  explicit FragmentCounter(bool wanted) {
+    if (!wanted || !GLEW_ARB_pipeline_statistics_query) return;
+    glGenQueries(1, &query_);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+  }
+  ~FragmentCounter() {
+    if (query_ == 0) return;
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glDeleteQueries(1, &query_);
+  }
+  FragmentCounter(const FragmentCounter&) = delete;
+  FragmentCounter& operator=(const FragmentCounter&) = delete;
+
+  // Fragments since the last lap (or the start).
+  double lap() {
+    if (query_ == 0) return 0.0;
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &count);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+    return static_cast<double>(count);
+  }
+
+ private:
+  GLuint query_ = 0;
+};
+
 // A texture of `size` on `unit`, clamped at the edges, with `filter` both ways.
 GlTexture makeTexture(int unit, glm::ivec2 size, GLint internalFormat, GLenum format, GLenum filter) {
   GlTexture texture = GlTexture::create();
@@ -69,6 +99,26 @@ glm::ivec2 sceneTextureSizeFor(int width, int height) {
   if (width >= height) return {kSceneTextureSize, shortSide(height, width)};
   return {shortSide(width, height), kSceneTextureSize};
 }
+
+namespace {
+
+// The objects ordered by the distance of their origin from the camera, nearest first: a
+// software rasteriser skips the shading of whatever an earlier draw already hides.
+std::vector<tavo::Scene::SceneObject*> nearFirst(const std::vector<tavo::Scene::SceneObject*>& objects,
+                                                 const glm::vec3& camera) {
+  std::vector<std::pair<float, tavo::Scene::SceneObject*>> keyed;
+  keyed.reserve(objects.size());
+  for (tavo::Scene::SceneObject* object : objects)
+    if (object != nullptr) keyed.emplace_back(glm::distance(camera, object->getPosition()), object);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<tavo::Scene::SceneObject*> sorted;
+  sorted.reserve(keyed.size());
+  for (const auto& entry : keyed) sorted.push_back(entry.second);
+  return sorted;
+}
+
+}  // namespace
 
 void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects) {
   for (tavo::Scene::SceneObject* object : objects)
@@ -142,7 +192,9 @@ void RaceRenderer::makeTargets() {
     sceneSize_ = sceneTextureSizeFor(width_, height_);
     sceneFramebuffer_ = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-    sceneDepth_ = makeTexture(sceneDepthUnit_, sceneSize_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_LINEAR);
+    // Float depth: a 24-bit depth texture keeps 8 padding bits that a software rasteriser's
+    // clear preserves word by word.
+    sceneDepth_ = makeTexture(sceneDepthUnit_, sceneSize_, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
     sceneColor_ = makeTexture(sceneColorUnit_, sceneSize_, GL_RGBA, GL_RGBA, GL_LINEAR);
     // Minified reads stay sharp; the blur reads between texels.
@@ -166,10 +218,11 @@ void RaceRenderer::makeTargets() {
     shadowFramebuffer_ = GlFramebuffer::create();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     shadowMap_ = GlTexture::create();
-    // Stays bound on its unit for the renderer's life.
+    // Stays bound on its unit for the renderer's life. Float depth, as the scene's: cleared
+    // in one fill every frame.
     glActiveTexture(GL_TEXTURE0 + shadowMapUnit_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -214,22 +267,25 @@ void RaceRenderer::render(const FrameDescription& frame) {
   ::drawnObjects = 0;
 
   PassClock clock = timePasses ? PassClock::now() : PassClock{};
-  // Records the time since `clock` into `wall` and `cpu` and restarts it, while timing.
-  auto lap = [this, &clock](double& wall, double& cpu) {
+  FragmentCounter fragments(timePasses);
+  // Records the time since `clock` into `wall` and `cpu` and the fragments shaded into
+  // `fragmentsK`, and restarts both, while timing.
+  auto lap = [this, &clock, &fragments](double& wall, double& cpu, double& fragmentsK) {
     if (!timePasses) return;
+    fragmentsK = fragments.lap() / 1000.0;
     const PassClock end = PassClock::now();
     wall = end.wall - clock.wall;
     cpu = end.cpu - clock.cpu;
     clock = end;
   };
   renderShadowPass(frame);
-  lap(passTimes.shadowMs, passTimes.shadowCpuMs);
+  lap(passTimes.shadowMs, passTimes.shadowCpuMs, passTimes.shadowFragmentsK);
   renderScenePass(frame);
-  lap(passTimes.sceneMs, passTimes.sceneCpuMs);
+  lap(passTimes.sceneMs, passTimes.sceneCpuMs, passTimes.sceneFragmentsK);
   renderScreenPass(frame);
-  lap(passTimes.screenMs, passTimes.screenCpuMs);
+  lap(passTimes.screenMs, passTimes.screenCpuMs, passTimes.screenFragmentsK);
   renderParticles(frame);
-  lap(passTimes.particlesMs, passTimes.particlesCpuMs);
+  lap(passTimes.particlesMs, passTimes.particlesCpuMs, passTimes.particlesFragmentsK);
 }
 
 void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
@@ -248,7 +304,6 @@ void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
     endPass();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glViewport(0, 0, width_, height_);
 }
@@ -267,7 +322,7 @@ void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
   glDisable(GL_BLEND);
   pass_.skyOrder = SkyOrder::BeforeSky;
-  drawObjects(frame.objects);
+  drawObjects(nearFirst(frame.objects, frame.camera->getPosition()));
 
   pass_.skyOrder = SkyOrder::All;
   glDepthFunc(GL_LEQUAL);
@@ -325,7 +380,8 @@ void RaceRenderer::renderBlurPass() {
 void RaceRenderer::renderScreenPass(const FrameDescription& frame) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Stencil with depth: clearing depth alone keeps the stencil bits word by word.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   beginPass(PassKind::Screen, frame);
   drawObjectsAndSky(frame);
   endPass();

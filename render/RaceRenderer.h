@@ -64,6 +64,9 @@ struct FrameDescription {
 struct RacePassTimes {
   double shadowMs = 0.0, sceneMs = 0.0, screenMs = 0.0, particlesMs = 0.0;
   double shadowCpuMs = 0.0, sceneCpuMs = 0.0, screenCpuMs = 0.0, particlesCpuMs = 0.0;
+  // Fragment-stage runs of each pass, in thousands (0 where the GL cannot count them): the
+  // software rasteriser's cost follows them.
+  double shadowFragmentsK = 0.0, sceneFragmentsK = 0.0, screenFragmentsK = 0.0, particlesFragmentsK = 0.0;
 };
 
 // Edge length of the square shadow map, in texels. With the race's light projection a texel

@@ -223,9 +223,10 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
   EXPECT_EQ(viewport[1], 0);
   EXPECT_EQ(viewport[2], width());
   EXPECT_EQ(viewport[3], height());
-  GLfloat windowDepth = 0.0f;
+  // The window's depth is the screen pass's to clear: the shadow pass leaves it alone.
+  GLfloat windowDepth = 1.0f;
   glReadPixels(width() / 2, height() / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &windowDepth);
-  EXPECT_FLOAT_EQ(windowDepth, 1.0f);
+  EXPECT_LT(windowDepth, 1.0f);
 
   const std::vector<float> cleared = shadowMapDepths();
   float nearestCleared = 1.0f;
