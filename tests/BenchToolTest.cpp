@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <stb/stb_image.h>
+
 #include "Measure.h"
 #include "RenderFixtures.h"
 #include "app/BestScore.h"
@@ -148,6 +150,32 @@ TEST(BenchTool, AutopilotRaceStaysOnTheTrackWithoutGLErrors) {
   EXPECT_GT(std::stod(rows.back().substr(rows.back().rfind(',') + 1)), 0.0) << rows.back();
   // The bench's races leave the player's best score alone.
   EXPECT_FALSE(std::ifstream(bestScoreFile()).good()) << bestScoreFile();
+}
+
+// A seeded race is the same from run to run, so the pictures --picture writes compare two builds
+// pixel by pixel: two runs give the same picture, of the window's size and not blank.
+TEST(BenchTool, SeededRacesWriteTheSamePictures) {
+  renderfixtures::TempDir dir;
+  std::vector<std::vector<unsigned char>> pictures;
+  for (const char* run : {"a", "b"}) {
+    const std::string prefix = dir.file(run);
+    const auto result = runProcess(VORTRACK_BENCH,
+                                   {"--frames", "30", "--seed", "7", "--boost", "--width", "320", "--height", "240",
+                                    "--picture", "25", "--picture-prefix", prefix},
+                                   120.0);
+    ASSERT_FALSE(result.timedOut) << result.output;
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load((prefix + "-1-25.png").c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << result.output;
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    pictures.emplace_back(pixels, pixels + width * height * 3);
+    stbi_image_free(pixels);
+    const auto [darkest, brightest] = std::minmax_element(pictures.back().begin(), pictures.back().end());
+    EXPECT_GT(*brightest - *darkest, 100) << "a race, not an empty picture";
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
 // The daily track with its ghost: the first race records it, the second rides with it, and
