@@ -26,6 +26,7 @@
 #include "render/Light.h"
 #include "render/RaceRenderer.h"
 #include "render/TextRenderer.h"
+#include "render/Texture.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 
@@ -124,6 +125,8 @@ bool titleLinesReady = false;
 // Set by startMenuSetUp, cleared by the first menuTransition after it: the frame that shows the
 // title first ends at its swap, so that nothing delays the picture's arrival.
 bool firstTitleFrame = false;
+// The welcome panel's picture (owned by the texture cache).
+Texture* backdropPicture = nullptr;
 
 tavo::Scene::ColoredMeshSceneObject* addTextModel(const char* model, const glm::vec3& position, float grey) {
   auto* text = new tavo::Scene::ColoredMeshSceneObject(model, kIdentity, "Shader/colorShader.vert",
@@ -132,6 +135,8 @@ tavo::Scene::ColoredMeshSceneObject* addTextModel(const char* model, const glm::
   menuRoot->addObject(text);
   return text;
 }
+
+void sharpenBackdrop() { backdropPicture->uploadFullSize(); }
 
 void addCredits() { addTextModel(menu::kCreditsModel, menu::kCreditsPosition, 0.0f); }
 void addPressText() { pressText = addTextModel(menu::kPressTextModel, menu::kPressTextPosition, 0.34f); }
@@ -171,7 +176,9 @@ void startMenuSetUp() {
   setViewport(framebufferWidth, framebufferHeight);
 
   menuRoot = new SceneNode(kIdentity);
-  // The backdrop: one small model, one picture read ahead and one program.
+  // The backdrop: one small model, one picture read ahead (its full size comes a frame later) and
+  // one program.
+  backdropPicture = getTextureSmallerFirst(menu::kWelcomeTexture);
   menuRoot->addObject(new tavo::Scene::TexturedMeshSceneObject(menu::kWelcomeModel, kIdentity,
                                                                "Shader/vbo_vao.vert",
                                                                "Shader/worldBackgroundShader.frag",
@@ -187,8 +194,8 @@ void startMenuSetUp() {
   previousTime = currentTime();
   titleLinesReady = false;
   firstTitleFrame = true;
-  // The text models in the order the scene keeps them, the two lines, the sound, the race's targets.
-  setUpSteps = {addCredits, addPressText, addTitleText, setUpTitleLines, setUpSound, setUpRaceRendering};
+  // The backdrop's full size, the text models in the order the scene keeps them, the two lines, the sound, the race's targets.
+  setUpSteps = {sharpenBackdrop, addCredits, addPressText, addTitleText, setUpTitleLines, setUpSound, setUpRaceRendering};
   nextSetUpStep = 0;
 }
 
