@@ -101,19 +101,16 @@ void prefetchOtherFiles() {
     const auto listed = [](const std::vector<std::string>& list, const std::string& file) {
       return std::find(list.begin(), list.end(), file) != list.end();
     };
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&](const std::string& file) { return listed(first, file) || listed(second, file); }),
-                files.end());
+    files.erase(
+        std::remove_if(files.begin(), files.end(),
+                       [&](const std::string& file) { return listed(first, file) || listed(second, file); }),
+        files.end());
     return files;
   };
   prefetchModels(textModels);
   prefetchModels(allBut(listedDataFiles("Geometry/"), shown, textModels));
   prefetchImages(allBut(listedDataFiles("Textures/"), shown, {}));
 }
-
-}  // namespace
-
-namespace {
 
 // The title's set-up after its first frame, a step a title frame: each step adds one part of the
 // title, the last queues the warm-up. Empty once the title is whole.
@@ -179,10 +176,9 @@ void startMenuSetUp() {
   // The backdrop: one small model, one picture read ahead (its full size comes a frame later) and
   // one program.
   backdropPicture = getTextureSmallerFirst(menu::kWelcomeTexture);
-  menuRoot->addObject(new tavo::Scene::TexturedMeshSceneObject(menu::kWelcomeModel, kIdentity,
-                                                               "Shader/vbo_vao.vert",
-                                                               "Shader/worldBackgroundShader.frag",
-                                                               menu::kWelcomeTexture));
+  menuRoot->addObject(
+      new tavo::Scene::TexturedMeshSceneObject(menu::kWelcomeModel, kIdentity, "Shader/vbo_vao.vert",
+                                               "Shader/worldBackgroundShader.frag", menu::kWelcomeTexture));
 
   menuCamera = new Camera(kIdentity);
   followMenuPictureSize();
@@ -194,8 +190,10 @@ void startMenuSetUp() {
   previousTime = currentTime();
   titleLinesReady = false;
   firstTitleFrame = true;
-  // The backdrop's full size, the text models in the order the scene keeps them, the two lines, the sound, the race's targets.
-  setUpSteps = {sharpenBackdrop, addCredits, addPressText, addTitleText, setUpTitleLines, setUpSound, setUpRaceRendering};
+  // The backdrop's full size, the text models in the order the scene keeps them, the two lines,
+  // the sound, the race's targets.
+  setUpSteps = {sharpenBackdrop, addCredits, addPressText, addTitleText, setUpTitleLines, setUpSound,
+                setUpRaceRendering};
   nextSetUpStep = 0;
 }
 
