@@ -112,8 +112,8 @@ void prefetchOtherFiles() {
   prefetchImages(allBut(listedDataFiles("Textures/"), shown, {}));
 }
 
-// The title's set-up after its first frame, a step a title frame: each step adds one part of the
-// title, the last queues the warm-up. Empty once the title is whole.
+// The title's set-up after its first frame: each step adds one part of the title. All done once
+// the title is whole.
 using SetUpStep = void (*)();
 std::vector<SetUpStep> setUpSteps;
 size_t nextSetUpStep = 0;
@@ -190,12 +190,11 @@ void startMenuSetUp() {
   previousTime = currentTime();
   titleLinesReady = false;
   firstTitleFrame = true;
-  // The backdrop's full size, the text models in the order the scene keeps them, the two lines,
-  // the sound, the race's targets.
-  setUpSteps = {sharpenBackdrop, addCredits, addPressText, addTitleText, setUpTitleLines, setUpSound,
-                setUpRaceRendering};
-  nextSetUpStep = 0;
-}
+  // The backdrop's full size, the two lines, the sound and the race's targets while the workers
+  // parse the text models, then those in the order the scene keeps them.
+  setUpSteps = {sharpenBackdrop, setUpTitleLines, setUpSound, setUpRaceRendering,
+                addCredits,      addPressText,    addTitleText};
+  nextSetUpStep = 0;}
 
 void finishMenuSetUp() {
   while (runNextSetUpStep()) {
@@ -270,7 +269,9 @@ void menuTransition() {
     firstTitleFrame = false;
     prefetchOtherFiles();
   } else if (!menuSetUpDone()) {
-    runNextSetUpStep();
+    // The rest at once: the title stands still until Space, so one longer frame shows nothing,
+    // while a frame a step would add a title frame's drawing per step before the warm-up.
+    finishMenuSetUp();
   } else if (!raceCachesWarm()) {
     continueRaceWarmUp(kWarmUpSlice);
   }

@@ -43,14 +43,14 @@ extern RaceMode selectedRaceMode;
 // Textures/ and Geometry/ is queued once the title's first frame is shown, its text models first.
 void prefetchMenuFiles();
 // What the title's first frame needs and nothing more: depth test, viewport, the menu scene with
-// its backdrop (the welcome panel) and the menu camera. The rest of the title (the three text
-// models, the race-mode line and the settings hint, the sound, the render targets) comes a step
-// per title frame from the second frame on (menuTransition); the last step queues the warm-up of
-// everything a race builds (app/CacheWarmUp.h), which the title's frames then run a slice at a
-// time. Until the title is whole, pressText and titleText may be null.
+// its backdrop (the welcome panel, at half size) and the menu camera. The rest of the title (the
+// full-size backdrop, the race-mode line and the settings hint, the sound, the render targets,
+// the three text models) is built after the second frame (menuTransition), which queues the
+// warm-up of everything a race builds (app/CacheWarmUp.h); the title's frames then run it a slice
+// at a time. Until the title is whole, pressText and titleText may be null.
 void startMenuSetUp();
-// Runs every set-up step startMenuSetUp left, queueing the warm-up; Space, S and a race's start
-// call it, so that nothing but the first look of the title goes without it.
+// Builds whatever startMenuSetUp left, queueing the warm-up; also called by Space, S and a race's
+// start, so that nothing but the first look of the title goes without it.
 void finishMenuSetUp();
 // Whether the menu exists and its set-up has run to its end.
 bool menuSetUpDone();
@@ -68,8 +68,8 @@ void menuDraw();
 // until Space was pressed. Part of menuInput and menuDraw.
 void chooseRaceMode();
 void drawRaceModeLine();
-// Per frame, after the quit test: nothing more in the frame that showed the title first; then a
-// step of the title's set-up while one is left, else a slice of the warm-up while one is left;
+// Per frame, after the quit test: nothing more in the frame that showed the title first; then the
+// rest of the title's set-up while any is left, else a slice of the warm-up while one is left;
 // then one of the wait, tilt and slide stages, or the race start (which finishes the set-up and
 // the warm-up first).
 void menuTransition();

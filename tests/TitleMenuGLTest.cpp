@@ -161,9 +161,9 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   EXPECT_FALSE(menuState.started);
 }
 
-// The title's first frame shows its backdrop alone and builds nothing more; the frames after it
-// add the rest a part a frame, then queue the warm-up.
-TEST_F(TitleMenuGLTest, FirstTitleFrameShowsTheBackdropAndTheNextFramesBuildTheRest) {
+// The title's first frame shows its backdrop alone and builds nothing more; the frame after it
+// builds the rest and queues the warm-up.
+TEST_F(TitleMenuGLTest, FirstTitleFrameShowsTheBackdropAndTheNextFrameBuildsTheRest) {
   destroyMenu();
   startMenuSetUp();
   ASSERT_EQ(menuRoot->getObjects().size(), 1u);
@@ -177,15 +177,11 @@ TEST_F(TitleMenuGLTest, FirstTitleFrameShowsTheBackdropAndTheNextFramesBuildTheR
   EXPECT_EQ(programsLinked, linksBefore) << "the first frame links nothing";
   EXPECT_EQ(meshCache.size(), meshesBefore) << "the first frame loads no model";
   EXPECT_EQ(menuRoot->getObjects().size(), 1u);
+  EXPECT_FALSE(menuSetUpDone());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-  int frames = 0;
-  while (!menuSetUpDone() && frames < 20) {
-    frame(0.01f);
-    ++frames;
-  }
+  frame(0.01f);
   ASSERT_TRUE(menuSetUpDone());
-  EXPECT_GT(frames, 2) << "the set-up is spread over several frames";
   ASSERT_EQ(menuRoot->getObjects().size(), 4u);
   EXPECT_EQ(menuRoot->getObjects()[2], pressText);
   EXPECT_EQ(menuRoot->getObjects()[3], titleText);
