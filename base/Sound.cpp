@@ -7,13 +7,13 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <type_traits>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace SoundSystem {
 
@@ -232,7 +232,8 @@ void mixVoice(Voice& voice, Uint8* out, int length) {
       voice.busy = false;
     } else if (got > 0) {
       // A silent voice still drains its stream, so it keeps its place in the track.
-      audio.SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got), mixVolumeOf(voice));
+      audio.SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got),
+                               mixVolumeOf(voice));
       done += got;
       idle = 0;
     } else if (voice.flushed || ++idle > 64) {
@@ -261,7 +262,7 @@ Channel* start(int id, bool loop, bool music) {
   if (decoder == nullptr) return nullptr;
   SDL_AudioStream* converter =
       audio.SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
-                         deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
+                               deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
   if (converter == nullptr) {
     mpg123_delete(decoder);
     return nullptr;
