@@ -8,6 +8,7 @@ layout(location = 2) in vec2 texCoord;
 uniform mat4 model;
 uniform mat4 view_proj;
 uniform mat3 normalMatrix;
+uniform vec4 clipPlane;  // as the lit vertex stage's
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
@@ -27,4 +28,5 @@ void main() {
   vPreviousClip = vCurrentClip;
   vHasHistory = 0;
   gl_Position = vCurrentClip;
+  gl_ClipDistance[0] = dot(clipPlane, world);
 }

@@ -61,10 +61,10 @@ vec3 towardsLight() {
 }
 
 // Fraction of light reaching the fragment: 1 lit, 0 fully shadowed. Four filtered compares
-// around the fragment's place in the shadow map (one in the race's screen pass). Each compares
-// with the depth this surface itself has at that tap (its slope across the map, taken from the
-// screen-space derivatives), so a sloped surface does not shadow itself and needs no large bias
-// that would lift the shadows of low objects off the ground.
+// around the fragment's place in the shadow map (one in the race's screen and scene-texture
+// passes). Each compares with the depth this surface itself has at that tap (its slope across
+// the map, taken from the screen-space derivatives), so a sloped surface does not shadow itself
+// and needs no large bias that would lift the shadows of low objects off the ground.
 float lightVisibility() {
 #ifdef WITHOUT_SHADOW_MAP
   return 1.0;
@@ -81,10 +81,13 @@ float lightVisibility() {
   slope = clamp(slope, vec2(-kMaxShadowSlope), vec2(kMaxShadowSlope));
   // The filtered compare also reads the texels next to each tap.
   float reference = p.z - kShadowBias - dot(abs(slope), texel);
-#ifdef MOTION_BLUR
-  // The race's screen pass takes a single filtered compare: most of its picture moves and takes
-  // six sevenths of its colour from the scene texture, whose pass filters with all four, and
-  // on a software rasteriser the three more compares cost 2 ms of a 33 ms frame at 1280 x 720.
+#if defined(MOTION_BLUR) || defined(MOTION_VECTORS)
+  // The race's screen and scene-texture passes take a single filtered compare. Most of the
+  // screen pass's picture moves and takes six sevenths of its colour from the scene texture;
+  // there the blur along the motion smooths the shadow's edge as the four taps would. On a
+  // software rasteriser the three more compares cost 2 ms of a 33 ms frame at 1280 x 720 in the
+  // screen pass, and 1.5 ms in the scene pass, whose many small triangles at its low resolution
+  // shade several times as many fragments as it has texels.
   float sum = 4.0 * textureLod(shadowMap, vec3(p.xy, reference), 0.0);
 #else
   float sum = 0.0;

@@ -11,6 +11,9 @@ uniform mat4 view_proj;
 uniform mat3 normalMatrix;
 uniform mat4 M_Vl_Pl_L;  // bias x light projection x light view x model
 uniform mat4 prevMVP;    // projection x view x model of the previous screen pass
+// World-space plane that cuts a draw in two while clip distance 0 is enabled: what lies on its
+// negative side is not drawn.
+uniform vec4 clipPlane;
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
@@ -30,6 +33,7 @@ void main() {
   vTexCoord = texCoord;
   vShadowCoord = M_Vl_Pl_L * vec4(position, 1.0);
   gl_Position = view_proj * world;
+  gl_ClipDistance[0] = dot(clipPlane, world);
 #ifdef MOTION_VECTORS
   vCurrentClip = gl_Position;
   vPreviousClip = prevMVP * vec4(position, 1.0);

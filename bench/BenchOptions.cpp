@@ -42,6 +42,11 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
       ->transform(CLI::CheckedTransformer(qualities, CLI::ignore_case))
       ->default_str("high");
   app.add_option("--csv", options.csv, "Write one row per frame to this file");
+  app.add_option("--picture", options.pictureFrames,
+                 "Write the picture of these race frames (of every race) as PNG files, to compare the picture of two builds")
+      ->check(CLI::Range(1, 100000000));
+  app.add_option("--picture-prefix", options.picturePrefix,
+                 "Path and name the pictures start with; <prefix>-<race>-<frame>.png");
   app.add_flag("--menu", options.menu, "Measure the title menu instead of racing");
   app.add_flag("--passes", options.passes,
                "Also time each pass of the race frames (shadow, scene texture, screen, particles), wall "

@@ -1,6 +1,7 @@
 #pragma once
 // The bench's command line.
 #include <string>
+#include <vector>
 
 #include "render/RenderQuality.h"
 
@@ -21,6 +22,8 @@ struct BenchOptions {
                                 // gives other tracks; otherwise the game's unseeded sequence
   bool daily = false;           // race today's daily track; from the second race on with the
                                 // ghost of the best race before it
+  std::vector<int> pictureFrames;  // race frames whose picture is written as a PNG
+  std::string picturePrefix = "bench-frame";  // ... to <prefix>-<race>-<frame>.png
 };
 
 // Parses argv into `options`. Returns -1 when the bench should run, otherwise the exit status

@@ -18,6 +18,8 @@
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/RaceRenderer.h"
+#include "render/Screenshot.h"
+#include "app/Display.h"
 #include "world/GameWorld.h"
 
 namespace {
@@ -45,6 +47,16 @@ struct RaceWatch {
   RaceResult result;
   std::string world;
 };
+
+// Writes the frame just shown to <prefix>-<race>-<frame>.png and says where. The swap leaves the
+// software rasteriser's back buffer as it was, so the picture is read from there.
+void savePicture(const std::string& prefix, int race, int frame) {
+  const std::string path = prefix + "-" + std::to_string(race) + "-" + std::to_string(frame) + ".png";
+  if (saveFramePng(framebufferWidth, framebufferHeight, path))
+    std::printf("picture of race %d frame %d: %s\n", race, frame, path.c_str());
+  else
+    std::printf("could not write the picture of race %d frame %d to %s\n", race, frame, path.c_str());
+}
 
 }  // namespace
 
@@ -99,6 +111,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         if (options.control) record.controlMs = controlWorkCpuMs();
         record.residentMb = residentMegabytes();
         csv.add(record);
+        for (int frame : options.pictureFrames)
+          if (frame == record.frame) savePicture(options.picturePrefix, number, frame);
         if (record.pieces >= 20 && watch.result.residentAtPiece20Mb == 0.0)
           watch.result.residentAtPiece20Mb = record.residentMb;
         if (record.pieces >= 100 && watch.result.residentAtPiece100Mb == 0.0)

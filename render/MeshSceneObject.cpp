@@ -56,6 +56,15 @@ bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
   return glm::distance(camera, getPosition()) + farthest * scale < kFadeStart;
 }
 
+bool MeshSceneObject::reachesCloserThan(const glm::vec3& camera, float distance) {
+  if (mesh->subMeshes.empty()) return false;
+  float scale = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(glm::vec3(modelMatrix[axis])));
+  float farthest = 0.0f;
+  for (const SubMesh* sub : mesh->subMeshes) farthest = std::max(farthest, sub->boundingRadius);
+  return glm::distance(camera, getPosition()) - farthest * scale < distance;
+}
+
 Shader* MeshSceneObject::passShader() const {
   if (activeRenderPass != nullptr) return programFor(*activeRenderPass);
   return programFor(describeCurrentPass());
@@ -81,9 +90,21 @@ void MeshSceneObject::draw() {
   if (activeRenderPass == nullptr) described = describeCurrentPass();
   const RenderPass& pass = activeRenderPass != nullptr ? *activeRenderPass : described;
 
-  if (pass.skyOrder != SkyOrder::All && pass.kind != PassKind::Shadow &&
-      isOpaqueFrom(pass.cameraPosition) != (pass.skyOrder == SkyOrder::BeforeSky))
+  // Before the sky: the objects opaque all over, and the near part of the other opaque ones;
+  // over it: the translucent ones, and the rest of those cut in two.
+  glm::vec4 clipPlane(0.0f);
+  if (pass.skyOrder != SkyOrder::All && pass.kind != PassKind::Shadow && !isOpaqueFrom(pass.cameraPosition)) {
+    const bool cut = pass.nearPartDepth > 0.0f && !isTranslucent() && reachesCloserThan(pass.cameraPosition, pass.nearPartDepth);
+    if (pass.skyOrder == SkyOrder::BeforeSky) {
+      if (!cut) return;
+      clipPlane = pass.nearPartPlane;
+    } else if (cut) {
+      clipPlane = -pass.nearPartPlane;
+    }
+  } else if (pass.skyOrder == SkyOrder::OverSky) {
     return;
+  }
+  const bool farPart = pass.skyOrder == SkyOrder::OverSky && clipPlane != glm::vec4(0.0f);
 
   if (pass.kind == PassKind::Shadow) {
     // Without a light there is nothing to draw the depth from.
@@ -111,7 +132,8 @@ void MeshSceneObject::draw() {
       prevMVP = modelViewProjection;
       return;
     }
-    ++drawnObjects;
+    // An object cut in two counts once.
+    if (!farPart) ++drawnObjects;
     if (pass.motionBlur) {
       glUniform1i(u.motionBlurEnabled, 1);
       glActiveTexture(GL_TEXTURE0 + pass.blurredSceneUnit);
@@ -150,7 +172,16 @@ void MeshSceneObject::draw() {
   }
   glUniform1i(u.shadowMap, pass.shadowMapUnit);
 
+  // Set for every draw, cut or not: a plane left on a shared program by a cut draw clipped
+  // later whole draws on the software rasteriser even with the clip distance disabled.
+  glUniform4fv(u.clipPlane, 1, glm::value_ptr(clipPlane));
+  if (clipPlane == glm::vec4(0.0f)) {
+    mesh->draw();
+    return;
+  }
+  glEnable(GL_CLIP_DISTANCE0);
   mesh->draw();
+  glDisable(GL_CLIP_DISTANCE0);
 }
 
 btBvhTriangleMeshShape* MeshSceneObject::getTriangleMeshShape() {

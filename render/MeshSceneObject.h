@@ -63,6 +63,8 @@ class MeshSceneObject : public SceneObject {
   // Whether every fragment of the object lies closer to `camera` than kFadeStart and it is not
   // translucent, so that it covers what lies behind it completely.
   bool isOpaqueFrom(const glm::vec3& camera);
+  // Whether some point of the object may lie closer to `camera` than `distance`.
+  bool reachesCloserThan(const glm::vec3& camera, float distance);
 
   // The program of the current pass outside the shadow pass: screenShader in the race's screen
   // pass with motion blur, unshadowedShader in one with neither blur nor shadows, motionShader

@@ -321,6 +321,10 @@ void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   // transparency switch) would only cost a read of every pixel.
   const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
   glDisable(GL_BLEND);
+  // Opaque objects reaching into the fade band are drawn in two parts, the near one before the
+  // sky: the sky is then not shaded under it, and it is not blended.
+  pass_.nearPartPlane = planeWithinDistance(*frame.camera, kFadeStart);
+  pass_.nearPartDepth = glm::dot(glm::vec3(pass_.nearPartPlane), frame.camera->getPosition()) + pass_.nearPartPlane.w;
   pass_.skyOrder = SkyOrder::BeforeSky;
   drawObjects(nearFirst(frame.objects, frame.camera->getPosition()));
 

@@ -1,5 +1,7 @@
 #include "render/RenderPass.h"
 
+#include <cmath>
+
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
@@ -69,3 +71,15 @@ PassKind currentPassKind() {
   return activeRenderPass != nullptr ? activeRenderPass->kind : kindFromGlobals();
 }
 
+glm::vec4 planeWithinDistance(Camera& camera, float distance) {
+  const glm::mat4 projection = camera.getProjectionMatrix();
+  const glm::mat4 view = camera.getViewMatrix();
+  // Tangents of the half angles of the view volume; a point at view depth d lies at most
+  // d * sqrt(1 + tx^2 + ty^2) from the camera.
+  const float tx = projection[0][0] != 0.0f ? 1.0f / projection[0][0] : 0.0f;
+  const float ty = projection[1][1] != 0.0f ? 1.0f / projection[1][1] : 0.0f;
+  const float depth = distance / std::sqrt(1.0f + tx * tx + ty * ty);
+  // View depth of a world point p is -(view * p).z.
+  const glm::vec4 viewDepth(-view[0][2], -view[1][2], -view[2][2], -view[3][2]);
+  return glm::vec4(0.0f, 0.0f, 0.0f, depth) - viewDepth;
+}

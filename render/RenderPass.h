@@ -32,8 +32,9 @@ enum class PassKind {
 // that fade into the sky or are translucent, blended over it.
 enum class SkyOrder {
   All,         // every object (no sky in this pass, or the sky itself)
-  BeforeSky,   // only objects wholly opaque: closer than kFadeStart everywhere, alpha 1
-  OverSky,     // only the others
+  BeforeSky,   // objects wholly opaque (closer than kFadeStart everywhere, alpha 1) and the
+               // near part of the other opaque ones (see RenderPass::nearPartPlane)
+  OverSky,     // translucent objects, and the rest of those that fade into the sky
 };
 
 struct RenderPass {
@@ -71,7 +72,20 @@ struct RenderPass {
   GLuint blurredSceneTexture = 0;
   int blurredSceneUnit = 0;
   glm::vec2 screenSize{0.0f};
+
+  // A pass with a sky: the plane that cuts an opaque object reaching into the fade band into a
+  // near part, drawn before the sky without blending, and the rest, blended over the sky after
+  // it. Positive on the camera's side; every visible point there lies closer than kFadeStart.
+  // Zero when objects are drawn whole.
+  glm::vec4 nearPartPlane{0.0f};
+  // Distance from the camera to that plane, world units.
+  float nearPartDepth = 0.0f;
 };
+
+// The plane in front of `camera`, across its view direction, within which every point the
+// camera sees lies closer than `distance`: as far ahead as `distance` reaches along the view
+// volume's corner rays. Positive on the camera's side.
+glm::vec4 planeWithinDistance(Camera& camera, float distance);
 
 // How far the culling volume reaches from the camera, in world units: as far as the camera sees.
 constexpr float kCullingDepth = kFarPlane;

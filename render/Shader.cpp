@@ -176,7 +176,8 @@ MeshUniforms::MeshUniforms(GLuint program)
       sceneTexture(glGetUniformLocation(program, "sceneTexture")),
       screenSize(glGetUniformLocation(program, "screenSize")),
       color(glGetUniformLocation(program, "color")),
-      colorTexture(glGetUniformLocation(program, "color_texture")) {}
+      colorTexture(glGetUniformLocation(program, "color_texture")),
+      clipPlane(glGetUniformLocation(program, "clipPlane")) {}
 
 const MeshUniforms& Shader::meshUniforms() {
   if (!meshUniforms_) meshUniforms_ = std::make_unique<MeshUniforms>(program);

@@ -19,7 +19,7 @@ struct MeshUniforms {
   GLint model, viewProj, normalMatrix, camera;
   GLint lightSpace, renderShadow, shadowMap, lightDirection;
   GLint prevMVP, motionBlurEnabled, deltaTime, sceneTexture, screenSize;
-  GLint color, colorTexture;
+  GLint color, colorTexture, clipPlane;
 };
 
 // A preprocessor name defined at the top of a program's stages.

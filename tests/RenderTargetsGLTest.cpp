@@ -410,6 +410,47 @@ TEST_F(RenderTargetsGLTest, SkyFillsTheBackgroundAndShowsThroughFadingAndTranslu
   glDisable(GL_BLEND);
 }
 
+// An opaque floor running from the camera into the fade is drawn in two parts, the near one
+// before the sky: the picture along it is the floor's own colour without a seam up to the fade,
+// and beyond it the floor still mixes with the sky.
+TEST_F(RenderTargetsGLTest, FloorReachingIntoTheFadeIsWholeAcrossTheCut) {
+  ColoredMeshSceneObject sky(cube_, glm::mat4(1.0f), "Shader/colorShader.vert",
+                             "Shader/worldBackgroundShader.frag", 1, 1, 1);
+  sky.scale({kFarPlane * 0.9f, kFarPlane * 0.9f, kFarPlane * 0.9f});
+  camera_->skyBox = &sky;
+  // 20 wide, from 5 to 485 units ahead, 5 below the camera.
+  auto road = floor(0.5f);
+  road->translate({0, -5, -245});
+  road->scale({0.5f, 12.0f, 1.0f});
+  ASSERT_FALSE(road->isOpaqueFrom(camera_->getPosition()));
+  ASSERT_TRUE(road->reachesCloserThan(camera_->getPosition(), 10.0f));
+
+  glClearColor(0, 0, 0, 0);
+  glEnable(GL_BLEND);
+  renderer().renderScreenPass(frameOf({road.get()}));
+  const int w = width(), h = height();
+  std::vector<unsigned char> rgba(static_cast<size_t>(w * h * 4));
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  camera_->skyBox = nullptr;
+  glDisable(GL_BLEND);
+  auto at = [&](glm::ivec2 p) {
+    const size_t i = static_cast<size_t>(((h - 1 - p.y) * w + p.x) * 4);
+    return Rgb{rgba[i], rgba[i + 1], rgba[i + 2]};
+  };
+
+  // Every row of the middle column from 10 units ahead to just short of the fade.
+  const glm::ivec2 nearEnd = toPixel({0, -5, -10}, w, h), fadeStart = toPixel({0, -5, -(kFadeStart - 5)}, w, h);
+  ASSERT_GT(nearEnd.y, fadeStart.y + 20);
+  const Rgb reference = at(nearEnd);
+  EXPECT_LT(reference[0], 200) << "the floor, not the white sky";
+  for (int y = fadeStart.y; y <= nearEnd.y; ++y) {
+    const Rgb colour = at({nearEnd.x, y});
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(colour[c], reference[c], 12) << "row " << y;
+  }
+  const Rgb fading = at(toPixel({0, -5, -(kFadeStart + kFadeEnd) / 2}, w, h));
+  EXPECT_GT(fading[0], reference[0] + 20) << "the sky shows through the fade";
+}
+
 // Long side 448 texels, the short one in the window's proportion.
 TEST(SceneTextureSize, FollowsTheWindowsShape) {
   const struct {
