@@ -236,7 +236,7 @@ int runApplication(int argc, char** argv) {
   openWindow(startupOptions);
   // The game's own choice; other programs that open the window (the bench) keep the driver's.
   applyVerticalSync();
-  setUpMenu();
+  startMenuSetUp();
   while (runMainLoopFrame()) {
   }
   shutdown();

@@ -26,6 +26,7 @@
 #include "render/Light.h"
 #include "render/RaceRenderer.h"
 #include "render/TextRenderer.h"
+#include "render/Texture.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 
@@ -49,6 +50,7 @@ constexpr double kWarmUpSlice = 1.0 / 60.0;
 // The race started from the menu, and the menu's return from it.
 void startRace() {
   menuState = MenuTransition();
+  finishMenuSetUp();
   finishRaceWarmUp();
   auto* race = new Game::RaceGame(window, selectedRaceMode);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(RaceStartMusic, true);
@@ -66,6 +68,7 @@ void startRace() {
 }  // namespace
 
 void resetMenu() {
+  if (titleText == nullptr || pressText == nullptr) return;  // still to come in the set-up
   titleText->modelMatrix = kIdentity;
   titleText->translate(menu::kTitlePosition);
   pressText->modelMatrix = kIdentity;
@@ -75,28 +78,94 @@ void resetMenu() {
 void prefetchMenuFiles() {
   if (menuFilesQueued) return;
   menuFilesQueued = true;
-  // The title's own files first: its first frame waits for them.
-  const std::vector<std::string> titleImages = {menu::kWelcomeTexture};
-  const std::vector<std::string> titleModels = {menu::kWelcomeModel, menu::kCreditsModel, menu::kPressTextModel,
-                                                menu::kTitleModel};
-  const auto allBut = [](std::vector<std::string> files, const std::vector<std::string>& first) {
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&](const std::string& file) {
-                                 return std::find(first.begin(), first.end(), file) != first.end();
-                               }),
-                files.end());
-    return files;
-  };
-  prefetchImages(titleImages);
-  prefetchImages(allBut(listedDataFiles("Textures/"), titleImages));
-  prefetchModels(titleModels);
-  prefetchModels(allBut(listedDataFiles("Geometry/"), titleModels));
+  // The backdrop's files only: whatever else the workers read beside the window's opening takes
+  // the processor from it.
+  prefetchImages({menu::kWelcomeTexture});
+  prefetchModels({menu::kWelcomeModel});
 }
 
-void setUpMenu() {
-  prefetchMenuFiles();
+namespace {
+
+// Set by prefetchOtherFiles, cleared by destroyMenu.
+bool otherFilesQueued = false;
+
+// Everything under Textures/ and Geometry/ that prefetchMenuFiles left, the title's text models
+// first: the title's set-up steps wait for them.
+void prefetchOtherFiles() {
+  if (otherFilesQueued) return;
+  otherFilesQueued = true;
+  const std::vector<std::string> shown = {menu::kWelcomeTexture, menu::kWelcomeModel};
+  const std::vector<std::string> textModels = {menu::kCreditsModel, menu::kPressTextModel, menu::kTitleModel};
+  const auto allBut = [](std::vector<std::string> files, const std::vector<std::string>& first,
+                         const std::vector<std::string>& second) {
+    const auto listed = [](const std::vector<std::string>& list, const std::string& file) {
+      return std::find(list.begin(), list.end(), file) != list.end();
+    };
+    files.erase(
+        std::remove_if(files.begin(), files.end(),
+                       [&](const std::string& file) { return listed(first, file) || listed(second, file); }),
+        files.end());
+    return files;
+  };
+  prefetchModels(textModels);
+  prefetchModels(allBut(listedDataFiles("Geometry/"), shown, textModels));
+  prefetchImages(allBut(listedDataFiles("Textures/"), shown, {}));
+}
+
+// The title's set-up after its first frame: each step adds one part of the title. All done once
+// the title is whole.
+using SetUpStep = void (*)();
+std::vector<SetUpStep> setUpSteps;
+size_t nextSetUpStep = 0;
+// Whether the race-mode line and the settings hint may be drawn: the text renderer was set up.
+bool titleLinesReady = false;
+// Set by startMenuSetUp, cleared by the first menuTransition after it: the frame that shows the
+// title first ends at its swap, so that nothing delays the picture's arrival.
+bool firstTitleFrame = false;
+// The welcome panel's picture (owned by the texture cache).
+Texture* backdropPicture = nullptr;
+
+tavo::Scene::ColoredMeshSceneObject* addTextModel(const char* model, const glm::vec3& position, float grey) {
+  auto* text = new tavo::Scene::ColoredMeshSceneObject(model, kIdentity, "Shader/colorShader.vert",
+                                                       "Shader/worldBackgroundShader.frag", grey, grey, grey);
+  text->translate(position);
+  menuRoot->addObject(text);
+  return text;
+}
+
+void sharpenBackdrop() { backdropPicture->uploadFullSize(); }
+
+void addCredits() { addTextModel(menu::kCreditsModel, menu::kCreditsPosition, 0.0f); }
+void addPressText() { pressText = addTextModel(menu::kPressTextModel, menu::kPressTextPosition, 0.34f); }
+void addTitleText() { titleText = addTextModel(menu::kTitleModel, menu::kTitlePosition, 0.34f); }
+
+void setUpTitleLines() {
+  if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
+  titleLinesReady = true;
+}
+
+void setUpSound() {
   SoundSystem::init();
   SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
+}
+
+// The race's targets, then the warm-up of what a race builds, which needs them.
+void setUpRaceRendering() {
+  setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
+  beginRaceWarmUp();
+}
+
+bool runNextSetUpStep() {
+  if (nextSetUpStep >= setUpSteps.size()) return false;
+  prefetchOtherFiles();
+  setUpSteps[nextSetUpStep++]();
+  return true;
+}
+
+}  // namespace
+
+void startMenuSetUp() {
+  prefetchMenuFiles();
   enableDepthTest();
   framebufferWidth = startupOptions.width;
   framebufferHeight = startupOptions.height;
@@ -104,29 +173,12 @@ void setUpMenu() {
   setViewport(framebufferWidth, framebufferHeight);
 
   menuRoot = new SceneNode(kIdentity);
-
-  auto* welcomePanel = new tavo::Scene::TexturedMeshSceneObject(
-      menu::kWelcomeModel, kIdentity, "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
-      menu::kWelcomeTexture);
-  menuRoot->addObject(welcomePanel);
-
-  auto* creditsText = new tavo::Scene::ColoredMeshSceneObject(
-      menu::kCreditsModel, kIdentity, "Shader/colorShader.vert",
-      "Shader/worldBackgroundShader.frag", 0.0f, 0.0f, 0.0f);
-  creditsText->translate(menu::kCreditsPosition);
-  menuRoot->addObject(creditsText);
-
-  pressText = new tavo::Scene::ColoredMeshSceneObject(
-      menu::kPressTextModel, kIdentity, "Shader/colorShader.vert",
-      "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
-  pressText->translate(menu::kPressTextPosition);
-  menuRoot->addObject(pressText);
-
-  titleText = new tavo::Scene::ColoredMeshSceneObject(
-      menu::kTitleModel, kIdentity, "Shader/colorShader.vert",
-      "Shader/worldBackgroundShader.frag", 0.34f, 0.34f, 0.34f);
-  resetMenu();
-  menuRoot->addObject(titleText);
+  // The backdrop: one small model, one picture read ahead (its full size comes a frame later) and
+  // one program.
+  backdropPicture = getTextureSmallerFirst(menu::kWelcomeTexture);
+  menuRoot->addObject(
+      new tavo::Scene::TexturedMeshSceneObject(menu::kWelcomeModel, kIdentity, "Shader/vbo_vao.vert",
+                                               "Shader/worldBackgroundShader.frag", menu::kWelcomeTexture));
 
   menuCamera = new Camera(kIdentity);
   followMenuPictureSize();
@@ -136,8 +188,25 @@ void setUpMenu() {
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
   previousTime = currentTime();
-  setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
-  beginRaceWarmUp();
+  titleLinesReady = false;
+  firstTitleFrame = true;
+  // The backdrop's full size, the two lines, the sound and the race's targets while the workers
+  // parse the text models, then those in the order the scene keeps them.
+  setUpSteps = {sharpenBackdrop, setUpTitleLines, setUpSound, setUpRaceRendering,
+                addCredits,      addPressText,    addTitleText};
+  nextSetUpStep = 0;}
+
+void finishMenuSetUp() {
+  while (runNextSetUpStep()) {
+  }
+}
+
+bool menuSetUpDone() { return menuRoot != nullptr && nextSetUpStep >= setUpSteps.size(); }
+
+void setUpMenu() {
+  startMenuSetUp();
+  finishMenuSetUp();
+  firstTitleFrame = false;
 }
 
 void chooseRaceMode() {
@@ -174,6 +243,8 @@ void followMenuPictureSize() {
 
 void menuInput() {
   chooseRaceMode();
+  // A key that leaves the title's first look needs the whole title.
+  if (!menuSetUpDone() && (isKeyDown(GLFW_KEY_SPACE) || isKeyDown(GLFW_KEY_S))) finishMenuSetUp();
   if (settingsKeyPressed() && !menuState.started) {
     runSettingsScreen();
     if (followWindow()) followMenuPictureSize();
@@ -188,12 +259,22 @@ void menuInput() {
 void menuDraw() {
   menuRoot->update(0.0f);
   menuRoot->draw();
+  if (!titleLinesReady) return;
   drawRaceModeLine();
   if (!menuState.started) drawSettingsHint();
 }
 
 void menuTransition() {
-  if (!raceCachesWarm()) continueRaceWarmUp(kWarmUpSlice);
+  if (firstTitleFrame) {
+    firstTitleFrame = false;
+    prefetchOtherFiles();
+  } else if (!menuSetUpDone()) {
+    // The rest at once: the title stands still until Space, so one longer frame shows nothing,
+    // while a frame a step would add a title frame's drawing per step before the warm-up.
+    finishMenuSetUp();
+  } else if (!raceCachesWarm()) {
+    continueRaceWarmUp(kWarmUpSlice);
+  }
   if (!menuState.started) return;
   if (static_cast<double>(menuState.waitTime) < 2.2) {
     menuState.waitTime += frameTime;
@@ -210,6 +291,7 @@ void menuTransition() {
 
 void destroyMenu() {
   menuFilesQueued = false;
+  otherFilesQueued = false;
   if (activeCamera == menuCamera) activeCamera = nullptr;
   delete menuCamera;
   menuCamera = nullptr;
@@ -217,4 +299,8 @@ void destroyMenu() {
   menuRoot = nullptr;
   pressText = nullptr;
   titleText = nullptr;
+  setUpSteps.clear();
+  nextSetUpStep = 0;
+  titleLinesReady = false;
+  firstTitleFrame = false;
 }

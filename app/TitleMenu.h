@@ -37,13 +37,24 @@ extern std::function<void(Game::RaceGame&)> raceObserver;
 // back). Set by the title's input, read when the race is created.
 extern RaceMode selectedRaceMode;
 
-// Starts reading the title's image and models on worker threads, then everything else under
-// Textures/ and Geometry/ (render/ImagePrefetch.h, render/Mesh.h); once until destroyMenu. Call it
-// before the window opens, so that the reading runs beside it; setUpMenu calls it too.
+// Starts reading the title's backdrop (its image and model) on worker threads
+// (render/ImagePrefetch.h, render/Mesh.h); once until destroyMenu. Call it before the window
+// opens, so that the reading runs beside it; startMenuSetUp calls it too. Everything else under
+// Textures/ and Geometry/ is queued once the title's first frame is shown, its text models first.
 void prefetchMenuFiles();
-// Sound, depth test, viewport, the menu scene and camera and the render targets: what the title's
-// first frame needs. Then queues the warm-up of everything a race builds (app/CacheWarmUp.h),
-// which the title's frames run a slice at a time and a race finishes before it starts.
+// What the title's first frame needs and nothing more: depth test, viewport, the menu scene with
+// its backdrop (the welcome panel, at half size) and the menu camera. The rest of the title (the
+// full-size backdrop, the race-mode line and the settings hint, the sound, the render targets,
+// the three text models) is built after the second frame (menuTransition), which queues the
+// warm-up of everything a race builds (app/CacheWarmUp.h); the title's frames then run it a slice
+// at a time. Until the title is whole, pressText and titleText may be null.
+void startMenuSetUp();
+// Builds whatever startMenuSetUp left, queueing the warm-up; also called by Space, S and a race's
+// start, so that nothing but the first look of the title goes without it.
+void finishMenuSetUp();
+// Whether the menu exists and its set-up has run to its end.
+bool menuSetUpDone();
+// startMenuSetUp and finishMenuSetUp at once: the whole title, the warm-up queued.
 void setUpMenu();
 // Puts the title and the press text back at their start positions.
 void resetMenu();
@@ -57,8 +68,10 @@ void menuDraw();
 // until Space was pressed. Part of menuInput and menuDraw.
 void chooseRaceMode();
 void drawRaceModeLine();
-// Per frame, after the quit test: a slice of the warm-up while one is left, then one of the wait,
-// tilt and slide stages, or the race start (which finishes the warm-up first).
+// Per frame, after the quit test: nothing more in the frame that showed the title first; then the
+// rest of the title's set-up while any is left, else a slice of the warm-up while one is left;
+// then one of the wait, tilt and slide stages, or the race start (which finishes the set-up and
+// the warm-up first).
 void menuTransition();
 // Destroys the menu camera, then the menu scene.
 void destroyMenu();

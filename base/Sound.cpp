@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <mpg123.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace SoundSystem {
 
@@ -32,6 +34,52 @@ Channel* musicChannel = nullptr;
 Channel* effectsChannel = nullptr;
 
 namespace {
+
+// What the sound uses of the audio libraries.
+#define VORTRACK_AUDIO_FUNCTIONS(X) \
+  X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_NewAudioStream) \
+  X(SDL_AudioStreamPut) X(SDL_AudioStreamGet) X(SDL_AudioStreamFlush) \
+  X(SDL_AudioStreamAvailable) X(SDL_FreeAudioStream) X(SDL_MixAudioFormat) X(Mix_OpenAudio) \
+  X(Mix_QuerySpec) X(Mix_SetPostMix) X(Mix_CloseAudio) X(snd_lib_error_set_handler)
+
+// The audio libraries (SDL_mixer with SDL, and ALSA) are opened when the sound starts rather than
+// linked: loading them and the many libraries they bring would otherwise delay the window.
+struct AudioLibraries {
+#define VORTRACK_AUDIO_FUNCTION(name) decltype(&::name) name = nullptr;
+  VORTRACK_AUDIO_FUNCTIONS(VORTRACK_AUDIO_FUNCTION)
+#undef VORTRACK_AUDIO_FUNCTION
+};
+AudioLibraries audio;
+
+// Opens the libraries once and looks up every function; false, with a line naming what is
+// missing, when any is not there (the game then stays silent).
+bool openAudioLibraries() {
+  static bool tried = false, found = false;
+  if (tried) return found;
+  tried = true;
+  const char* const files[] = {"libSDL2_mixer-2.0.so.0", "libasound.so.2"};
+  void* libraries[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    // Never closed: the audio thread and the mixer's hooks live as long as the process.
+    libraries[i] = dlopen(files[i], RTLD_NOW | RTLD_LOCAL);
+    if (libraries[i] == nullptr) {
+      std::printf("No sound: %s\n", dlerror());
+      return false;
+    }
+  }
+  const auto look = [&](auto& function, const char* name) {
+    void* address = dlsym(libraries[0], name);  // SDL_mixer's and SDL's
+    if (address == nullptr) address = dlsym(libraries[1], name);
+    if (address == nullptr) std::printf("No sound: the audio libraries have no %s\n", name);
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(address);
+    return address != nullptr;
+  };
+  found = true;
+#define VORTRACK_AUDIO_FUNCTION(name) found = look(audio.name, #name) && found;
+  VORTRACK_AUDIO_FUNCTIONS(VORTRACK_AUDIO_FUNCTION)
+#undef VORTRACK_AUDIO_FUNCTION
+  return found;
+}
 
 constexpr int kVoiceCount = 10;
 constexpr int kStreamCount = 9;
@@ -121,7 +169,7 @@ Stream* openStream(const char* file) {
 
 void freeDecoding(mpg123_handle* decoder, SDL_AudioStream* converter) {
   if (decoder != nullptr) mpg123_delete(decoder);
-  if (converter != nullptr) SDL_FreeAudioStream(converter);
+  if (converter != nullptr) audio.SDL_FreeAudioStream(converter);
 }
 
 // Under mixLock.
@@ -154,7 +202,7 @@ void decodeMore(Voice& voice) {
   size_t bytes = 0;
   const int result = mpg123_read(voice.decoder, pcm, sizeof pcm, &bytes);
   if (bytes > 0) {
-    if (SDL_AudioStreamPut(voice.converter, pcm, static_cast<int>(bytes)) != 0) {
+    if (audio.SDL_AudioStreamPut(voice.converter, pcm, static_cast<int>(bytes)) != 0) {
       voice.busy = false;
       return;
     }
@@ -167,7 +215,7 @@ void decodeMore(Voice& voice) {
     voice.producedSinceStart = false;
     return;
   }
-  SDL_AudioStreamFlush(voice.converter);
+  audio.SDL_AudioStreamFlush(voice.converter);
   voice.flushed = true;
 }
 
@@ -179,12 +227,13 @@ void mixVoice(Voice& voice, Uint8* out, int length) {
   int idle = 0;  // decode rounds without output; a resampler needs a few, a broken file many
   while (done < length && voice.busy) {
     const int wanted = std::min(length - done, static_cast<int>(sizeof converted));
-    const int got = SDL_AudioStreamGet(voice.converter, converted, wanted);
+    const int got = audio.SDL_AudioStreamGet(voice.converter, converted, wanted);
     if (got < 0) {
       voice.busy = false;
     } else if (got > 0) {
       // A silent voice still drains its stream, so it keeps its place in the track.
-      SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got), mixVolumeOf(voice));
+      audio.SDL_MixAudioFormat(out + done, converted, deviceFormat, static_cast<Uint32>(got),
+                               mixVolumeOf(voice));
       done += got;
       idle = 0;
     } else if (voice.flushed || ++idle > 64) {
@@ -212,8 +261,8 @@ Channel* start(int id, bool loop, bool music) {
   mpg123_handle* decoder = openDecoder(stream->path, &rate, &channels);
   if (decoder == nullptr) return nullptr;
   SDL_AudioStream* converter =
-      SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
-                         deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
+      audio.SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
+                               deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
   if (converter == nullptr) {
     mpg123_delete(decoder);
     return nullptr;
@@ -247,23 +296,24 @@ Channel* start(int id, bool loop, bool music) {
 
 void init() {
   release();
-  soundEnabled = true;
+  soundEnabled = openAudioLibraries();
+  if (!soundEnabled) return;
   // The audio subsystem alone; Ctrl-C and the window stay GLFW's business.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  snd_lib_error_set_handler(dropAlsaMessage);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    snd_lib_error_set_handler(nullptr);
+  audio.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  audio.snd_lib_error_set_handler(dropAlsaMessage);
+  if (audio.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    audio.snd_lib_error_set_handler(nullptr);
     soundEnabled = false;
     return;
   }
   audioSubsystemUp = true;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (audio.Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     soundEnabled = false;
     return;
   }
   deviceOpen = true;
-  Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
-  Mix_SetPostMix(mixVoices, nullptr);
+  audio.Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
+  audio.Mix_SetPostMix(mixVoices, nullptr);
 
   // A file that does not open as MP3 costs its own sound only, and says so.
   for (int id = 1; id <= kStreamCount; ++id) {
@@ -277,8 +327,8 @@ void init() {
 
 void release() {
   if (deviceOpen) {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
+    audio.Mix_SetPostMix(nullptr, nullptr);
+    audio.Mix_CloseAudio();
     deviceOpen = false;
   }
   // The audio thread has stopped: no lock is needed from here on.
@@ -291,9 +341,9 @@ void release() {
     stream = nullptr;
   }
   if (audioSubsystemUp) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioSubsystemUp = false;
-    snd_lib_error_set_handler(nullptr);  // alsa-lib's own printer again
+    audio.snd_lib_error_set_handler(nullptr);  // alsa-lib's own printer again
   }
   musicChannel = nullptr;
   effectsChannel = nullptr;
@@ -346,7 +396,7 @@ double position(Channel* channel) {
   const double decoded = static_cast<double>(mpg123_tell(voice->decoder)) / voice->sampleRate;
   const int frameBytes = SDL_AUDIO_BITSIZE(deviceFormat) / 8 * deviceChannels;
   const double buffered =
-      static_cast<double>(SDL_AudioStreamAvailable(voice->converter)) / frameBytes / deviceRate;
+      static_cast<double>(audio.SDL_AudioStreamAvailable(voice->converter)) / frameBytes / deviceRate;
   return std::max(0.0, decoded - buffered);
 }
 

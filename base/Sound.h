@@ -35,7 +35,9 @@ extern bool soundEnabled;
 extern Channel* musicChannel;
 extern Channel* effectsChannel;
 
-// Opens the audio device with 10 channels and the nine streams in id order. A device that does
+// The first time, opens the audio libraries (SDL_mixer and ALSA), which the program does not
+// link: without them sound stays off, with one line saying what is missing. Then opens the audio
+// device with 10 channels and the nine streams in id order. A device that does
 // not open disables sound for the run; a stream that does not open prints one line naming its
 // file and stays null (only that sound is silent). Opening a stream only checks that the file
 // decodes as MP3, so init stays fast whatever the tracks' length.

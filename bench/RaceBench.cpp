@@ -82,6 +82,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
 
     raceObserver = [&](Game::RaceGame& race) {
       raceStarted = true;
+      // The title's set-up made the race renderer in one of the title's frames.
+      raceRenderer()->timePasses = options.passes;
       if (summary.warmUpDoneSeconds == 0.0) summary.warmUpDoneSeconds = secondsSinceProcessStart();
       if (options.daily)
         std::printf("race %d: daily track %s, %s\n", number, dayName(race.day).c_str(),

@@ -76,7 +76,9 @@ int reserveTextureUnit() {
   return unit;
 }
 
-Texture::Texture(const std::string& path) {
+Texture::Texture(const std::string& path) : Texture(path, false) {}
+
+Texture::Texture(const std::string& path, bool smallerFirst) {
   unit = takeTextureUnit();
   id = GlTexture::create();
   glActiveTexture(GL_TEXTURE0 + unit);
@@ -101,8 +103,13 @@ Texture::Texture(const std::string& path) {
     // Rows go up as delivered, top row first; meshes read (u, -v) with repeat wrapping. The
     // smaller copies came with the decode, off this thread: the driver's own mipmap generation
     // would draw every level here, on the thread that draws the frames.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
+    if (smallerFirst && !image.smaller.empty()) {
+      heldBack_ = MipLevel{image.width, image.height, std::move(image.pixels)};
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 1);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
+    }
     for (size_t level = 0; level < image.smaller.size(); ++level) {
       const MipLevel& smaller = image.smaller[level];
       glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGB, smaller.width, smaller.height, 0, GL_RGB,
@@ -127,6 +134,20 @@ Texture::Texture(const std::string& path) {
 
 Texture::~Texture() = default;
 
+void Texture::uploadFullSize() {
+  if (hasFullSize()) return;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, id);
+  GLint previousAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, heldBack_.width, heldBack_.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               heldBack_.pixels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  heldBack_ = MipLevel{};
+}
+
 std::string textureFilterName() {
   return RenderSettings::textureFilter == GL_NEAREST ? "NEAREST" : "LINEAR";
 }
@@ -143,14 +164,22 @@ std::string mipmapFilterName() {
   }
 }
 
-Texture* getTexture(const std::string& path) {
+namespace {
+
+Texture* cachedTexture(const std::string& path, bool smallerFirst) {
   const std::string key = path + "-" + textureFilterName() + "-" + mipmapFilterName();
   auto found = textureCache.find(key);
   if (found != textureCache.end()) return found->second;
-  Texture* texture = new Texture(path);
+  Texture* texture = new Texture(path, smallerFirst);
   textureCache.emplace(key, texture);
   return texture;
 }
+
+}  // namespace
+
+Texture* getTexture(const std::string& path) { return cachedTexture(path, false); }
+
+Texture* getTextureSmallerFirst(const std::string& path) { return cachedTexture(path, true); }
 
 void clearTextureCache() {
   for (auto& entry : textureCache) delete entry.second;

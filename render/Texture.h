@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/GlObject.h"
+#include "render/ImagePrefetch.h"
 
 class Texture {
  public:
@@ -16,6 +17,10 @@ class Texture {
   // image that cannot be read, or is wider or taller than the driver's largest texture, prints
   // one line naming the path (and the size) and gives a small magenta checker.
   explicit Texture(const std::string& path);
+  // As above, but with `smallerFirst` only the smaller copies (half size and below) are uploaded
+  // and sampled until uploadFullSize: a picture that shows sooner, a little softer until then.
+  // An image without smaller copies is uploaded whole at once.
+  Texture(const std::string& path, bool smallerFirst);
   virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -24,6 +29,16 @@ class Texture {
   GlTexture id;
   // Texture unit index: the texture is bound on GL_TEXTURE0 + unit.
   int unit = 0;
+
+  // Uploads the full-size picture held back by the constructor and samples it from then on;
+  // nothing when nothing is held back. Binds the texture on its unit.
+  void uploadFullSize();
+  // Whether the full-size picture is uploaded.
+  bool hasFullSize() const { return heldBack_.pixels.empty(); }
+
+ private:
+  // The full-size picture while only the smaller copies are uploaded.
+  MipLevel heldBack_;
 };
 
 // The next unit to hand out; starts at 0. Textures and the render targets take units from it.
@@ -49,6 +64,8 @@ extern std::map<std::string, Texture*> textureCache;
 
 // The cached texture for `path` under the current filter settings, created on first request.
 Texture* getTexture(const std::string& path);
+// getTexture, with a texture it creates made to show its smaller copies first (see Texture).
+Texture* getTextureSmallerFirst(const std::string& path);
 // Destroys every cached texture and empties the cache. Called once at shutdown.
 void clearTextureCache();
 

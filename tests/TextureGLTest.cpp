@@ -107,6 +107,37 @@ TEST_F(TextureGLTest, ImageIsUploadedTopRowFirstWithItsFilters) {
   EXPECT_EQ(unpack, 4);
 }
 
+// A picture shown smaller first: until its full size is uploaded it samples its half-size copy
+// (level 0 is left empty), afterwards level 0 as any texture; the upload keeps the unpack alignment.
+TEST_F(TextureGLTest, SmallerFirstSamplesTheHalfSizeCopyUntilTheFullSizeIsUploaded) {
+  const std::string path = image("bands.png", 6, 4);
+  Texture texture(path, true);
+  EXPECT_FALSE(texture.hasFullSize());
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_BASE_LEVEL), 1);
+  GLint width = -1;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  EXPECT_EQ(width, 0);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+  EXPECT_EQ(width, 3);
+
+  texture.uploadFullSize();
+  EXPECT_TRUE(texture.hasFullSize());
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_BASE_LEVEL), 0);
+  const std::vector<Rgb> pixels = readBack(texture, 6, 4);
+  EXPECT_EQ(pixels.front(), (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixels.back(), (Rgb{0, 0, 255}));
+  GLint unpack = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  EXPECT_EQ(unpack, 4);
+  texture.uploadFullSize();  // nothing held back any more
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  // A 1 x 1 picture has no smaller copy: it is whole at once.
+  Texture single(image("dot.png", 1, 1), true);
+  EXPECT_TRUE(single.hasFullSize());
+  EXPECT_EQ(parameter(single, GL_TEXTURE_BASE_LEVEL), 0);
+}
+
 TEST_F(TextureGLTest, UnreadableOrTooLargeImageSaysSoAndShowsAChecker) {
   const int tooWide = largestTextureSide() * 2;
   const struct {

@@ -15,7 +15,9 @@
 #include "app/TitleMenu.h"
 #include "render/Camera.h"
 #include "render/Mesh.h"
+#include "render/RaceRenderer.h"
 #include "render/Shader.h"
+#include "render/TextRenderer.h"
 #include "render/Texture.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
@@ -157,6 +159,53 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   // Idle again: frames without Space change nothing.
   frame(0.1f);
   EXPECT_FALSE(menuState.started);
+}
+
+// The title's first frame shows its backdrop alone and builds nothing more; the frame after it
+// builds the rest and queues the warm-up.
+TEST_F(TitleMenuGLTest, FirstTitleFrameShowsTheBackdropAndTheNextFrameBuildsTheRest) {
+  destroyMenu();
+  startMenuSetUp();
+  ASSERT_EQ(menuRoot->getObjects().size(), 1u);
+  EXPECT_EQ(pressText, nullptr);
+  EXPECT_EQ(titleText, nullptr);
+  EXPECT_FALSE(menuSetUpDone());
+  const int linksBefore = programsLinked;
+  const size_t meshesBefore = meshCache.size();
+
+  frame(0.01f);
+  EXPECT_EQ(programsLinked, linksBefore) << "the first frame links nothing";
+  EXPECT_EQ(meshCache.size(), meshesBefore) << "the first frame loads no model";
+  EXPECT_EQ(menuRoot->getObjects().size(), 1u);
+  EXPECT_FALSE(menuSetUpDone());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  frame(0.01f);
+  ASSERT_TRUE(menuSetUpDone());
+  ASSERT_EQ(menuRoot->getObjects().size(), 4u);
+  EXPECT_EQ(menuRoot->getObjects()[2], pressText);
+  EXPECT_EQ(menuRoot->getObjects()[3], titleText);
+  EXPECT_EQ(positionOf(titleText), menu::kTitlePosition);
+  EXPECT_EQ(positionOf(pressText), menu::kPressTextPosition);
+  EXPECT_NE(fontShader, nullptr);
+  EXPECT_NE(raceRenderer(), nullptr);
+  EXPECT_FALSE(raceCachesWarm()) << "the warm-up is queued, not run";
+  frame(0.01f);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Space while only the backdrop shows: the title is completed at once and its animation starts.
+TEST_F(TitleMenuGLTest, SpaceBeforeTheTitleIsWholeCompletesItAndStartsTheAnimation) {
+  destroyMenu();
+  startMenuSetUp();
+  frame(0.01f);
+  input.keys.insert(GLFW_KEY_SPACE);
+  frame(0.01f);
+  input.keys.clear();
+  EXPECT_TRUE(menuSetUpDone());
+  EXPECT_TRUE(menuState.started);
+  ASSERT_NE(pressText, nullptr);
+  EXPECT_NEAR(positionOf(pressText).z, menu::kPressTextHideStep, 1e-3f);
 }
 
 // The title is set up without the warm-up; its frames then run it, a slice each, to its end.
