@@ -125,8 +125,9 @@ TEST_P(DamagedContent, IsNamedInOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedContent,
     ::testing::Values(
+        // The title reads the font as it builds itself, right after its first frame.
         Damage{"FontFreeTypeCannotRead", "Font/arial.ttf",
-               [](const DataCopy&, const TempDir&) { return std::string(4096, '\x7f'); }, true, "space", 1,
+               [](const DataCopy&, const TempDir&) { return std::string(4096, '\x7f'); }, true, nullptr, 1,
                "Could not load font"},
         Damage{"TextureWiderThanTheDriverTakes", "Textures/Menue/Welcome.jpg",
                [](const DataCopy&, const TempDir& scratch) { return wideImage(scratch); }, true, "q", 0,
