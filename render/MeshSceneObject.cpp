@@ -46,23 +46,23 @@ MeshSceneObject::MeshSceneObject(const std::string& meshPath, const glm::mat4& m
 
 MeshSceneObject::~MeshSceneObject() = default;
 
-bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
-  if (isTranslucent() || mesh->subMeshes.empty()) return false;
+float MeshSceneObject::boundingRadius() const {
   // The mesh's bounding sphere about its origin, scaled as the model matrix scales it.
   float scale = 0.0f;
   for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(glm::vec3(modelMatrix[axis])));
   float farthest = 0.0f;
   for (const SubMesh* sub : mesh->subMeshes) farthest = std::max(farthest, sub->boundingRadius);
-  return glm::distance(camera, getPosition()) + farthest * scale < kFadeStart;
+  return farthest * scale;
+}
+
+bool MeshSceneObject::isOpaqueFrom(const glm::vec3& camera) {
+  if (isTranslucent() || mesh->subMeshes.empty()) return false;
+  return glm::distance(camera, getPosition()) + boundingRadius() < kFadeStart;
 }
 
 bool MeshSceneObject::reachesCloserThan(const glm::vec3& camera, float distance) {
   if (mesh->subMeshes.empty()) return false;
-  float scale = 0.0f;
-  for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(glm::vec3(modelMatrix[axis])));
-  float farthest = 0.0f;
-  for (const SubMesh* sub : mesh->subMeshes) farthest = std::max(farthest, sub->boundingRadius);
-  return glm::distance(camera, getPosition()) - farthest * scale < distance;
+  return glm::distance(camera, getPosition()) - boundingRadius() < distance;
 }
 
 Shader* MeshSceneObject::passShader() const {

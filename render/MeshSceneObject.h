@@ -65,6 +65,8 @@ class MeshSceneObject : public SceneObject {
   bool isOpaqueFrom(const glm::vec3& camera);
   // Whether some point of the object may lie closer to `camera` than `distance`.
   bool reachesCloserThan(const glm::vec3& camera, float distance);
+  // Radius of a sphere about the object's position that holds all of it.
+  float boundingRadius() const;
 
   // The program of the current pass outside the shadow pass: screenShader in the race's screen
   // pass with motion blur, unshadowedShader in one with neither blur nor shadows, motionShader

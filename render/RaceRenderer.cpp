@@ -100,26 +100,6 @@ glm::ivec2 sceneTextureSizeFor(int width, int height) {
   return {shortSide(width, height), kSceneTextureSize};
 }
 
-namespace {
-
-// The objects ordered by the distance of their origin from the camera, nearest first: a
-// software rasteriser skips the shading of whatever an earlier draw already hides.
-std::vector<tavo::Scene::SceneObject*> nearFirst(const std::vector<tavo::Scene::SceneObject*>& objects,
-                                                 const glm::vec3& camera) {
-  std::vector<std::pair<float, tavo::Scene::SceneObject*>> keyed;
-  keyed.reserve(objects.size());
-  for (tavo::Scene::SceneObject* object : objects)
-    if (object != nullptr) keyed.emplace_back(glm::distance(camera, object->getPosition()), object);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<tavo::Scene::SceneObject*> sorted;
-  sorted.reserve(keyed.size());
-  for (const auto& entry : keyed) sorted.push_back(entry.second);
-  return sorted;
-}
-
-}  // namespace
-
 void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects) {
   for (tavo::Scene::SceneObject* object : objects)
     if (object != nullptr) object->draw();
@@ -312,6 +292,21 @@ void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
 // where they left the background free, then the objects that fade into the sky (or are
 // translucent), blended over it. Drawing the sky first under everything costs a software
 // rasteriser a sky pixel under every object pixel.
+// The objects ordered by the distance of their origin from the camera, nearest first: a
+// software rasteriser skips the shading of whatever an earlier draw already hides. The order
+// is kept in buffers the renderer reuses from pass to pass.
+const std::vector<tavo::Scene::SceneObject*>& RaceRenderer::nearFirst(
+    const std::vector<tavo::Scene::SceneObject*>& objects, const glm::vec3& camera) {
+  byDistance_.clear();
+  for (tavo::Scene::SceneObject* object : objects)
+    if (object != nullptr) byDistance_.emplace_back(glm::distance(camera, object->getPosition()), object);
+  std::stable_sort(byDistance_.begin(), byDistance_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  nearFirst_.clear();
+  for (const auto& entry : byDistance_) nearFirst_.push_back(entry.second);
+  return nearFirst_;
+}
+
 void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   if (frame.sky == nullptr) {
     drawObjects(frame.objects);

@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "render/BoostParticle.h"
@@ -167,6 +168,8 @@ class RaceRenderer {
   void beginPass(PassKind kind, const FrameDescription& frame);
   void endPass();
   void drawObjectsAndSky(const FrameDescription& frame);
+  const std::vector<tavo::Scene::SceneObject*>& nearFirst(const std::vector<tavo::Scene::SceneObject*>& objects,
+                                                          const glm::vec3& camera);
 
   int width_ = 0, height_ = 0;
   RenderQuality quality_ = RenderQuality::High;
@@ -189,6 +192,9 @@ class RaceRenderer {
 
   // The record behind activeRenderPass while one of this renderer's passes draws.
   RenderPass pass_;
+  // nearFirst's buffers.
+  std::vector<std::pair<float, tavo::Scene::SceneObject*>> byDistance_;
+  std::vector<tavo::Scene::SceneObject*> nearFirst_;
 };
 
 // The renderer of the game's one window, built by setupRenderTargets; null before it and after

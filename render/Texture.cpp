@@ -45,6 +45,27 @@ int driverLimit(GLenum name, int guaranteed) {
   return value > 0 ? value : guaranteed;
 }
 
+// Rows of RGB pixels are not 4-byte aligned for every width: while one of these lives, uploads
+// read them tightly packed; the alignment is put back as it was for whoever set it.
+class TightlyPackedRows {
+ public:
+  TightlyPackedRows() {
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previous_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  }
+  ~TightlyPackedRows() { glPixelStorei(GL_UNPACK_ALIGNMENT, previous_); }
+  TightlyPackedRows(const TightlyPackedRows&) = delete;
+  TightlyPackedRows& operator=(const TightlyPackedRows&) = delete;
+
+ private:
+  GLint previous_ = 4;
+};
+
+// Level `level` of the bound texture from `width` x `height` RGB pixels.
+void uploadLevel(GLint level, int width, int height, const unsigned char* pixels) {
+  glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+}
+
 }  // namespace
 
 int largestTextureSide() {
@@ -94,11 +115,7 @@ Texture::Texture(const std::string& path, bool smallerFirst) {
     image.pixels.clear();
   }
 
-  // Rows of RGB pixels are not 4-byte aligned for every width; upload them tightly packed and
-  // leave the alignment as it was for whoever set it.
-  GLint previousAlignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const TightlyPackedRows packing;
   if (!image.pixels.empty()) {
     // Rows go up as delivered, top row first; meshes read (u, -v) with repeat wrapping. The
     // smaller copies came with the decode, off this thread: the driver's own mipmap generation
@@ -107,24 +124,20 @@ Texture::Texture(const std::string& path, bool smallerFirst) {
       heldBack_ = MipLevel{image.width, image.height, std::move(image.pixels)};
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 1);
     } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                   image.pixels.data());
+      uploadLevel(0, image.width, image.height, image.pixels.data());
     }
     for (size_t level = 0; level < image.smaller.size(); ++level) {
       const MipLevel& smaller = image.smaller[level];
-      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGB, smaller.width, smaller.height, 0, GL_RGB,
-                   GL_UNSIGNED_BYTE, smaller.pixels.data());
+      uploadLevel(static_cast<GLint>(level + 1), smaller.width, smaller.height, smaller.pixels.data());
     }
   } else {
     std::printf("Unable to load texture: %s (%s)\n", path.c_str(), image.error.c_str());
     std::fflush(stdout);
     const int size = 8;
     const std::vector<unsigned char> checker = fallbackChecker(size);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 checker.data());
+    uploadLevel(0, size, size, checker.data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -138,12 +151,10 @@ void Texture::uploadFullSize() {
   if (hasFullSize()) return;
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, id);
-  GLint previousAlignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, heldBack_.width, heldBack_.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-               heldBack_.pixels.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  {
+    const TightlyPackedRows packing;
+    uploadLevel(0, heldBack_.width, heldBack_.height, heldBack_.pixels.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   heldBack_ = MipLevel{};
 }
