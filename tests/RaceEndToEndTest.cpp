@@ -113,6 +113,9 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
         ASSERT_TRUE(player.found()) << "the game's window never appeared";
         ASSERT_TRUE(player.waitFor(menuShot, 30, [](const std::string& p) { return Player::spread(p) > 0.05; }))
             << "the menu never showed";
+        // The first title frame is the backdrop alone; the title's text follows a frame later.
+        sleepSeconds(1.0);
+        player.shoot(menuShot);
         player.hold("space", 0.5);
         // The title animation takes a few seconds; the race's sky then fills the picture.
         sleepSeconds(6.0);
