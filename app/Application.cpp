@@ -10,6 +10,7 @@
 
 #include "base/CloseSignals.h"
 #include "base/FatalError.h"
+#include "base/Heap.h"
 #include "base/Input.h"
 #include "app/BestScore.h"
 #include "app/DataFolder.h"
@@ -234,6 +235,7 @@ int runApplication(int argc, char** argv) {
   startupOptions.fullscreen = settings.fullscreen;
   prefetchMenuFiles();
   openWindow(startupOptions);
+  releaseHeapReserve();
   // The game's own choice; other programs that open the window (the bench) keep the driver's.
   applyVerticalSync();
   startMenuSetUp();

@@ -1,11 +1,10 @@
-#include <malloc.h>
-
 #include "app/Application.h"
+#include "base/Heap.h"
 
 int main(int argc, char** argv) {
-  // Keep glibc from trimming the heap every frame: the software rasteriser would re-fault its
-  // buffers each time, which can triple the frame time.
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  // Keep glibc from trimming the heap every frame (the software rasteriser would fault its
+  // buffers in again each time, which can triple the frame time), and have the title's first
+  // memory written while the window opens.
+  prepareHeap(kStartUpHeapReserve);
   return runApplication(argc, argv);
 }

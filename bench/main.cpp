@@ -2,7 +2,6 @@
 // cost. See --help, and the README for the soak and plot runs.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <malloc.h>
 
 #include <stdlib.h>
 
@@ -17,6 +16,7 @@
 #include "app/CacheWarmUp.h"
 #include "app/Settings.h"
 #include "app/TitleMenu.h"
+#include "base/Heap.h"
 #include "base/ScriptedInput.h"
 #include "render/RaceRenderer.h"
 
@@ -45,9 +45,8 @@ void measureMenu(BenchSummary& summary, CsvLog& csv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the game's main: keep glibc from trimming the heap every frame.
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  // As the game's main.
+  prepareHeap(kStartUpHeapReserve);
 
   BenchSummary summary;
   const int exitNow = parseBenchOptions(argc, argv, summary.options);
@@ -84,6 +83,7 @@ int main(int argc, char** argv) {
   // As the game's start-up: the title's files are read beside the window's opening.
   prefetchMenuFiles();
   openWindow(startupOptions);
+  releaseHeapReserve();
   summary.windowSeconds = secondsSinceProcessStart();
 
   const double setUpStart = wallSeconds();

@@ -66,6 +66,22 @@ void uploadLevel(GLint level, int width, int height, const unsigned char* pixels
   glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 }
 
+// `levels` as the bound texture's levels from `first` on.
+void uploadLevels(const std::vector<MipLevel>& levels, GLint first) {
+  for (size_t level = 0; level < levels.size(); ++level) {
+    const MipLevel& smaller = levels[level];
+    uploadLevel(first + static_cast<GLint>(level), smaller.width, smaller.height, smaller.pixels.data());
+  }
+}
+
+// Wrapping and filters of the bound texture: repeat, and the current RenderSettings filters.
+void setSampling() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, RenderSettings::mipmapFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, RenderSettings::textureFilter);
+}
+
 }  // namespace
 
 int largestTextureSide() {
@@ -121,14 +137,14 @@ Texture::Texture(const std::string& path, bool smallerFirst) {
     // smaller copies came with the decode, off this thread: the driver's own mipmap generation
     // would draw every level here, on the thread that draws the frames.
     if (smallerFirst && !image.smaller.empty()) {
-      heldBack_ = MipLevel{image.width, image.height, std::move(image.pixels)};
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 1);
+      // The smaller copies alone, as a texture of their own: the driver makes room for the levels
+      // it is given, so the full size's room, three times theirs, is neither taken nor written
+      // before uploadFullSize.
+      uploadLevels(image.smaller, 0);
+      heldBack_ = std::move(image);
     } else {
       uploadLevel(0, image.width, image.height, image.pixels.data());
-    }
-    for (size_t level = 0; level < image.smaller.size(); ++level) {
-      const MipLevel& smaller = image.smaller[level];
-      uploadLevel(static_cast<GLint>(level + 1), smaller.width, smaller.height, smaller.pixels.data());
+      uploadLevels(image.smaller, 1);
     }
   } else {
     std::printf("Unable to load texture: %s (%s)\n", path.c_str(), image.error.c_str());
@@ -138,25 +154,24 @@ Texture::Texture(const std::string& path, bool smallerFirst) {
     uploadLevel(0, size, size, checker.data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, RenderSettings::mipmapFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, RenderSettings::textureFilter);
+  setSampling();
 }
 
 Texture::~Texture() = default;
 
 void Texture::uploadFullSize() {
   if (hasFullSize()) return;
+  GlTexture whole = GlTexture::create();
   glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, id);
+  glBindTexture(GL_TEXTURE_2D, whole);
   {
     const TightlyPackedRows packing;
     uploadLevel(0, heldBack_.width, heldBack_.height, heldBack_.pixels.data());
+    uploadLevels(heldBack_.smaller, 1);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-  heldBack_ = MipLevel{};
+  setSampling();
+  id = std::move(whole);
+  heldBack_ = DecodedImage{};
 }
 
 std::string textureFilterName() {

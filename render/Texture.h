@@ -17,28 +17,29 @@ class Texture {
   // image that cannot be read, or is wider or taller than the driver's largest texture, prints
   // one line naming the path (and the size) and gives a small magenta checker.
   explicit Texture(const std::string& path);
-  // As above, but with `smallerFirst` only the smaller copies (half size and below) are uploaded
-  // and sampled until uploadFullSize: a picture that shows sooner, a little softer until then.
-  // An image without smaller copies is uploaded whole at once.
+  // As above, but with `smallerFirst` only the smaller copies (half size and below) are uploaded,
+  // as a texture of their own, and sampled until uploadFullSize: a picture that shows sooner, a
+  // little softer until then. An image without smaller copies is uploaded whole at once.
   Texture(const std::string& path, bool smallerFirst);
   virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // Owned: destroying the Texture deletes it.
+  // Owned: destroying the Texture deletes it. uploadFullSize replaces it.
   GlTexture id;
   // Texture unit index: the texture is bound on GL_TEXTURE0 + unit.
   int unit = 0;
 
-  // Uploads the full-size picture held back by the constructor and samples it from then on;
-  // nothing when nothing is held back. Binds the texture on its unit.
+  // Uploads the full-size picture held back by the constructor, with its smaller copies, as a new
+  // texture that replaces the smaller one; nothing when nothing is held back. Binds the texture
+  // on its unit.
   void uploadFullSize();
   // Whether the full-size picture is uploaded.
   bool hasFullSize() const { return heldBack_.pixels.empty(); }
 
  private:
-  // The full-size picture while only the smaller copies are uploaded.
-  MipLevel heldBack_;
+  // The decoded picture, full size and smaller copies, while only the smaller copies are uploaded.
+  DecodedImage heldBack_;
 };
 
 // The next unit to hand out; starts at 0. Textures and the render targets take units from it.

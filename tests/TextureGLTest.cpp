@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderFixtures.h"
@@ -64,6 +65,16 @@ GLint parameter(const Texture& texture, GLenum name) {
   return value;
 }
 
+// Width and height of one level of the texture; 0 x 0 for a level it does not have.
+std::pair<GLint, GLint> levelSize(const Texture& texture, GLint level) {
+  GLint width = -1, height = -1;
+  glActiveTexture(GL_TEXTURE0 + texture.unit);
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+  return {width, height};
+}
+
 TEST(TextureFilterNames, NameEveryFilterValue) {
   const struct {
     GLint value;
@@ -113,16 +124,19 @@ TEST_F(TextureGLTest, SmallerFirstSamplesTheHalfSizeCopyUntilTheFullSizeIsUpload
   const std::string path = image("bands.png", 6, 4);
   Texture texture(path, true);
   EXPECT_FALSE(texture.hasFullSize());
-  EXPECT_EQ(parameter(texture, GL_TEXTURE_BASE_LEVEL), 1);
-  GLint width = -1;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  EXPECT_EQ(width, 0);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
-  EXPECT_EQ(width, 3);
+  // The half size is the first texture's largest level: no room is made for the full size.
+  const GLuint smaller = texture.id;
+  EXPECT_EQ(levelSize(texture, 0), (std::pair<GLint, GLint>{3, 2}));
+  EXPECT_EQ(levelSize(texture, 1), (std::pair<GLint, GLint>{1, 1}));
+  EXPECT_EQ(readBack(texture, 3, 2).front(), (Rgb{255, 0, 0}));
 
   texture.uploadFullSize();
   EXPECT_TRUE(texture.hasFullSize());
-  EXPECT_EQ(parameter(texture, GL_TEXTURE_BASE_LEVEL), 0);
+  EXPECT_NE(static_cast<GLuint>(texture.id), smaller);
+  EXPECT_EQ(glIsTexture(smaller), GL_FALSE);
+  EXPECT_EQ(levelSize(texture, 0), (std::pair<GLint, GLint>{6, 4}));
+  EXPECT_EQ(levelSize(texture, 1), (std::pair<GLint, GLint>{3, 2}));
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_MIN_FILTER), RenderSettings::mipmapFilter);
   const std::vector<Rgb> pixels = readBack(texture, 6, 4);
   EXPECT_EQ(pixels.front(), (Rgb{255, 0, 0}));
   EXPECT_EQ(pixels.back(), (Rgb{0, 0, 255}));
@@ -135,7 +149,7 @@ TEST_F(TextureGLTest, SmallerFirstSamplesTheHalfSizeCopyUntilTheFullSizeIsUpload
   // A 1 x 1 picture has no smaller copy: it is whole at once.
   Texture single(image("dot.png", 1, 1), true);
   EXPECT_TRUE(single.hasFullSize());
-  EXPECT_EQ(parameter(single, GL_TEXTURE_BASE_LEVEL), 0);
+  EXPECT_EQ(levelSize(single, 0), (std::pair<GLint, GLint>{1, 1}));
 }
 
 TEST_F(TextureGLTest, UnreadableOrTooLargeImageSaysSoAndShowsAChecker) {
