@@ -346,7 +346,7 @@ TEST_F(RenderTargetsGLTest, MotionTextureHoldsEachPixelsBlurVector) {
   EXPECT_NEAR(motion[onMoving * 2], 0.04f, 1e-3f);
   EXPECT_NEAR(motion[onMoving * 2 + 1], 0.0f, 1e-3f);
   EXPECT_FLOAT_EQ(blurred[onMoving * 4 + 3], 1.0f);
-  for (const glm::vec3 at : {cards.still->getPosition(), glm::vec3(6, 6, 0)}) {
+  for (const glm::vec3& at : {cards.still->getPosition(), glm::vec3(6, 6, 0)}) {
     const size_t i = texel(at);
     EXPECT_EQ(motion[i * 2], 0.0f) << "at " << at.x << ", " << at.y;
     EXPECT_EQ(motion[i * 2 + 1], 0.0f) << "at " << at.x << ", " << at.y;
