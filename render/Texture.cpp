@@ -74,12 +74,12 @@ void uploadLevels(const std::vector<MipLevel>& levels, GLint first) {
   }
 }
 
-// Wrapping and filters of the bound texture: repeat, and the current RenderSettings filters.
-void setSampling() {
+// Wrapping and filters of the bound texture: repeat, and the given filters.
+void setSampling(GLint minFilter, GLint magFilter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, RenderSettings::mipmapFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, RenderSettings::textureFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ Texture::Texture(const std::string& path, bool smallerFirst) {
     uploadLevel(0, size, size, checker.data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-  setSampling();
+  setSampling(minFilter_, magFilter_);
 }
 
 Texture::~Texture() = default;
@@ -169,7 +169,7 @@ void Texture::uploadFullSize() {
     uploadLevel(0, heldBack_.width, heldBack_.height, heldBack_.pixels.data());
     uploadLevels(heldBack_.smaller, 1);
   }
-  setSampling();
+  setSampling(minFilter_, magFilter_);
   id = std::move(whole);
   heldBack_ = DecodedImage{};
 }

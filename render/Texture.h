@@ -10,6 +10,7 @@
 
 #include "render/GlObject.h"
 #include "render/ImagePrefetch.h"
+#include "render/RenderSettings.h"
 
 class Texture {
  public:
@@ -40,6 +41,9 @@ class Texture {
  private:
   // The decoded picture, full size and smaller copies, while only the smaller copies are uploaded.
   DecodedImage heldBack_;
+  // The RenderSettings filters when the texture was made (its cache key names them).
+  GLint minFilter_ = RenderSettings::mipmapFilter;
+  GLint magFilter_ = RenderSettings::textureFilter;
 };
 
 // The next unit to hand out; starts at 0. Textures and the render targets take units from it.

@@ -28,6 +28,9 @@ bool resident(const void* block, std::size_t bytes) {
 }  // namespace
 
 TEST(Heap, ReserveIsWrittenAndLeftToTheHeapAndLargeBlocksComeFromTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back and ignores the thresholds";
+#endif
   prepareHeap(std::size_t{4} << 20);
   releaseHeapReserve();
   releaseHeapReserve();  // nothing left to release

@@ -130,13 +130,15 @@ TEST_F(TextureGLTest, SmallerFirstSamplesTheHalfSizeCopyUntilTheFullSizeIsUpload
   EXPECT_EQ(levelSize(texture, 1), (std::pair<GLint, GLint>{1, 1}));
   EXPECT_EQ(readBack(texture, 3, 2).front(), (Rgb{255, 0, 0}));
 
+  // The whole picture keeps the filters the texture was made with (its cache key names them).
+  RenderSettings::mipmapFilter = GL_NEAREST;
   texture.uploadFullSize();
   EXPECT_TRUE(texture.hasFullSize());
   EXPECT_NE(static_cast<GLuint>(texture.id), smaller);
   EXPECT_EQ(glIsTexture(smaller), GL_FALSE);
   EXPECT_EQ(levelSize(texture, 0), (std::pair<GLint, GLint>{6, 4}));
   EXPECT_EQ(levelSize(texture, 1), (std::pair<GLint, GLint>{3, 2}));
-  EXPECT_EQ(parameter(texture, GL_TEXTURE_MIN_FILTER), RenderSettings::mipmapFilter);
+  EXPECT_EQ(parameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
   const std::vector<Rgb> pixels = readBack(texture, 6, 4);
   EXPECT_EQ(pixels.front(), (Rgb{255, 0, 0}));
   EXPECT_EQ(pixels.back(), (Rgb{0, 0, 255}));
