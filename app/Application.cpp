@@ -171,6 +171,8 @@ void openWindow(const StartupOptions& options) {
   }
   glGetError();  // GLEW's probing may leave one error behind
   beforeFatalMessage = getWindowOutOfTheWay;
+  // The heap written beside the opening is now the title's.
+  releaseHeapReserve();
 }
 
 void shutdown() {
@@ -235,7 +237,6 @@ int runApplication(int argc, char** argv) {
   startupOptions.fullscreen = settings.fullscreen;
   prefetchMenuFiles();
   openWindow(startupOptions);
-  releaseHeapReserve();
   // The game's own choice; other programs that open the window (the bench) keep the driver's.
   applyVerticalSync();
   startMenuSetUp();

@@ -31,7 +31,8 @@ extern float frameTime;
 StartupOptions parseCommandLine(int argc, char** argv);
 
 // Initialises GLFW, opens the window "Vortrack" with a 3.3 core context (resizable when
-// windowed) and loads GLEW.
+// windowed) and loads GLEW; then hands the heap reserve written meanwhile to the heap
+// (base/Heap.h).
 void openWindow(const StartupOptions& options);
 
 // Stops the image decoding and model parsing ahead, then releases the menu, the caches, the sound

@@ -14,7 +14,7 @@
 // second thread; nothing is reserved for 0. Call it once, before anything else allocates.
 void prepareHeap(std::size_t reserveBytes);
 // Waits for the reserve to be written and frees it into the heap; harmless without a reserve or
-// when called again.
+// when called again. openWindow calls it once the window is open.
 void releaseHeapReserve();
 
 // What the game and the bench reserve: the title's first frame.

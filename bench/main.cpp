@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
   // As the game's start-up: the title's files are read beside the window's opening.
   prefetchMenuFiles();
   openWindow(startupOptions);
-  releaseHeapReserve();
   summary.windowSeconds = secondsSinceProcessStart();
 
   const double setUpStart = wallSeconds();
