@@ -1,13 +1,12 @@
 #include "app/CacheWarmUp.h"
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <functional>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "base/ScratchRandom.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
 #include "render/BoostParticle.h"
@@ -75,21 +74,6 @@ void drawOutOfSight(SceneNode& track) {
   track.translate(glm::vec3(0.0f, 0.0f, kCloseBehind - kFarAway));
   raceRenderer()->render(frame);
 }
-
-// While it lives, rand() draws from a sequence of its own, and the game's sequence continues
-// afterwards where it stood. glibc's rand() draws from random()'s state, which initstate switches
-// and setstate switches back.
-class ScratchRandomSequence {
- public:
-  ScratchRandomSequence() : previous_(initstate(1u, state_, sizeof state_)) {}
-  ~ScratchRandomSequence() { setstate(previous_); }
-  ScratchRandomSequence(const ScratchRandomSequence&) = delete;
-  ScratchRandomSequence& operator=(const ScratchRandomSequence&) = delete;
-
- private:
-  char state_[128] = {};
-  char* previous_;
-};
 
 // The exhaust drawn idling and then boosting, seen by the race's chase camera, through the race
 // renderer: its programs and the plume's are linked and compiled for the race's state before a

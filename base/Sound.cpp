@@ -15,6 +15,8 @@
 #include <string>
 #include <type_traits>
 
+#include "base/ScratchRandom.h"
+
 namespace SoundSystem {
 
 // An MP3 file that opened and decoded its first frame header at start.
@@ -296,6 +298,9 @@ Channel* start(int id, bool loop, bool music) {
 
 void init() {
   release();
+  // The sound server's client library draws from rand() while it connects (as many draws as
+  // its search takes), which must not change the seeded track that follows.
+  const ScratchRandomSequence libraryDraws;
   soundEnabled = openAudioLibraries();
   if (!soundEnabled) return;
   // The audio subsystem alone; Ctrl-C and the window stay GLFW's business.

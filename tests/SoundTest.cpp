@@ -405,6 +405,18 @@ TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
   EXPECT_TRUE(SoundSystem::isPaused(playing[9]));
 }
 
+// Started with the system's own driver search, as a player's game starts it: the sound server's
+// client library draws from rand() while it looks for a server, and a seeded race must still get
+// the track its seed gives.
+TEST_F(SoundTest, StartingTheSoundLeavesTheGamesRandomSequenceAlone) {
+  unsetenv("SDL_AUDIODRIVER");
+  std::srand(7);
+  const int first = std::rand();
+  std::srand(7);
+  SoundSystem::init();
+  EXPECT_EQ(std::rand(), first) << "starting the sound drew from the game's sequence";
+}
+
 }  // namespace
 
 namespace {
