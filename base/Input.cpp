@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <bitset>
 #include <ctime>
 
 #include "base/CloseSignals.h"
@@ -17,11 +18,34 @@ GLFWwindow* keyWindow = nullptr;
 // A focus loss or a minimise seen since takeWindowDeactivation last looked.
 bool windowDeactivated = false;
 
+// The keys pressed since the last poll of events (collected by the key callback), and those
+// pressed up to the last poll, which the frame reads: a key pressed and released between two
+// polls (a tap shorter than a frame, which a long frame such as the title's set-up makes likely)
+// reads as down for that one frame instead of never.
+using KeySet = std::bitset<GLFW_KEY_LAST + 1>;
+KeySet pressedSincePoll;
+KeySet pressedAtLastPoll;
+
+bool isKey(int key) { return key >= 0 && key <= GLFW_KEY_LAST; }
+
+void onKey(GLFWwindow*, int key, int, int action, int) {
+  if (action == GLFW_PRESS && isKey(key)) pressedSincePoll.set(static_cast<size_t>(key));
+}
+
 class GlfwInput final : public InputSource {
  public:
   double now() override { return glfwGetTime(); }
-  bool isKeyDown(int key) override { return keyWindow != nullptr && glfwGetKey(keyWindow, key) == GLFW_PRESS; }
-  void pollEvents() override { glfwPollEvents(); }
+  bool isKeyDown(int key) override {
+    if (keyWindow == nullptr) return false;
+    if (glfwGetKey(keyWindow, key) == GLFW_PRESS) return true;
+    return isKey(key) && pressedAtLastPoll.test(static_cast<size_t>(key));
+  }
+  void pollEvents() override {
+    glfwPollEvents();
+    pressedAtLastPoll = pressedSincePoll;
+    pressedSincePoll.reset();
+  }
+  // The presses seen while waiting count at the poll that follows.
   void waitEvents(double seconds) override { glfwWaitEventsTimeout(seconds); }
   bool takeDeactivation() override {
     const bool deactivated = windowDeactivated;
@@ -124,7 +148,10 @@ InputSource& glfwInputSource() {
 void setInputWindow(GLFWwindow* window) {
   keyWindow = window;
   windowDeactivated = false;
+  pressedSincePoll.reset();
+  pressedAtLastPoll.reset();
   if (window != nullptr) {
+    glfwSetKeyCallback(window, onKey);
     glfwSetWindowFocusCallback(window, onFocus);
     glfwSetWindowIconifyCallback(window, onIconify);
   }
