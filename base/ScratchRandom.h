@@ -1,7 +1,7 @@
 #pragma once
 // A stretch of code whose rand() draws must not move the game's own sequence: the endless
 // track's seed is drawn from that sequence, so a seeded race stays the same race whatever else
-// drew in between (the exhaust warmed out of sight, a sound library seeding its own names).
+// drew in between (the exhaust warmed out of sight, the sound server's client library).
 
 #include <cstdlib>
 

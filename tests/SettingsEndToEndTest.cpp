@@ -93,9 +93,6 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
         ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
         EXPECT_EQ(game.size(), "1920x1080") << "the defaults: fullscreen on the 1920 x 1080 screen";
-        // The first title frame is the backdrop alone and the next one builds the rest of the
-        // title in one long frame: a tap that ends inside that frame is never seen.
-        sleepSeconds(1.0 * testsupport::kTimeScale);
         game.tap("s");
         ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() < 0.1; })) << "the settings screen never showed";
         game.tap("Right");  // Display: Windowed

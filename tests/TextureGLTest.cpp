@@ -118,8 +118,8 @@ TEST_F(TextureGLTest, ImageIsUploadedTopRowFirstWithItsFilters) {
   EXPECT_EQ(unpack, 4);
 }
 
-// A picture shown smaller first: until its full size is uploaded it samples its half-size copy
-// (level 0 is left empty), afterwards level 0 as any texture; the upload keeps the unpack alignment.
+// A picture shown smaller first: until its full size is uploaded it is a texture of its smaller
+// copies alone, afterwards a new texture of the whole picture; the upload keeps the unpack alignment.
 TEST_F(TextureGLTest, SmallerFirstSamplesTheHalfSizeCopyUntilTheFullSizeIsUploaded) {
   const std::string path = image("bands.png", 6, 4);
   Texture texture(path, true);
