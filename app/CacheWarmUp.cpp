@@ -28,15 +28,11 @@ size_t nextStep = 0;
 bool begun = false;
 
 // A camera at the origin looking along -z with the race's projection and a light of its own, for
-// warm-up frames drawn through the race renderer with culling off. A rendered frame publishes
-// both as the scene's; the scene's own are put back when the view goes.
+// warm-up frames drawn through the race renderer with culling off. The frames it describes name
+// both; nothing of the scene's own camera or light is touched.
 class WarmUpView {
  public:
   WarmUpView() { light_.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f)); }
-  ~WarmUpView() {
-    lights[0] = sceneLight_;
-    activeCamera = sceneCamera_;
-  }
   WarmUpView(const WarmUpView&) = delete;
   WarmUpView& operator=(const WarmUpView&) = delete;
 
@@ -53,8 +49,6 @@ class WarmUpView {
  private:
   Camera camera_{glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane)};
   Light light_{glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f)};
-  Light* const sceneLight_ = lights[0];
-  Camera* const sceneCamera_ = activeCamera;
 };
 
 // Two race frames with every object of `track` drawn in every pass: first with the track far

@@ -258,7 +258,8 @@ void menuInput() {
 
 void menuDraw() {
   menuRoot->update(0.0f);
-  menuRoot->draw();
+  // The title's own pass: plain, through the menu camera, without light (its programs take none).
+  menuRoot->draw(describePass(PassKind::Plain, *menuCamera, nullptr, 0, 0.0f));
   if (!titleLinesReady) return;
   drawRaceModeLine();
   if (!menuState.started) drawSettingsHint();

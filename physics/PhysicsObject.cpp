@@ -85,8 +85,8 @@ void PhysicsObject::update(float /*deltaTime*/) {
   if (kind != Static) syncDrawable();
 }
 
-void PhysicsObject::draw() {
-  if (drawable != nullptr) drawable->draw();
+void PhysicsObject::draw(const RenderPass& pass) {
+  if (drawable != nullptr) drawable->draw(pass);
 }
 
 glm::vec3 PhysicsObject::getPosition() {

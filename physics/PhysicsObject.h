@@ -35,7 +35,9 @@ class PhysicsObject : public tavo::Scene::SceneObject {
 
   // Dynamic and Ghost: syncDrawable. Static: nothing. The frame time is not used.
   void update(float deltaTime) override;
-  void draw() override;
+  // Draws the drawable, if any, in `pass`.
+  using tavo::Scene::SceneObject::draw;
+  void draw(const RenderPass& pass) override;
   // Wakes the collision object and returns the origin of its world transform.
   glm::vec3 getPosition() override;
   // Moves drawable and body by `offset`: the collision object, its interpolation transform and

@@ -26,7 +26,7 @@ TextureAffe::TextureAffe()
 
 void TextureAffe::update(float deltaTime) { rotate(deltaTime * 30.0f, glm::vec3(0.0f, 1.0f, 0.0f)); }
 
-void TextureAffe::draw() { TexturedMeshSceneObject::draw(); }
+void TextureAffe::draw(const RenderPass& pass) { TexturedMeshSceneObject::draw(pass); }
 
 PhysicsApe::PhysicsApe(glm::vec3 position) : ManagedPhysicsObject(position, new TextureAffe(), Dynamic, nullptr) {
   // This draw moves the unseeded sequence that the next endless track's seed is drawn from.

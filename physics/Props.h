@@ -18,7 +18,8 @@ class TextureAffe : public tavo::Scene::TexturedMeshSceneObject {
   // Spins by deltaTime x 30 degrees about y. Inside a PhysicsApe this is never called: the
   // figure tumbles with its body instead.
   void update(float deltaTime) override;
-  void draw() override;
+  using tavo::Scene::TexturedMeshSceneObject::draw;
+  void draw(const RenderPass& pass) override;
 };
 
 // A dynamic ape of mass 150 that collides as its model's convex hull, which it borrows from the

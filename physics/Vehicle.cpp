@@ -261,7 +261,7 @@ void Vehicle::update(float deltaTime) {
   drawable->rotate(roll, glm::vec3(0.0f, 0.0f, 1.0f));
 }
 
-void Vehicle::draw() { drawable->draw(); }
+void Vehicle::draw(const RenderPass& pass) { drawable->draw(pass); }
 
 glm::vec3 Vehicle::getPosition() {
   btTransform chassis;

@@ -43,8 +43,9 @@ class Vehicle : public tavo::Scene::SceneObject {
   // One frame of `deltaTime` seconds: keys, wheels, ship model, particles, camera. Call it after
   // the physics step of the frame.
   void update(float deltaTime) override;
-  // Draws the ship model.
-  void draw() override;
+  // Draws the ship model in `pass`.
+  using tavo::Scene::SceneObject::draw;
+  void draw(const RenderPass& pass) override;
   // The chassis origin as the motion state has it (interpolated between substeps).
   glm::vec3 getPosition() override;
 

@@ -10,6 +10,7 @@
 
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
+#include "render/RenderPass.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 
@@ -142,12 +143,13 @@ BoostParticle::BoostParticle() : SceneObject(glm::mat4(1.0f)) {
 
 BoostParticle::~BoostParticle() = default;
 
-void BoostParticle::draw() {
+void BoostParticle::draw(const RenderPass& pass) {
+  if (pass.camera == nullptr) return;
   ParticleView view;
-  view.projection = activeCamera->getProjectionMatrix();
-  view.viewProjection = view.projection * activeCamera->getViewMatrix();
-  view.cameraPosition = glm::vec3(activeCamera->worldMatrix * glm::vec4(0, 0, 0, 1));
-  view.frameTime = lastFrameTime;
+  view.projection = pass.camera->getProjectionMatrix();
+  view.viewProjection = pass.cameraViewProjection;
+  view.cameraPosition = pass.cameraPosition;
+  view.frameTime = pass.frameTime;
   draw(view, nullptr);
 }
 

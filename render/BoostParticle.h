@@ -102,8 +102,10 @@ class BoostParticle : public tavo::Scene::SceneObject {
   // boosting draw with blending on into a picture at least kOffscreenMinWidth wide goes
   // through those off-screen targets; otherwise every sprite is drawn straight.
   void draw(const ParticleView& view, PlumeTargets* plume);
-  // draw through activeCamera with lastFrameTime, every sprite straight onto the picture.
-  void draw() override;
+  // draw through the pass's camera with its frame time, every sprite straight onto the picture;
+  // nothing without a camera.
+  using tavo::Scene::SceneObject::draw;
+  void draw(const RenderPass& pass) override;
 
   // Exhaust speed: 5 at idle, 6 at the start of a race, 10, 15 or 20 while boosting.
   float velocity = 5.0f;

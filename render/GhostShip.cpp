@@ -11,10 +11,8 @@ GhostShip::GhostShip() : tavo::Scene::SceneObject(glm::mat4(1.0f)) {
 
 GhostShip::~GhostShip() { delete drawable; }
 
-void GhostShip::draw() {
-  const bool shadowPass =
-      activeRenderPass != nullptr ? activeRenderPass->kind == PassKind::Shadow : shadowPassActive;
-  if (shadowPass) return;
+void GhostShip::draw(const RenderPass& pass) {
+  if (pass.kind == PassKind::Shadow) return;
   drawable->modelMatrix = modelMatrix;
-  drawable->draw();
+  drawable->draw(pass);
 }

@@ -21,7 +21,8 @@ class GhostShip : public tavo::Scene::SceneObject {
   GhostShip& operator=(const GhostShip&) = delete;
 
   // Outside the shadow pass, draws the model at modelMatrix (the pose of the ship's own model).
-  void draw() override;
+  using tavo::Scene::SceneObject::draw;
+  void draw(const RenderPass& pass) override;
 
   // The see-through ship model, owned.
   tavo::Scene::ColoredMeshSceneObject* drawable = nullptr;

@@ -12,14 +12,10 @@
 #include "render/Shader.h"
 #include "render/Texture.h"
 
-bool shadowPassActive = false;
 Light* lights[3] = {nullptr, nullptr, nullptr};
-int currentLightIndex = 0;
 int shadowMapUnits[3] = {0, 0, 0};
 bool raceRenderingActive = false;
-bool sceneTexturePass = false;
 int sceneTextureUnit = 0;
-float lastFrameTime = 0.0f;
 int drawnObjects = 0;
 
 namespace {
@@ -65,11 +61,6 @@ bool MeshSceneObject::reachesCloserThan(const glm::vec3& camera, float distance)
   return glm::distance(camera, getPosition()) - boundingRadius() < distance;
 }
 
-Shader* MeshSceneObject::passShader() const {
-  if (activeRenderPass != nullptr) return programFor(*activeRenderPass);
-  return programFor(describeCurrentPass());
-}
-
 Shader* MeshSceneObject::programFor(const RenderPass& pass) const {
   switch (pass.kind) {
     case PassKind::Screen:
@@ -82,13 +73,8 @@ Shader* MeshSceneObject::programFor(const RenderPass& pass) const {
   }
 }
 
-void MeshSceneObject::draw() {
+void MeshSceneObject::draw(const RenderPass& pass) {
   if (!visible) return;
-
-  // Inside a frame's pass the pass was described once; otherwise describe it now.
-  RenderPass described;
-  if (activeRenderPass == nullptr) described = describeCurrentPass();
-  const RenderPass& pass = activeRenderPass != nullptr ? *activeRenderPass : described;
 
   // Before the sky: the objects opaque all over, and the near part of the other opaque ones;
   // over it: the translucent ones, and the rest of those cut in two.
@@ -127,7 +113,7 @@ void MeshSceneObject::draw() {
 
   if (pass.kind == PassKind::Screen) {
     const float radius = mesh->subMeshes.empty() ? 0.0f : mesh->subMeshes[0]->boundingRadius;
-    if (pass.culling && !pass.frustum->isBoxVisible(getPosition(), radius)) {
+    if (pass.culling && pass.frustum && !pass.frustum->touchesBox(getPosition(), radius)) {
       // Kept current while culled, so the object blurs from here when it comes back into view.
       prevMVP = modelViewProjection;
       return;
@@ -151,7 +137,7 @@ void MeshSceneObject::draw() {
     // an object out of view leaves no texel the screen pass would read.
     if (pass.kind == PassKind::SceneTexture) {
       const float radius = mesh->subMeshes.empty() ? 0.0f : mesh->subMeshes[0]->boundingRadius;
-      if (pass.culling && pass.frustum && !pass.frustum->isBoxVisible(getPosition(), radius)) return;
+      if (pass.culling && pass.frustum && !pass.frustum->touchesBox(getPosition(), radius)) return;
       setMat4(u.prevMVP, prevMVP);
       glUniform1f(u.deltaTime, pass.frameTime);
     }
@@ -212,11 +198,11 @@ ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath,
     : MeshSceneObject(meshPath, modelMatrix, vertexShaderPath, fragmentShaderPath),
       color(r, g, b, a) {}
 
-void ColoredMeshSceneObject::draw() {
-  Shader* const program = passShader();
+void ColoredMeshSceneObject::draw(const RenderPass& pass) {
+  Shader* const program = programFor(pass);
   glUseProgram(program->program);
   glUniform4fv(program->meshUniforms().color, 1, glm::value_ptr(color));
-  MeshSceneObject::draw();
+  MeshSceneObject::draw(pass);
 }
 
 TexturedMeshSceneObject::TexturedMeshSceneObject(const std::string& meshPath,
@@ -228,15 +214,15 @@ TexturedMeshSceneObject::TexturedMeshSceneObject(const std::string& meshPath,
   texture = getTexture(texturePath);
 }
 
-void TexturedMeshSceneObject::draw() {
-  if (currentPassKind() != PassKind::Shadow) {
-    Shader* const program = passShader();
+void TexturedMeshSceneObject::draw(const RenderPass& pass) {
+  if (pass.kind != PassKind::Shadow) {
+    Shader* const program = programFor(pass);
     glUseProgram(program->program);
     glActiveTexture(GL_TEXTURE0 + texture->unit);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glUniform1i(program->meshUniforms().colorTexture, texture->unit);
   }
-  MeshSceneObject::draw();
+  MeshSceneObject::draw(pass);
 }
 
 }  // namespace Scene

@@ -1,8 +1,8 @@
 #pragma once
-// Drawable scene objects: a shared Mesh drawn with a shared Shader through the active camera.
-// One draw serves every pass of a frame; the process-wide render state below selects the
-// shadow pass, the scene-texture pass and the race screen pass (culling, counting, motion
-// blur). With its defaults the draw is a plain lit draw.
+// Drawable scene objects: a shared Mesh drawn with a shared Shader through the camera of the pass
+// it is handed. One draw serves every pass of a frame: the pass says whether it is the shadow
+// pass, the scene-texture pass or the race screen pass (culling, counting, motion blur), or a
+// plain lit draw.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -17,25 +17,24 @@ class Light;
 class btBvhTriangleMeshShape;
 class btConvexHullShape;
 
-// Render state. Each variable is set by the pass or system named with it and read by the draw.
+// Render state read by the plain draw outside a frame (describeCurrentPass) and by the texture
+// loader. A frame's passes do not read it: each draw gets its pass handed down.
 
-// True while the shadow pass draws (set by the shadow pass).
-extern bool shadowPassActive;
-// Registered lights; only the first is used (set by the race).
+// The light of plain draws outside a frame; only the first is used. Written by tests and tools
+// that draw outside a frame (cleared by setupRenderTargets and the race), read by
+// describeCurrentPass.
 extern Light* lights[3];
-// Index into lights and shadowMapUnits of the light whose shadow map the draws use.
-extern int currentLightIndex;
-// Texture unit of each light's shadow map (set when the shadow target is created).
+// Texture unit of the shadow map. Written by the race renderer when it reserves its units, read
+// by describeCurrentPass and the texture loader (which leaves it free).
 extern int shadowMapUnits[3];
-// True while a race is being rendered (set by the race).
+// Whether a race is on, so that a draw outside the frame is a screen pass like the frame's.
+// Written by the race, read by describeCurrentPass.
 extern bool raceRenderingActive;
-// True while the race draws into the scene texture (set by the race frame).
-extern bool sceneTexturePass;
-// Texture unit of the scene texture (a mirror of the race renderer's, written by it).
+// Texture unit of the scene texture. Written by the race renderer when it reserves its units,
+// read by the texture loader (which leaves it free).
 extern int sceneTextureUnit;
-// Frame time of the current race frame in seconds (set by the race).
-extern float lastFrameTime;
-// Objects drawn in this frame's race screen pass; counted by the draw, reset by the race.
+// Objects drawn in this frame's race screen pass. Counted by the screen-pass draw (reset by the
+// race renderer), read by the race overlay.
 extern int drawnObjects;
 
 namespace tavo {
@@ -49,7 +48,8 @@ class MeshSceneObject : public SceneObject {
                   const std::string& vertexShaderPath, const std::string& fragmentShaderPath);
   ~MeshSceneObject() override;
 
-  void draw() override;
+  using SceneObject::draw;
+  void draw(const RenderPass& pass) override;
 
   // Collision shapes of the mesh's first sub-mesh, borrowed from the mesh.
   virtual btBvhTriangleMeshShape* getTriangleMeshShape();
@@ -68,11 +68,9 @@ class MeshSceneObject : public SceneObject {
   // Radius of a sphere about the object's position that holds all of it.
   float boundingRadius() const;
 
-  // The program of the current pass outside the shadow pass: screenShader in the race's screen
-  // pass with motion blur, unshadowedShader in one with neither blur nor shadows, motionShader
-  // in its scene pass, else shader.
-  Shader* passShader() const;
-  // The program of the lit pass `pass`, as passShader chooses it.
+  // The program of `pass` outside the shadow pass: screenShader in the race's screen pass with
+  // motion blur, unshadowedShader in one with neither blur nor shadows, motionShader in its scene
+  // pass, else shader.
   Shader* programFor(const RenderPass& pass) const;
 
   // Shared with every object that names the same files; not owned.
@@ -104,7 +102,8 @@ class ColoredMeshSceneObject : public MeshSceneObject {
                          float a);
 
   // Binds the program and sets "color", then draws as a mesh object.
-  void draw() override;
+  using MeshSceneObject::draw;
+  void draw(const RenderPass& pass) override;
   bool isTranslucent() const override { return color.a < 1.0f; }
 
   glm::vec4 color;
@@ -119,7 +118,8 @@ class TexturedMeshSceneObject : public MeshSceneObject {
 
   // Outside the shadow pass binds the program and the texture on its unit and sets
   // "color_texture", then draws as a mesh object.
-  void draw() override;
+  using MeshSceneObject::draw;
+  void draw(const RenderPass& pass) override;
 
   // Shared through the texture cache; not owned.
   Texture* texture = nullptr;

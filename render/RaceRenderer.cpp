@@ -100,9 +100,9 @@ glm::ivec2 sceneTextureSizeFor(int width, int height) {
   return {shortSide(width, height), kSceneTextureSize};
 }
 
-void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects) {
+void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects, const RenderPass& pass) {
   for (tavo::Scene::SceneObject* object : objects)
-    if (object != nullptr) object->draw();
+    if (object != nullptr) object->draw(pass);
 }
 
 RaceRenderer::RaceRenderer(int width, int height, RenderQuality quality)
@@ -130,9 +130,7 @@ RaceRenderer::RaceRenderer(int width, int height, RenderQuality quality)
   glEnable(GL_BLEND);
 }
 
-RaceRenderer::~RaceRenderer() {
-  if (activeRenderPass == &pass_) activeRenderPass = nullptr;
-}
+RaceRenderer::~RaceRenderer() = default;
 
 void RaceRenderer::rebuild(int width, int height, RenderQuality quality) {
   width = std::max(1, width);
@@ -229,21 +227,11 @@ void RaceRenderer::beginPass(PassKind kind, const FrameDescription& frame) {
     pass_.blurredSceneUnit = blurredSceneUnit_;
     pass_.screenSize = glm::vec2(static_cast<float>(width_), static_cast<float>(height_));
   }
-  shadowPassActive = kind == PassKind::Shadow;
-  sceneTexturePass = kind == PassKind::SceneTexture;
-  activeRenderPass = &pass_;
 }
 
-void RaceRenderer::endPass() {
-  activeRenderPass = nullptr;
-  pass_.skyOrder = SkyOrder::All;
-  shadowPassActive = false;
-  sceneTexturePass = false;
-}
+void RaceRenderer::endPass() { pass_.skyOrder = SkyOrder::All; }
 
 void RaceRenderer::render(const FrameDescription& frame) {
-  lights[0] = frame.light;
-  lastFrameTime = frame.frameTime;
   ::drawnObjects = 0;
 
   PassClock clock = timePasses ? PassClock::now() : PassClock{};
@@ -271,7 +259,6 @@ void RaceRenderer::render(const FrameDescription& frame) {
 void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
   if (hasShadowMap() && frame.light != nullptr) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
-    currentLightIndex = 0;
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     // One slope's worth of offset covers the rounding of depths within a texel; the lookup itself
@@ -280,7 +267,7 @@ void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 0.0f);
     beginPass(PassKind::Shadow, frame);
-    drawObjects(frame.objects);
+    drawObjects(frame.objects, pass_);
     endPass();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -309,7 +296,7 @@ const std::vector<tavo::Scene::SceneObject*>& RaceRenderer::nearFirst(
 
 void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   if (frame.sky == nullptr) {
-    drawObjects(frame.objects);
+    drawObjects(frame.objects, pass_);
     return;
   }
   // Nothing drawn before the blended band shows what lies behind it, so blending (the race's
@@ -321,20 +308,20 @@ void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   pass_.nearPartPlane = planeWithinDistance(*frame.camera, kFadeStart);
   pass_.nearPartDepth = glm::dot(glm::vec3(pass_.nearPartPlane), frame.camera->getPosition()) + pass_.nearPartPlane.w;
   pass_.skyOrder = SkyOrder::BeforeSky;
-  drawObjects(nearFirst(frame.objects, frame.camera->getPosition()));
+  drawObjects(nearFirst(frame.objects, frame.camera->getPosition()), pass_);
 
   pass_.skyOrder = SkyOrder::All;
   glDepthFunc(GL_LEQUAL);
   glDepthRange(1.0, 1.0);
   glDepthMask(GL_FALSE);
-  frame.sky->draw();
+  frame.sky->draw(pass_);
   glDepthMask(GL_TRUE);
   glDepthRange(0.0, 1.0);
   glDepthFunc(GL_LESS);
 
   if (blending) glEnable(GL_BLEND);
   pass_.skyOrder = SkyOrder::OverSky;
-  drawObjects(frame.objects);
+  drawObjects(frame.objects, pass_);
   pass_.skyOrder = SkyOrder::All;
 }
 
@@ -403,8 +390,6 @@ RaceRenderer* raceRenderer() { return theRenderer.get(); }
 
 void setupRenderTargets(int width, int height, RenderQuality quality) {
   releaseRenderTargets();
-  shadowPassActive = false;
-  currentLightIndex = 0;
   for (Light*& light : lights) light = nullptr;
   theRenderer = std::make_unique<RaceRenderer>(width, height, quality);
 }

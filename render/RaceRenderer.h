@@ -10,12 +10,12 @@
 // them when either changes. The renderer reserves its texture units once, at construction, so a
 // rebuild never moves them.
 //
-// Everything a pass reads comes from the FrameDescription handed to render. The render-state
-// globals that the scene objects' design names (lights, lastFrameTime, shadowPassActive,
-// sceneTexturePass, drawnObjects, shadowMapUnits, sceneTextureUnit, viewportWidth and
-// viewportHeight) are written here only, as mirrors of the frame and of the targets, for the
-// code that reads them outside a race frame (the overlay's object count, draws made outside
-// a pass). Main thread only, with the game's context current.
+// Everything a pass reads comes from the FrameDescription handed to render: each pass is
+// described once and handed to every draw in it (SceneObject::draw(const RenderPass&)). The
+// renderer writes a few render-state globals for the code outside a race frame: the screen
+// pass's object count (drawnObjects, for the overlay), its texture units (shadowMapUnits,
+// sceneTextureUnit, which the texture loader leaves free) and the picture's size
+// (viewportWidth, viewportHeight). Main thread only, with the game's context current.
 #include <GL/glew.h>
 
 #include <glm/glm.hpp>
@@ -84,8 +84,8 @@ constexpr int kSceneTextureSize = 448;
 // positive).
 glm::ivec2 sceneTextureSizeFor(int width, int height);
 
-// Calls draw() on each object in order; null entries are skipped.
-void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects);
+// Draws each object in `pass`, in order; null entries are skipped.
+void drawObjects(const std::vector<tavo::Scene::SceneObject*>& objects, const RenderPass& pass);
 
 class RaceRenderer {
  public:
@@ -104,8 +104,7 @@ class RaceRenderer {
   // rebuild at the current quality.
   void resize(int width, int height) { rebuild(width, height, quality_); }
 
-  // The whole race frame: publishes the frame's mirrors (lights[0], lastFrameTime, drawnObjects
-  // from 0), then the shadow pass, the scene-texture and blur passes, the screen pass and the
+  // The whole race frame: drawnObjects from 0, then the shadow pass, the scene-texture and blur passes, the screen pass and the
   // particles, as the quality allows. Leaves framebuffer 0 bound with the picture's viewport and
   // the depth test on.
   void render(const FrameDescription& frame);
@@ -164,7 +163,7 @@ class RaceRenderer {
  private:
   void makeTargets();
   void releaseTargets();
-  // Describes a pass of `kind` for `frame` and makes it the pass of every draw until endPass.
+  // Describes a pass of `kind` for `frame` into pass_, which every draw of the pass is handed.
   void beginPass(PassKind kind, const FrameDescription& frame);
   void endPass();
   void drawObjectsAndSky(const FrameDescription& frame);
@@ -190,7 +189,7 @@ class RaceRenderer {
   GlVertexArray blurVertexArray_;
   PlumeTargets plume_;
 
-  // The record behind activeRenderPass while one of this renderer's passes draws.
+  // The pass being drawn, handed to every draw in it.
   RenderPass pass_;
   // nearFirst's buffers.
   std::vector<std::pair<float, tavo::Scene::SceneObject*>> byDistance_;

@@ -8,8 +8,6 @@
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
 
-const RenderPass* activeRenderPass = nullptr;
-
 namespace {
 
 // Maps clip coordinates in [-1, 1] to shadow-map coordinates in [0, 1].
@@ -17,29 +15,6 @@ const glm::mat4 kShadowBias(0.5f, 0.0f, 0.0f, 0.0f,  //
                             0.0f, 0.5f, 0.0f, 0.0f,  //
                             0.0f, 0.0f, 0.5f, 0.0f,  //
                             0.5f, 0.5f, 0.5f, 1.0f);
-
-PassKind kindFromGlobals() {
-  if (shadowPassActive) return PassKind::Shadow;
-  if (!raceRenderingActive) return PassKind::Plain;
-  return sceneTexturePass ? PassKind::SceneTexture : PassKind::Screen;
-}
-
-RenderPass describe(PassKind kind) {
-  RenderPass pass = describePass(kind, *activeCamera, lights[currentLightIndex],
-                                 shadowMapUnits[currentLightIndex], lastFrameTime);
-  // Light 0 gives the direction even if another were current.
-  if (pass.light != nullptr && lights[0] != nullptr) pass.lightDirection = lights[0]->getDirection();
-  pass.culling = RenderSettings::cullingEnabled;
-  // A screen-pass draw outside a frame mixes in what the race renderer blurred last.
-  const RaceRenderer* renderer = raceRenderer();
-  if (kind == PassKind::Screen && renderer != nullptr && renderer->hasMotionBlur()) {
-    pass.motionBlur = true;
-    pass.blurredSceneTexture = renderer->blurredSceneTexture();
-    pass.blurredSceneUnit = renderer->blurredSceneUnit();
-    pass.screenSize = glm::vec2(static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
-  }
-  return pass;
-}
 
 }  // namespace
 
@@ -65,10 +40,20 @@ RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowM
   return pass;
 }
 
-RenderPass describeCurrentPass() { return describe(kindFromGlobals()); }
-
-PassKind currentPassKind() {
-  return activeRenderPass != nullptr ? activeRenderPass->kind : kindFromGlobals();
+RenderPass describeCurrentPass() {
+  if (activeCamera == nullptr) return RenderPass{};
+  if (!raceRenderingActive) return describePass(PassKind::Plain, *activeCamera, lights[0], shadowMapUnits[0], 0.0f);
+  RenderPass pass = describePass(PassKind::Screen, *activeCamera, lights[0], shadowMapUnits[0], 0.0f);
+  pass.culling = RenderSettings::cullingEnabled;
+  // Mixes in what the race renderer blurred last.
+  const RaceRenderer* renderer = raceRenderer();
+  if (renderer != nullptr && renderer->hasMotionBlur()) {
+    pass.motionBlur = true;
+    pass.blurredSceneTexture = renderer->blurredSceneTexture();
+    pass.blurredSceneUnit = renderer->blurredSceneUnit();
+    pass.screenSize = glm::vec2(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
+  }
+  return pass;
 }
 
 glm::vec4 planeWithinDistance(Camera& camera, float distance) {

@@ -5,9 +5,10 @@
 // record instead of recomputing matrix products and frustum planes for every object.
 //
 // The race renderer (render/RaceRenderer.h) describes each pass of a race frame from the frame's
-// own description and points activeRenderPass at it while the pass draws. A draw made outside
-// such a pass (the title menu, a test drawing one object) describes the pass on the spot from
-// the render-state globals of render/MeshSceneObject.h.
+// own description and hands it to every draw of the pass, down through the scene graph. A screen
+// that draws a picture of its own (the title menu) describes its own pass the same way; a plain
+// draw() made outside any frame (a test drawing one object) describes one on the spot
+// (describeCurrentPass).
 #include <GL/glew.h>
 
 #include <glm/glm.hpp>
@@ -45,7 +46,7 @@ struct RenderPass {
   glm::mat4 cameraViewProjection{1.0f};
   glm::vec3 cameraPosition{0.0f};
 
-  // lights[currentLightIndex]; null when no light is registered.
+  // The light of the pass; null for none.
   Light* light = nullptr;
   // Light projection x light view; valid when `light` is set.
   glm::mat4 lightViewProjection{1.0f};
@@ -90,19 +91,16 @@ glm::vec4 planeWithinDistance(Camera& camera, float distance);
 // How far the culling volume reaches from the camera, in world units: as far as the camera sees.
 constexpr float kCullingDepth = kFarPlane;
 
-// The pass the race renderer is drawing, a record the renderer owns; null between passes. Read by
-// the mesh draw, whose draw() takes no arguments (the scene graph calls it through the scene
-// objects' common interface), so this pointer is how a pass reaches the objects it draws.
-extern const RenderPass* activeRenderPass;
-
 // Describes a pass of `kind` seen through `camera` and lit by `light` (null for none), whose
 // shadow map is on `shadowMapUnit`: the camera's and the light's matrices, the light's view
 // re-centred on `camera`, and for the screen and scene-texture passes the culling volume. Shadows are on when a
 // light is given; the caller sets what else the pass needs.
 RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowMapUnit, float frameTime);
 
-// Describes the pass the render-state globals currently select, with activeCamera and the
-// registered light as they are now. Taking the light's view re-centres the light.
+// The pass of a draw() made outside any frame: a plain pass through activeCamera lit by the
+// registered light (lights[0]) with its shadow map on shadowMapUnits[0], or, while a race is on
+// (raceRenderingActive), a screen pass like the frame's, culled as RenderSettings says and mixing
+// in what the race renderer blurred last. Taking the light's view re-centres the light. Without
+// an active camera, a plain pass with no camera, through which nothing is drawn but nodes and
+// objects of no mesh.
 RenderPass describeCurrentPass();
-// The kind of the pass being drawn (activeRenderPass's, else the one the globals select).
-PassKind currentPassKind();

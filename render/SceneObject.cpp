@@ -1,5 +1,6 @@
 #include "render/SceneObject.h"
 #include "base/Units.h"
+#include "render/RenderPass.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,7 +13,9 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::update(float) {}
 
-void SceneObject::draw() {}
+void SceneObject::draw(const RenderPass&) {}
+
+void SceneObject::draw() { draw(describeCurrentPass()); }
 
 glm::vec3 SceneObject::getPosition() { return glm::vec3(modelMatrix * glm::vec4(0, 0, 0, 1)); }
 

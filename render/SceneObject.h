@@ -7,6 +7,8 @@
 // three accumulate. Angles are in degrees.
 #include <glm/glm.hpp>
 
+struct RenderPass;
+
 namespace tavo {
 namespace Scene {
 
@@ -17,8 +19,12 @@ class SceneObject {
 
   // `deltaTime` is the frame time in seconds. The base does nothing.
   virtual void update(float deltaTime);
-  // The base draws nothing.
-  virtual void draw();
+  // Draws the object as `pass` asks (which pass of a frame, through which camera and light). The
+  // base draws nothing.
+  virtual void draw(const RenderPass& pass);
+  // A plain draw outside a frame: draw(describeCurrentPass()). A class that overrides the draw
+  // above names this one again (using SceneObject::draw) to keep it.
+  void draw();
   // The translation part of `modelMatrix`.
   virtual glm::vec3 getPosition();
   // Moves by `offset` in the parent frame, whatever the current rotation and scale.

@@ -19,7 +19,10 @@ ViewFrustum::ViewFrustum(const glm::mat4& projection, const glm::mat4& view, flo
 }
 
 bool ViewFrustum::isBoxVisible(glm::vec3 center, float halfSize) const {
-  if (!RenderSettings::cullingEnabled) return true;
+  return !RenderSettings::cullingEnabled || touchesBox(center, halfSize);
+}
+
+bool ViewFrustum::touchesBox(glm::vec3 center, float halfSize) const {
   for (const glm::vec4& plane : planes) {
     bool passed = false;
     for (int corner = 0; corner < 8 && !passed; ++corner) {

@@ -12,6 +12,8 @@ class ViewFrustum {
   // False only when the cube (centre, half edge length) lies wholly outside one plane; always
   // true while culling is switched off in RenderSettings.
   bool isBoxVisible(glm::vec3 center, float halfSize) const;
+  // The same cube test whatever the switch: a pass that culls has already decided to.
+  bool touchesBox(glm::vec3 center, float halfSize) const;
 
   // (a, b, c, d): a point p is inside when a*p.x + b*p.y + c*p.z + d >= 0.
   glm::vec4 planes[6];

@@ -16,11 +16,11 @@ bool eraseFirst(std::vector<T*>& list, T* item) {
   return true;
 }
 
-// Draws `object` with `nodeMatrix` composed onto its own matrix, then restores it.
-void drawComposed(const glm::mat4& nodeMatrix, tavo::Scene::SceneObject* object) {
+// Draws `object` in `pass` with `nodeMatrix` composed onto its own matrix, then restores it.
+void drawComposed(const glm::mat4& nodeMatrix, tavo::Scene::SceneObject* object, const RenderPass& pass) {
   const glm::mat4 saved = object->modelMatrix;
   object->modelMatrix = nodeMatrix * saved;
-  object->draw();
+  object->draw(pass);
   object->modelMatrix = saved;
 }
 
@@ -36,10 +36,10 @@ void SceneNode::update(float deltaTime) {
   for (SceneNode* node : childNodes) node->update(deltaTime);
 }
 
-void SceneNode::draw() {
-  for (tavo::Scene::SceneObject* object : objects) drawComposed(modelMatrix, object);
-  for (PhysicsObject* object : physicsObjects) object->draw();
-  for (SceneNode* node : childNodes) drawComposed(modelMatrix, node);
+void SceneNode::draw(const RenderPass& pass) {
+  for (tavo::Scene::SceneObject* object : objects) drawComposed(modelMatrix, object, pass);
+  for (PhysicsObject* object : physicsObjects) object->draw(pass);
+  for (SceneNode* node : childNodes) drawComposed(modelMatrix, node, pass);
 }
 
 void SceneNode::translate(glm::vec3 offset) {

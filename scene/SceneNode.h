@@ -19,9 +19,10 @@ class SceneNode : public tavo::Scene::SceneObject {
 
   // Objects, then physics objects, then child nodes, each list in order.
   void update(float deltaTime) override;
-  // Same order; plain objects and child nodes are drawn with this node's matrix composed onto
-  // theirs, and every matrix is put back afterwards.
-  void draw() override;
+  // Same order, each in `pass`; plain objects and child nodes are drawn with this node's matrix
+  // composed onto theirs, and every matrix is put back afterwards.
+  using tavo::Scene::SceneObject::draw;
+  void draw(const RenderPass& pass) override;
   // Rebuilds the model matrix from its translation and rotation parts and carries the offset to
   // the physics objects of this node and of every descendant.
   void translate(glm::vec3 offset) override;

@@ -44,29 +44,32 @@ class BoostParticleGLTest : public GLTest {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
     camera_ = chaseview::chaseCamera(static_cast<float>(kWidth) / kHeight);
-    activeCamera = camera_.get();
-    lastFrameTime = 1.0f / 30.0f;
+    viewer_ = camera_.get();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   void TearDown() override {
-    activeCamera = nullptr;
-    lastFrameTime = 0.0f;
     glDisable(GL_BLEND);
     GLTest::TearDown();
   }
 
   void place(BoostParticle& particles) const { chaseview::placeBehind(particles, *camera_); }
 
+  // A plain pass through the camera the particles are seen from, kFrameTime long.
+  RenderPass pass() const { return describePass(PassKind::Plain, *viewer_, nullptr, 0, kFrameTime); }
+
   // What one frame shows over a black background.
   std::vector<Rgb> frame(BoostParticle& particles, OffscreenTarget& target) const {
     target.clear(0, 0, 0);
-    particles.draw();
+    particles.draw(pass());
     return target.pixels();
   }
 
+  static constexpr float kFrameTime = 1.0f / 30.0f;
   std::unique_ptr<Camera> camera_;
+  // The chase camera unless a test looks from elsewhere.
+  Camera* viewer_ = nullptr;
 };
 
 struct Coverage {
@@ -122,7 +125,7 @@ TEST_F(BoostParticleGLTest, FirstFrameShowsTheInitialStateAndTheStepAdvancesTheO
   EXPECT_GT(measure(frame(particles, target)).pixels, 0);
   const std::vector<float> older = readBuffer(particles.currentBuffers[2], kCount);
   const std::vector<float> moved = readBuffer(particles.currentBuffers[0], 3 * kCount);
-  const float step = 2.0f * lastFrameTime;
+  const float step = 2.0f * kFrameTime;
   int followed = 0;
   for (int i = 0; i < kCount; ++i) {
     if (older[i] > born[i]) continue;  // born again this step
@@ -147,7 +150,7 @@ TEST_F(BoostParticleGLTest, ThinTrailIdlingBrightLongPlumeBoosting) {
   Camera side(glm::perspective(glm::radians(50.0f), static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
   side.translate({25, 1, -10});
   side.rotate(90.0f, {0, 1, 0});
-  activeCamera = &side;
+  viewer_ = &side;
   auto settle = [&](float velocity, int boost) {
     particles.velocity = velocity;
     particles.boost = boost;
@@ -185,7 +188,7 @@ TEST_F(BoostParticleGLTest, DestroyedParticlesLeaveNoGLObjectBehind) {
   for (int race = 0; race < 20; ++race) {
     auto particles = std::make_unique<BoostParticle>();
     place(*particles);
-    particles->draw();
+    particles->draw(pass());
     // A boosting draw into a picture of a race's size makes the off-screen targets of the plume.
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -299,7 +302,7 @@ TEST_F(BoostParticleGLTest, EveryLivingParticleLiesInsideThePlumeBounds) {
     particles.velocity = stretch.velocity;
     particles.boost = stretch.velocity >= 10 ? 1 : 0;
     for (int i = 0; i < stretch.frames; ++i) {
-      particles.draw();
+      particles.draw(pass());
       // What the next draw shows: born at the speeds noted up to now.
       glm::vec3 hull[8];
       particles.plumeHull(hull, 0.0f);

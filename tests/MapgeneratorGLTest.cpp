@@ -71,7 +71,7 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
 // Records the matrix it is drawn with.
 struct DrawProbe : tavo::Scene::SceneObject {
   DrawProbe() : SceneObject(glm::mat4(1.0f)) {}
-  void draw() override { drawn = modelMatrix; }
+  void draw(const RenderPass&) override { drawn = modelMatrix; }
   glm::mat4 drawn{0.0f};
 };
 

@@ -53,9 +53,7 @@ class MeshSceneObjectGLTest : public GLTest {
     glDisable(GL_DEPTH_TEST);
     activeCamera = nullptr;
     lights[0] = nullptr;
-    shadowPassActive = false;
     raceRenderingActive = false;
-    sceneTexturePass = false;
     drawnObjects = 0;
     RenderSettings::cullingEnabled = true;
     GLTest::TearDown();
@@ -260,14 +258,13 @@ TEST_F(MeshSceneObjectGLTest, ScenePassTurnsThePreviousFramesTransformIntoMotion
   if (raceRenderer() == nullptr) setupRenderTargets();
   raceRenderingActive = true;
 
-  // Frame 1: scene-texture pass, then screen pass.
-  sceneTexturePass = true;
-  cube.draw();
+  // Frame 1: scene-texture pass, then screen pass (the race's, outside a frame).
+  const RenderPass scenePass = describePass(PassKind::SceneTexture, *camera_, nullptr, shadowMapUnits[0], 0.0f);
+  cube.draw(scenePass);
   EXPECT_EQ(drawnObjects, 0);
   EXPECT_EQ(currentProgram(), motion);
   EXPECT_EQ(uniformMat4(motion, "prevMVP"), glm::mat4(1.0f));
   EXPECT_EQ(cube.prevMVP, glm::mat4(1.0f));
-  sceneTexturePass = false;
   cube.draw();
   EXPECT_EQ(drawnObjects, 1);
   EXPECT_EQ(currentProgram(), screen);
@@ -279,11 +276,9 @@ TEST_F(MeshSceneObjectGLTest, ScenePassTurnsThePreviousFramesTransformIntoMotion
   // Frame 2, the object having moved: its scene pass uploads frame 1's transform and leaves the
   // stored one alone; the screen pass stores frame 2's.
   cube.translate({1, 0, 0});
-  sceneTexturePass = true;
-  cube.draw();
+  cube.draw(scenePass);
   expectMatrixNear(uniformMat4(motion, "prevMVP"), frame1);
   expectMatrixNear(cube.prevMVP, frame1);
-  sceneTexturePass = false;
   cube.draw();
   EXPECT_EQ(drawnObjects, 2);
   expectMatrixNear(cube.prevMVP, viewProjection * cube.modelMatrix);
@@ -342,9 +337,10 @@ TEST_F(MeshSceneObjectGLTest, ShadowPassDrawsWithTheShadowProgramAndSkipsHiddenO
   TexturedMeshSceneObject textured(cube_, glm::mat4(1.0f), kLitVertex, kTexturedFragment,
                                    bandsImage("shadow.png", {9, 9, 9}, {9, 9, 9}));
   const GLuint shadowProgram = getShadowMapShader()->program;
-  shadowPassActive = true;
+  // Described at each draw: the light's view re-centres on the camera as it is then.
+  const auto shadowPass = [&] { return describePass(PassKind::Shadow, *camera_, &light, shadowMapUnits[0], 0.0f); };
 
-  cube.draw();
+  cube.draw(shadowPass());
   EXPECT_EQ(currentProgram(), shadowProgram);
   expectMatrixNear(uniformMat4(shadowProgram, "view_proj"),
                    light.getProjectionMatrix() * light.getViewMatrix());
@@ -354,9 +350,9 @@ TEST_F(MeshSceneObjectGLTest, ShadowPassDrawsWithTheShadowProgramAndSkipsHiddenO
   cube.hide();
   textured.hide();
   glUseProgram(0);
-  textured.draw();
+  textured.draw(shadowPass());
   EXPECT_EQ(currentProgram(), 0u);
-  cube.draw();
+  cube.draw(shadowPass());
   EXPECT_EQ(currentProgram(), cube.shader->program);
 
   // Hidden objects write no depth where the same objects shown do. The light re-centres 100
@@ -367,8 +363,8 @@ TEST_F(MeshSceneObjectGLTest, ShadowPassDrawsWithTheShadowProgramAndSkipsHiddenO
   OffscreenTarget target(16, 16);
   auto depthAfterDrawing = [&] {
     target.clear(0, 0, 0);
-    cube.draw();
-    textured.draw();
+    cube.draw(shadowPass());
+    textured.draw(shadowPass());
     GLfloat depth = 0.0f;
     glReadPixels(8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;

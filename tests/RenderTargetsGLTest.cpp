@@ -59,9 +59,7 @@ class RenderTargetsGLTest : public GLTest {
     camera_->skyBox = nullptr;
     lights[0] = nullptr;
     raceRenderingActive = false;
-    sceneTexturePass = false;
     drawnObjects = 0;
-    lastFrameTime = 0.0f;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(savedViewport_[0], savedViewport_[1], savedViewport_[2], savedViewport_[3]);
     GLTest::TearDown();
@@ -232,7 +230,6 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
   float nearestCleared = 1.0f;
   for (float depth : cleared) nearestCleared = std::min(nearestCleared, depth);
   EXPECT_FLOAT_EQ(nearestCleared, 1.0f);
-  EXPECT_FALSE(shadowPassActive);
 }
 
 // A block above a lit floor darkens the floor where the light's ray through the block meets

@@ -21,7 +21,7 @@ class Probe : public tavo::Scene::SceneObject {
   explicit Probe(std::string name) : name_(std::move(name)) {}
   ~Probe() override { ++destroyed; }
   void update(float) override { journal.push_back("update " + name_); }
-  void draw() override {
+  void draw(const RenderPass&) override {
     journal.push_back("draw " + name_);
     drawnWith = modelMatrix;
   }
@@ -38,7 +38,7 @@ class PhysicsProbe : public PhysicsObject {
       : PhysicsObject(position, nullptr, Static, nullptr, 0.0f), name_(std::move(name)) {}
   ~PhysicsProbe() override { ++destroyed; }
   void update(float) override { journal.push_back("update " + name_); }
-  void draw() override { journal.push_back("draw " + name_); }
+  void draw(const RenderPass&) override { journal.push_back("draw " + name_); }
 
  private:
   std::string name_;
