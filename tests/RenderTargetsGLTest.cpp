@@ -494,3 +494,23 @@ TEST_F(RenderTargetsGLTest, PreviousTransformComesFromTheLastScreenPassCulledOrN
 }
 
 }  // namespace
+
+// Whether a frame culls is the frame's to say: the function key's switch, which the race copies
+// into its frames, does not overrule it. The block stands behind the camera.
+TEST_F(RenderTargetsGLTest, TheFrameAloneDecidesWhetherItsPassesCull) {
+  camera_->translate({0, 0, 20});
+  auto block = cube(1, 1, 1);
+  block->translate({0, 0, 40});
+  const struct {
+    bool frameCulls, switchOn;
+    int drawn;
+  } cases[] = {{true, true, 0}, {true, false, 0}, {false, true, 1}, {false, false, 1}};
+  for (const auto& c : cases) {
+    RenderSettings::cullingEnabled = c.switchOn;
+    FrameDescription frame = frameOf({block.get()});
+    frame.culling = c.frameCulls;
+    renderer().render(frame);
+    EXPECT_EQ(drawnObjects, c.drawn) << "frame culls " << c.frameCulls << ", switch " << c.switchOn;
+  }
+  RenderSettings::cullingEnabled = true;
+}

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "physics/PhysicsObject.h"
+#include "render/RenderPass.h"
 #include "scene/SceneNode.h"
 
 namespace {
 
 std::vector<std::string> journal;  // what the probes saw, in order
+std::vector<const RenderPass*> passes;  // the pass of each draw, in order
 int destroyed = 0;
 
 // A plain scene object that writes its updates, draws (with the matrix it was drawn with) and
@@ -21,8 +23,9 @@ class Probe : public tavo::Scene::SceneObject {
   explicit Probe(std::string name) : name_(std::move(name)) {}
   ~Probe() override { ++destroyed; }
   void update(float) override { journal.push_back("update " + name_); }
-  void draw(const RenderPass&) override {
+  void draw(const RenderPass& pass) override {
     journal.push_back("draw " + name_);
+    passes.push_back(&pass);
     drawnWith = modelMatrix;
   }
   glm::mat4 drawnWith{1.0f};
@@ -38,7 +41,10 @@ class PhysicsProbe : public PhysicsObject {
       : PhysicsObject(position, nullptr, Static, nullptr, 0.0f), name_(std::move(name)) {}
   ~PhysicsProbe() override { ++destroyed; }
   void update(float) override { journal.push_back("update " + name_); }
-  void draw(const RenderPass&) override { journal.push_back("draw " + name_); }
+  void draw(const RenderPass& pass) override {
+    journal.push_back("draw " + name_);
+    passes.push_back(&pass);
+  }
 
  private:
   std::string name_;
@@ -54,6 +60,7 @@ class SceneNodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     journal.clear();
+    passes.clear();
     destroyed = 0;
   }
 };
@@ -126,6 +133,7 @@ TEST_F(SceneNodeTest, RotationsComposeOnTheLeftAndRebuildTheMatrix) {
     for (int r = 0; r < 4; ++r) EXPECT_NEAR(node.modelMatrix[c][r], expected[c][r], 1e-5f);
 }
 
+// Every draw below the root gets the very pass the root was drawn in.
 TEST_F(SceneNodeTest, UpdateAndDrawVisitObjectsThenPhysicsThenChildNodes) {
   SceneNode root(glm::mat4(1.0f));
   auto* child = new SceneNode(glm::mat4(1.0f));
@@ -136,12 +144,15 @@ TEST_F(SceneNodeTest, UpdateAndDrawVisitObjectsThenPhysicsThenChildNodes) {
   root.addObject(new Probe("object"));
 
   root.update(0.016f);
-  root.draw();
+  RenderPass pass;
+  pass.kind = PassKind::Shadow;
+  root.draw(pass);
 
   const std::vector<std::string> expected = {
       "update object", "update physics", "update grandchild object",
       "draw object",   "draw physics",   "draw grandchild object"};
   EXPECT_EQ(journal, expected);
+  EXPECT_EQ(passes, std::vector<const RenderPass*>(3, &pass));
 }
 
 TEST_F(SceneNodeTest, DrawComposesDownTheTreeAndLeavesEveryMatrixAsItWas) {
