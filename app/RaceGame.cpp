@@ -78,8 +78,6 @@ RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window(window), mode(mod
   followPictureSize();
 
   light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
-  // The registry names the last race's light until this race's first frame replaces it.
-  if (lights[0] == retiredLight) lights[0] = nullptr;
   delete retiredLight;
   retiredLight = nullptr;
   light->setProjectionMatrix(

@@ -39,5 +39,7 @@ class Camera {
   glm::mat4 projectionMatrix;
 };
 
-// The camera of every draw. Set by the title menu and by each race; read by every draw.
+// The camera of the screen being shown. Written by the title menu and each race (the vehicle
+// moves it); read by plain draws outside a frame, the light's re-centring, the debug lines and
+// the portal.
 extern Camera* activeCamera;

@@ -2,8 +2,6 @@
 
 #include "render/Camera.h"
 
-int viewportWidth = 0;
-int viewportHeight = 0;
 
 Light::Light(glm::vec3 firstParameter, glm::vec3 secondParameter, glm::vec3 thirdParameter,
              glm::vec3 fourthParameter)

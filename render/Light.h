@@ -42,9 +42,3 @@ class Light : public tavo::Scene::SceneObject {
   // Orthographic projection of the shadow pass; identity until set.
   glm::mat4 projectionMatrix;
 };
-
-// The picture's size in pixels, which the render passes restore the viewport to after drawing
-// off-screen: a mirror of the race renderer's framebuffer size, written by it only
-// (render/RaceRenderer.h).
-extern int viewportWidth;
-extern int viewportHeight;

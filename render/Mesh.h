@@ -99,7 +99,8 @@ class Mesh {
   std::vector<SubMesh*> subMeshes;
 };
 
-// Every loaded mesh, keyed by the path as requested.
+// Every loaded mesh, keyed by the path as requested. Written by getMesh and releaseMeshes; read by
+// the physics objects (whether a shape belongs to a cached mesh) and the tests.
 extern std::unordered_map<std::string, Mesh*> meshCache;
 
 // The cached mesh for `path`, loaded on first request.

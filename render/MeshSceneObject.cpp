@@ -12,7 +12,6 @@
 #include "render/Shader.h"
 #include "render/Texture.h"
 
-Light* lights[3] = {nullptr, nullptr, nullptr};
 int shadowMapUnits[3] = {0, 0, 0};
 bool raceRenderingActive = false;
 int sceneTextureUnit = 0;

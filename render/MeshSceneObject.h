@@ -20,10 +20,6 @@ class btConvexHullShape;
 // Render state read by the plain draw outside a frame (describeCurrentPass) and by the texture
 // loader. A frame's passes do not read it: each draw gets its pass handed down.
 
-// The light of plain draws outside a frame; only the first is used. Written by tests and tools
-// that draw outside a frame (cleared by setupRenderTargets and the race), read by
-// describeCurrentPass.
-extern Light* lights[3];
 // Texture unit of the shadow map. Written by the race renderer when it reserves its units, read
 // by describeCurrentPass and the texture loader (which leaves it free).
 extern int shadowMapUnits[3];

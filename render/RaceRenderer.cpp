@@ -161,8 +161,6 @@ void RaceRenderer::releaseTargets() {
 }
 
 void RaceRenderer::makeTargets() {
-  viewportWidth = width_;
-  viewportHeight = height_;
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 
@@ -390,7 +388,6 @@ RaceRenderer* raceRenderer() { return theRenderer.get(); }
 
 void setupRenderTargets(int width, int height, RenderQuality quality) {
   releaseRenderTargets();
-  for (Light*& light : lights) light = nullptr;
   theRenderer = std::make_unique<RaceRenderer>(width, height, quality);
 }
 

@@ -14,8 +14,8 @@
 // described once and handed to every draw in it (SceneObject::draw(const RenderPass&)). The
 // renderer writes a few render-state globals for the code outside a race frame: the screen
 // pass's object count (drawnObjects, for the overlay), its texture units (shadowMapUnits,
-// sceneTextureUnit, which the texture loader leaves free) and the picture's size
-// (viewportWidth, viewportHeight). Main thread only, with the game's context current.
+// sceneTextureUnit, which the texture loader leaves free). Main thread only, with the game's
+// context current.
 #include <GL/glew.h>
 
 #include <glm/glm.hpp>
@@ -202,8 +202,8 @@ class RaceRenderer {
 RaceRenderer* raceRenderer();
 
 // The one-time render set-up, after the window and context exist: builds the race renderer for
-// a framebuffer of `width` x `height` pixels at `quality` (replacing any earlier one) and
-// clears the light registry. Without a size, the current viewport's is taken.
+// a framebuffer of `width` x `height` pixels at `quality` (replacing any earlier one). Without a
+// size, the current viewport's is taken.
 void setupRenderTargets(int width, int height, RenderQuality quality = RenderQuality::High);
 void setupRenderTargets();
 // Destroys the race renderer with its targets; its reserved units stay reserved.

@@ -42,8 +42,8 @@ RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowM
 
 RenderPass describeCurrentPass() {
   if (activeCamera == nullptr) return RenderPass{};
-  if (!raceRenderingActive) return describePass(PassKind::Plain, *activeCamera, lights[0], shadowMapUnits[0], 0.0f);
-  RenderPass pass = describePass(PassKind::Screen, *activeCamera, lights[0], shadowMapUnits[0], 0.0f);
+  if (!raceRenderingActive) return describePass(PassKind::Plain, *activeCamera, nullptr, shadowMapUnits[0], 0.0f);
+  RenderPass pass = describePass(PassKind::Screen, *activeCamera, nullptr, shadowMapUnits[0], 0.0f);
   pass.culling = RenderSettings::cullingEnabled;
   // Mixes in what the race renderer blurred last.
   const RaceRenderer* renderer = raceRenderer();

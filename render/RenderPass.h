@@ -97,10 +97,9 @@ constexpr float kCullingDepth = kFarPlane;
 // light is given; the caller sets what else the pass needs.
 RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowMapUnit, float frameTime);
 
-// The pass of a draw() made outside any frame: a plain pass through activeCamera lit by the
-// registered light (lights[0]) with its shadow map on shadowMapUnits[0], or, while a race is on
-// (raceRenderingActive), a screen pass like the frame's, culled as RenderSettings says and mixing
-// in what the race renderer blurred last. Taking the light's view re-centres the light. Without
-// an active camera, a plain pass with no camera, through which nothing is drawn but nodes and
-// objects of no mesh.
+// The pass of a draw() made outside any frame: an unlit plain pass through activeCamera or, while
+// a race is on (raceRenderingActive), an unlit screen pass like the frame's, culled as
+// RenderSettings says and mixing in what the race renderer blurred last. A draw that wants a
+// light describes its pass with describePass. Without an active camera, a plain pass with no
+// camera, through which nothing is drawn but nodes and objects of no mesh.
 RenderPass describeCurrentPass();

@@ -11,11 +11,15 @@
 #include "render/ViewDistances.h"
 
 std::map<std::string, Shader*> shaderCache;
-std::map<std::string, Shader*> shaderVariants;
 Shader* shadowMapShader = nullptr;
-int programsLinked = 0;
 
 namespace {
+
+// For each pair and define asked for by getShaderVariant, the program it returned (not owned),
+// keyed like shaderCache.
+std::map<std::string, Shader*> shaderVariants;
+// Links checked so far.
+int linkCount = 0;
 
 [[noreturn]] void failWithLog(const std::string& log) {
   std::cout << log << std::endl;
@@ -148,8 +152,10 @@ void Shader::linkProgram() {
   checkProgramLinked(program, files);
 }
 
+int programsLinked() { return linkCount; }
+
 void checkProgramLinked(GLuint program, const std::string& files) {
-  ++programsLinked;
+  ++linkCount;
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == GL_TRUE) return;

@@ -73,14 +73,12 @@ void checkProgramLinked(GLuint program, const std::string& files);
 // Programs linked so far in this process (cached or not): every link is checked by
 // checkProgramLinked, which counts it. The tests read it to prove that a race links nothing once
 // it runs.
-extern int programsLinked;
+int programsLinked();
 
 // Every cached program, keyed by vertexPath + "/" + fragmentPath (plain concatenation), and
-// the forms compiled with a define under that key + "#" + the define's name.
+// the forms compiled with a define under that key + "#" + the define's name. Written by the
+// getters below and releaseShaders; the tests read it (and set it aside to start empty).
 extern std::map<std::string, Shader*> shaderCache;
-// For each pair and define asked for by getShaderVariant, the program it returned (not owned),
-// keyed like shaderCache.
-extern std::map<std::string, Shader*> shaderVariants;
 
 // A lit stage keeps what only one pass of a race frame needs between "#ifdef NAME" and
 // "#endif", so that the other passes do not pay for it: a software rasteriser runs both sides
@@ -91,7 +89,8 @@ constexpr const char* kMotionVectorsDefine = "MOTION_VECTORS";
 // WITHOUT_SHADOW_MAP: the lit stage without its shadow-map reads, for passes that draw no shadow
 // map (the Low quality's screen pass), which would otherwise run them and throw them away.
 constexpr const char* kWithoutShadowMapDefine = "WITHOUT_SHADOW_MAP";
-// The shadow pass's program; null until getShadowMapShader is first called.
+// The shadow pass's program; null until getShadowMapShader is first called. Written by
+// getShadowMapShader and releaseShaders; the tests read it (and set it aside with the cache).
 extern Shader* shadowMapShader;
 
 // The cached two-stage program for this pair, built on first request.

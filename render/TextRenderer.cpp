@@ -13,12 +13,15 @@
 #include "base/FatalError.h"
 #include "render/Shader.h"
 
-std::map<char, Character> glyphTable;
 Shader* fontShader = nullptr;
-GlVertexArray textQuadVertexArray;
-GlBuffer textQuadBuffer;
 
 namespace {
+
+// Every code asked for so far (see glyphs()).
+std::map<char, Character> glyphTable;
+// The quad's vertex array and its 96-byte buffer (six vertices of x, y, u, v); 0 while released.
+GlVertexArray textQuadVertexArray;
+GlBuffer textQuadBuffer;
 
 const char* const kFontFile = "Font/arial.ttf";
 constexpr int kGlyphPixels = 48;
@@ -95,6 +98,8 @@ void rasteriseMissingGlyphs() {
 }
 
 }  // namespace
+
+const std::map<char, Character>& glyphs() { return glyphTable; }
 
 void initTextRenderer(int width, int height) {
   releaseTextRenderer();

@@ -30,13 +30,11 @@ struct Character {
 
 // Every code that has been asked for, keyed by the (signed) char. Filled for 0..127 by the first
 // initTextRenderer that finds the font; renderText adds an empty entry for any other code it meets.
-extern std::map<char, Character> glyphTable;
+const std::map<char, Character>& glyphs();
 // The program of the text quads; null before the first initTextRenderer and after
-// releaseTextRenderer.
+// releaseTextRenderer. Written by initTextRenderer and releaseTextRenderer; read by the screens
+// that draw text, to take the renderer up again when a race released it.
 extern Shader* fontShader;
-// The quad's vertex array and its 96-byte buffer (six vertices of x, y, u, v); 0 while released.
-extern GlVertexArray textQuadVertexArray;
-extern GlBuffer textQuadBuffer;
 
 // Builds the font shader with a projection of `width` x `height` window pixels (origin at the
 // bottom left), rasterises the codes 0..127 that the glyph table does not hold yet and creates

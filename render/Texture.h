@@ -47,8 +47,10 @@ class Texture {
 };
 
 // The next unit to hand out; starts at 0. Textures and the render targets take units from it.
+// Written by takeTextureUnit; the tests set it to try the unit limit.
 extern int nextTextureUnit;
 // Units that render targets keep bound for the whole run; never handed to a texture again.
+// Written by reserveTextureUnit; read by takeTextureUnit and the tests.
 extern std::set<int> reservedTextureUnits;
 
 // A unit for a new texture: the next unit of its own while the driver has units left
@@ -65,6 +67,7 @@ int textureUnitLimit();
 int largestTextureSide();
 
 // Every cached texture, keyed by path + "-" + textureFilterName() + "-" + mipmapFilterName().
+// Written by the texture getters and releaseTextures; read by the tests.
 extern std::map<std::string, Texture*> textureCache;
 
 // The cached texture for `path` under the current filter settings, created on first request.

@@ -52,7 +52,6 @@ class MeshSceneObjectGLTest : public GLTest {
   void TearDown() override {
     glDisable(GL_DEPTH_TEST);
     activeCamera = nullptr;
-    lights[0] = nullptr;
     raceRenderingActive = false;
     drawnObjects = 0;
     RenderSettings::cullingEnabled = true;
@@ -308,17 +307,16 @@ TEST_F(MeshSceneObjectGLTest, CulledObjectIsNotDrawnButKeepsItsTransformCurrent)
   EXPECT_NE(target.pixel(32, 32), kClear);
 }
 
-TEST_F(MeshSceneObjectGLTest, RegisteredLightSetsTheShadowLookup) {
+TEST_F(MeshSceneObjectGLTest, ThePassesLightSetsTheShadowLookup) {
   OffscreenTarget target(64, 64);
   Light light({1, 1, 1}, {1, 1, 1}, {0.1f, 0.1f, 0.1f}, {0.3f, 0.3f, 0.3f});
   light.setProjectionMatrix(glm::ortho(-30.0f, 30.0f, -30.0f, 30.0f, -30.0f, 30.0f));
-  lights[0] = &light;
   TexturedMeshSceneObject object(cube_, glm::mat4(1.0f), kLitVertex, kTexturedFragment,
                                  bandsImage("lit.png", {200, 200, 200}, {200, 200, 200}));
   object.translate({1, 2, 3});
   const GLuint program = object.shader->program;
 
-  object.draw();
+  object.draw(describePass(PassKind::Plain, *camera_, &light, shadowMapUnits[0], 0.0f));
   EXPECT_EQ(uniformInt(program, "renderShadow"), 1);
   EXPECT_EQ(uniformInt(program, "shadowMap"), shadowMapUnits[0]);
   glm::vec3 direction(0.0f);
@@ -332,7 +330,6 @@ TEST_F(MeshSceneObjectGLTest, RegisteredLightSetsTheShadowLookup) {
 
 TEST_F(MeshSceneObjectGLTest, ShadowPassDrawsWithTheShadowProgramAndSkipsHiddenObjects) {
   Light light({1, 1, 1}, {1, 1, 1}, {0.1f, 0.1f, 0.1f}, {0.3f, 0.3f, 0.3f});
-  lights[0] = &light;
   ColoredMeshSceneObject cube(cube_, glm::mat4(1.0f), kLitVertex, kColorFragment, 1, 1, 1);
   TexturedMeshSceneObject textured(cube_, glm::mat4(1.0f), kLitVertex, kTexturedFragment,
                                    bandsImage("shadow.png", {9, 9, 9}, {9, 9, 9}));

@@ -313,7 +313,7 @@ TEST_F(RaceGameGLTest, RendererResizedMidRaceDrawsOnAtTheNewSize) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
   EXPECT_EQ(race->counters.glErrors, 0);
   EXPECT_EQ(renderer->sceneTextureSize(), sceneTextureSizeFor(960, 540));
-  EXPECT_EQ(viewportWidth, 960);
+  EXPECT_EQ(renderer->width(), 960);
   renderer->resize(width, height);
 }
 

@@ -111,8 +111,6 @@ TEST_F(RaceRendererGLTest, RebuiltBetweenFramesDrawsAtTheNewSizeWithoutGLErrors)
 
     EXPECT_EQ(renderer.width(), c.width);
     EXPECT_EQ(renderer.height(), c.height);
-    EXPECT_EQ(viewportWidth, c.width);
-    EXPECT_EQ(viewportHeight, c.height);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], c.width);

@@ -57,7 +57,6 @@ class RenderTargetsGLTest : public GLTest {
   void TearDown() override {
     activeCamera = nullptr;
     camera_->skyBox = nullptr;
-    lights[0] = nullptr;
     raceRenderingActive = false;
     drawnObjects = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -109,6 +108,11 @@ class RenderTargetsGLTest : public GLTest {
     frame.objects = std::move(objects);
     frame.frameTime = frameTime;
     return frame;
+  }
+
+  // A plain draw's pass through the test's camera, lit by `light` and reading the shadow map.
+  RenderPass litPass(Light* light) const {
+    return describePass(PassKind::Plain, *camera_, light, shadowMapUnits[0], 0.0f);
   }
 
   // Where a world point lands in a target of `width` x `height`, y from the top.
@@ -170,7 +174,6 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   glGetIntegerv(GL_BLEND_DST_RGB, &destination);
   EXPECT_EQ(source, GL_SRC_ALPHA);
   EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
-  EXPECT_EQ(lights[0], nullptr);
 
   Texture next(image);
   EXPECT_EQ(next.unit, 6);
@@ -195,7 +198,6 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
 // offset off and the window viewport; with no object the map holds the far depth everywhere.
 TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
   auto light = raceLight();
-  lights[0] = light.get();
   camera_->translate({0, 20, 20});
   camera_->rotate(-45.0f, {1, 0, 0});
   auto block = cube(1, 0, 0);
@@ -210,7 +212,7 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
   // Leave the window's depth written, a small viewport and polygon offset set.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClear(GL_DEPTH_BUFFER_BIT);
-  block->draw();
+  block->draw(litPass(light.get()));
   glViewport(3, 3, 17, 19);
   renderer().renderShadowPass(frameOf({}, light.get()));
   EXPECT_EQ(boundFramebuffer(), 0u);
@@ -237,7 +239,6 @@ TEST_F(RenderTargetsGLTest, ShadowPassRestoresTheWindowStateAndClearsTheMap) {
 // casts a shadow right beside it (the depth bias does not swallow it).
 TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   auto light = raceLight();
-  lights[0] = light.get();
   camera_->translate({0, 25, 25});
   camera_->rotate(-45.0f, {1, 0, 0});
   auto ground = floor(0.8f);
@@ -250,9 +251,9 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   renderer().renderShadowPass(frameOf({ground.get(), floating.get(), hovering.get()}, light.get()));
   OffscreenTarget target(kShot, kShot);
   target.clear(0, 0, 0);
-  ground->draw();
-  floating->draw();
-  hovering->draw();
+  ground->draw(litPass(light.get()));
+  floating->draw(litPass(light.get()));
+  hovering->draw(litPass(light.get()));
 
   const glm::vec3 towardsLight = light->getDirection();
   ASSERT_GT(towardsLight.y, 0.3f);

@@ -146,7 +146,6 @@ TEST_F(SettingsGLTest, AResizeBetweenRaceFramesDrawsAtTheNewSize) {
   EXPECT_EQ(framebufferHeight, 450);
   EXPECT_EQ(raceRenderer()->width(), 800);
   EXPECT_EQ(raceRenderer()->height(), 450);
-  EXPECT_EQ(viewportWidth, 800);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 800);

@@ -212,7 +212,7 @@ TEST_F(TextRendererGLTest, MissingFontSaysSoAndDrawsNothing) {
 
   EXPECT_EQ(output, "ERROR::FREETYPE: Failed to load font\n");
   EXPECT_TRUE(litBox(pixels).empty());
-  for (const auto& entry : glyphTable) EXPECT_EQ(entry.second.textureId.id(), 0u) << int(entry.first);
+  for (const auto& entry : glyphs()) EXPECT_EQ(entry.second.textureId.id(), 0u) << int(entry.first);
 }
 
 // Live objects of each kind among the first 2^16 names.
@@ -247,7 +247,7 @@ TEST_F(TextRendererGLTest, TwentyRacesLeaveNoMoreGLObjectsThanOne) {
   renderText("Score: 1", 10, 40, 1, {1, 1, 1});
   const LiveObjects afterOne = countLiveObjects();
   std::map<char, GLuint> firstGlyphs;
-  for (const auto& entry : glyphTable) firstGlyphs[entry.first] = entry.second.textureId;
+  for (const auto& entry : glyphs()) firstGlyphs[entry.first] = entry.second.textureId;
   EXPECT_EQ(afterOne.buffers, before.buffers + 1);
   EXPECT_EQ(afterOne.vertexArrays, before.vertexArrays + 1);
   EXPECT_EQ(afterOne.programs, before.programs + 1);
@@ -258,9 +258,9 @@ TEST_F(TextRendererGLTest, TwentyRacesLeaveNoMoreGLObjectsThanOne) {
     renderText("Score: 1", 10, 40, 1, {1, 1, 1});
   }
   EXPECT_EQ(countLiveObjects(), afterOne);
-  ASSERT_EQ(glyphTable.size(), firstGlyphs.size());
+  ASSERT_EQ(glyphs().size(), firstGlyphs.size());
   for (const auto& entry : firstGlyphs)
-    EXPECT_EQ(glyphTable.at(entry.first).textureId.id(), entry.second) << int(entry.first);
+    EXPECT_EQ(glyphs().at(entry.first).textureId.id(), entry.second) << int(entry.first);
 
   // The race's end releases its shader and quad objects; the glyphs stay for the next race.
   releaseTextRenderer();

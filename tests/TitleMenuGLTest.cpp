@@ -170,11 +170,11 @@ TEST_F(TitleMenuGLTest, FirstTitleFrameShowsTheBackdropAndTheNextFrameBuildsTheR
   EXPECT_EQ(pressText, nullptr);
   EXPECT_EQ(titleText, nullptr);
   EXPECT_FALSE(menuSetUpDone());
-  const int linksBefore = programsLinked;
+  const int linksBefore = programsLinked();
   const size_t meshesBefore = meshCache.size();
 
   frame(0.01f);
-  EXPECT_EQ(programsLinked, linksBefore) << "the first frame links nothing";
+  EXPECT_EQ(programsLinked(), linksBefore) << "the first frame links nothing";
   EXPECT_EQ(meshCache.size(), meshesBefore) << "the first frame loads no model";
   EXPECT_EQ(menuRoot->getObjects().size(), 1u);
   EXPECT_FALSE(menuSetUpDone());
@@ -238,7 +238,7 @@ TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceI
       return meshes == o.meshes && textures == o.textures && shaders == o.shaders && links == o.links;
     }
   };
-  const auto loadedNow = [] { return Loaded{meshCache.size(), textureCache.size(), shaderCache.size(), programsLinked}; };
+  const auto loadedNow = [] { return Loaded{meshCache.size(), textureCache.size(), shaderCache.size(), programsLinked()}; };
   bool warmAtStart = false;
   Loaded afterFirstFrame{}, atEnd{};
   bool raceEnded = false;
