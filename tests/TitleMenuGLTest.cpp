@@ -4,6 +4,9 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
@@ -71,6 +74,30 @@ TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
   EXPECT_EQ(cameraPosition, glm::vec3(0, 0, menu::kCameraDistance));
   EXPECT_EQ(positionOf(titleText), menu::kTitlePosition);
   EXPECT_EQ(positionOf(pressText), menu::kPressTextPosition);
+}
+
+// The title is drawn through the menu camera whatever the scene's camera is at the moment.
+TEST_F(TitleMenuGLTest, TitleDrawsThroughItsOwnCamera) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const auto picture = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    menuDraw();
+    std::vector<unsigned char> pixels(static_cast<size_t>(viewport[2] * viewport[3] * 4));
+    glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  const std::vector<unsigned char> own = picture();
+  Camera elsewhere(glm::perspective(1.0f, 1.0f, 0.1f, 100.0f));
+  elsewhere.translate({40, 0, -30});
+  activeCamera = &elsewhere;
+  const std::vector<unsigned char> withOther = picture();
+  activeCamera = nullptr;
+  const std::vector<unsigned char> withNone = picture();
+  activeCamera = menuCamera;
+  ASSERT_NE(std::count(own.begin(), own.end(), own[0]), static_cast<long>(own.size())) << "nothing drawn";
+  EXPECT_TRUE(own == withOther);
+  EXPECT_TRUE(own == withNone);
 }
 
 TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOnce) {
