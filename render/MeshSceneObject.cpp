@@ -14,7 +14,6 @@
 
 int shadowMapUnits[3] = {0, 0, 0};
 bool raceRenderingActive = false;
-int sceneTextureUnit = 0;
 int drawnObjects = 0;
 
 namespace {

@@ -26,9 +26,6 @@ extern int shadowMapUnits[3];
 // Whether a race is on, so that a draw outside the frame is a screen pass like the frame's.
 // Written by the race, read by describeCurrentPass.
 extern bool raceRenderingActive;
-// Texture unit of the scene texture. Written by the race renderer when it reserves its units,
-// read by the texture loader (which leaves it free).
-extern int sceneTextureUnit;
 // Objects drawn in this frame's race screen pass. Counted by the screen-pass draw (reset by the
 // race renderer), read by the race overlay.
 extern int drawnObjects;

@@ -112,7 +112,6 @@ RaceRenderer::RaceRenderer(int width, int height, RenderQuality quality)
   sceneMotionUnit_ = reserveTextureUnit();
   blurredSceneUnit_ = reserveTextureUnit();
   shadowMapUnit_ = reserveTextureUnit();
-  sceneTextureUnit = sceneColorUnit_;
   shadowMapUnits[0] = shadowMapUnit_;
 
   // The units are fixed from here on, so the samplers are set once.

@@ -13,8 +13,8 @@
 // Everything a pass reads comes from the FrameDescription handed to render: each pass is
 // described once and handed to every draw in it (SceneObject::draw(const RenderPass&)). The
 // renderer writes a few render-state globals for the code outside a race frame: the screen
-// pass's object count (drawnObjects, for the overlay), its texture units (shadowMapUnits,
-// sceneTextureUnit, which the texture loader leaves free). Main thread only, with the game's
+// pass's object count (drawnObjects, for the overlay) and its shadow map's unit (shadowMapUnits,
+// which plain draws name and the texture loader leaves free). Main thread only, with the game's
 // context current.
 #include <GL/glew.h>
 

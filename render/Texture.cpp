@@ -29,10 +29,11 @@ std::vector<unsigned char> fallbackChecker(int size) {
   return pixels;
 }
 
-// The scene texture and the shadow maps stay bound on their units and are sampled there, so a
-// shared unit must never be one of them, however they were taken.
+// The render targets (the scene texture among them) and the shadow maps stay bound on their
+// units and are sampled there, so a shared unit must never be one of them, however they were
+// taken.
 bool isSharedUnitAllowed(int unit) {
-  if (unit == sceneTextureUnit || reservedTextureUnits.count(unit) != 0) return false;
+  if (reservedTextureUnits.count(unit) != 0) return false;
   for (int shadowUnit : shadowMapUnits)
     if (unit == shadowUnit) return false;
   return true;

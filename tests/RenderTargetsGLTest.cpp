@@ -161,7 +161,6 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
 
   EXPECT_EQ(panel.unit, 0);
   EXPECT_EQ(renderer().sceneDepthUnit(), 1);
-  EXPECT_EQ(sceneTextureUnit, 2);
   EXPECT_EQ(renderer().sceneColorUnit(), 2);
   EXPECT_EQ(renderer().sceneMotionUnit(), 3);
   EXPECT_EQ(renderer().blurredSceneUnit(), 4);

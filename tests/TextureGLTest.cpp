@@ -242,7 +242,7 @@ TEST_F(TextureGLTest, UnitsPastTheDriverLimitAreSharedButNeverTheRenderTargets) 
     EXPECT_NE(m.texture->unit, depthUnit);
     EXPECT_NE(m.texture->unit, shadowUnit);
     if (m.pastLimit) {
-      EXPECT_NE(m.texture->unit, sceneTextureUnit);
+      EXPECT_EQ(reservedTextureUnits.count(m.texture->unit), 0u) << "a render target's unit";
     } else {
       // While units are left, each texture takes the next one of its own.
       while (expectedOwnUnit == depthUnit || expectedOwnUnit == shadowUnit) ++expectedOwnUnit;
