@@ -260,7 +260,8 @@ void menuDraw() {
   menuRoot->update(0.0f);
   // The title's own pass: plain, through the menu camera, without light (its programs take none).
   const RaceRenderer* renderer = raceRenderer();
-  menuRoot->draw(describePass(PassKind::Plain, *menuCamera, nullptr, renderer != nullptr ? renderer->shadowMapUnit() : 0, 0.0f));
+  menuRoot->draw(describePass(PassKind::Plain, *menuCamera, nullptr,
+                              renderer != nullptr ? renderer->shadowMapUnit() : 0, 0.0f));
   if (!titleLinesReady) return;
   drawRaceModeLine();
   if (!menuState.started) drawSettingsHint();

@@ -2,7 +2,6 @@
 
 #include "render/Camera.h"
 
-
 Light::Light(glm::vec3 firstParameter, glm::vec3 secondParameter, glm::vec3 thirdParameter,
              glm::vec3 fourthParameter)
     : SceneObject(glm::mat4(1.0f)),

@@ -104,9 +104,9 @@ class RaceRenderer {
   // rebuild at the current quality.
   void resize(int width, int height) { rebuild(width, height, quality_); }
 
-  // The whole race frame: drawnObjects from 0, then the shadow pass, the scene-texture and blur passes, the screen pass and the
-  // particles, as the quality allows. Leaves framebuffer 0 bound with the picture's viewport and
-  // the depth test on.
+  // The whole race frame: drawnObjects from 0, then the shadow pass, the scene-texture and blur
+  // passes, the screen pass and the particles, as the quality allows. Leaves framebuffer 0 bound
+  // with the picture's viewport and the depth test on.
   void render(const FrameDescription& frame);
 
   // The passes one by one, in the order render runs them.

@@ -42,7 +42,8 @@ RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowM
 
 RenderPass describeCurrentPass() {
   if (activeCamera == nullptr) return RenderPass{};
-  if (!raceRenderingActive) return describePass(PassKind::Plain, *activeCamera, nullptr, shadowMapUnits[0], 0.0f);
+  if (!raceRenderingActive)
+    return describePass(PassKind::Plain, *activeCamera, nullptr, shadowMapUnits[0], 0.0f);
   RenderPass pass = describePass(PassKind::Screen, *activeCamera, nullptr, shadowMapUnits[0], 0.0f);
   pass.culling = RenderSettings::cullingEnabled;
   // Mixes in what the race renderer blurred last.
@@ -51,7 +52,8 @@ RenderPass describeCurrentPass() {
     pass.motionBlur = true;
     pass.blurredSceneTexture = renderer->blurredSceneTexture();
     pass.blurredSceneUnit = renderer->blurredSceneUnit();
-    pass.screenSize = glm::vec2(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
+    pass.screenSize =
+        glm::vec2(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
   }
   return pass;
 }

@@ -1,8 +1,9 @@
 #include "render/SceneObject.h"
-#include "base/Units.h"
-#include "render/RenderPass.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "base/Units.h"
+#include "render/RenderPass.h"
 
 namespace tavo {
 namespace Scene {

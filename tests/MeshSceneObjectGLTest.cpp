@@ -258,7 +258,8 @@ TEST_F(MeshSceneObjectGLTest, ScenePassTurnsThePreviousFramesTransformIntoMotion
   raceRenderingActive = true;
 
   // Frame 1: scene-texture pass, then screen pass (the race's, outside a frame).
-  const RenderPass scenePass = describePass(PassKind::SceneTexture, *camera_, nullptr, shadowMapUnits[0], 0.0f);
+  const RenderPass scenePass =
+      describePass(PassKind::SceneTexture, *camera_, nullptr, shadowMapUnits[0], 0.0f);
   cube.draw(scenePass);
   EXPECT_EQ(drawnObjects, 0);
   EXPECT_EQ(currentProgram(), motion);
@@ -335,7 +336,9 @@ TEST_F(MeshSceneObjectGLTest, ShadowPassDrawsWithTheShadowProgramAndSkipsHiddenO
                                    bandsImage("shadow.png", {9, 9, 9}, {9, 9, 9}));
   const GLuint shadowProgram = getShadowMapShader()->program;
   // Described at each draw: the light's view re-centres on the camera as it is then.
-  const auto shadowPass = [&] { return describePass(PassKind::Shadow, *camera_, &light, shadowMapUnits[0], 0.0f); };
+  const auto shadowPass = [&] {
+    return describePass(PassKind::Shadow, *camera_, &light, shadowMapUnits[0], 0.0f);
+  };
 
   cube.draw(shadowPass());
   EXPECT_EQ(currentProgram(), shadowProgram);

@@ -265,7 +265,9 @@ TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceI
       return meshes == o.meshes && textures == o.textures && shaders == o.shaders && links == o.links;
     }
   };
-  const auto loadedNow = [] { return Loaded{meshCache.size(), textureCache.size(), shaderCache.size(), programsLinked()}; };
+  const auto loadedNow = [] {
+    return Loaded{meshCache.size(), textureCache.size(), shaderCache.size(), programsLinked()};
+  };
   bool warmAtStart = false;
   Loaded afterFirstFrame{}, atEnd{};
   bool raceEnded = false;
