@@ -4,6 +4,8 @@
 // setting, and saves the frame as a picture on F12. Every screen's loop calls followWindow once a
 // frame after polling and presentFrame instead of swapping.
 #include <string>
+#include <utility>
+#include <vector>
 
 // The framebuffer the picture goes to, in pixels (more than the window's screen coordinates on a
 // high-density screen). Set by followWindow; read by the race, its overlay, the score screen
@@ -24,6 +26,10 @@ bool windowMinimised();
 // Fullscreen on the primary monitor at the mode closest to the settings' fullscreen size, or a
 // window of the settings' windowed size, as settings.fullscreen says.
 void applyDisplayMode();
+// The sizes Left and Right step through on the settings screen's Size line: the primary
+// monitor's modes in fullscreen, a few common window sizes otherwise (and the current size when
+// it is none of them), smallest first.
+std::vector<std::pair<int, int>> sizeChoices(bool fullscreen);
 // Swap interval 1 with vertical sync on, 0 with it off.
 void applyVerticalSync();
 
