@@ -28,11 +28,6 @@
 #include "world/GameWorld.h"
 
 StartupOptions startupOptions;
-GLFWwindow* window = nullptr;
-int windowWidth = 0;
-int windowHeight = 0;
-double previousTime = 0.0;
-float frameTime = 0.0f;
 
 namespace {
 
@@ -187,9 +182,7 @@ void shutdown() {
 }
 
 bool runMainLoopFrame() {
-  const double now = currentTime();
-  frameTime = static_cast<float>(now - previousTime);
-  previousTime = now;
+  const float seconds = tickFrameClock();
   pollEvents();
   if (followWindow()) followMenuPictureSize();
 
@@ -209,12 +202,12 @@ bool runMainLoopFrame() {
   pollEvents();
 
   if (isKeyDown(GLFW_KEY_Q)) {
-    glfwSetWindowShouldClose(window, 1);
+    requestClose();
     return false;
   }
-  if (glfwWindowShouldClose(window)) return false;
+  if (closeRequested()) return false;
 
-  menuTransition();
+  menuTransition(seconds);
   return true;
 }
 

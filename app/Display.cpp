@@ -11,7 +11,6 @@
 #include <ctime>
 #include <iostream>
 
-#include "app/Application.h"
 #include "app/AtomicFile.h"
 #include "app/Settings.h"
 #include "base/Input.h"
@@ -20,6 +19,9 @@
 #include "render/Screenshot.h"
 #include "render/TextRenderer.h"
 
+GLFWwindow* window = nullptr;
+int windowWidth = 0;
+int windowHeight = 0;
 int framebufferWidth = 0;
 int framebufferHeight = 0;
 
@@ -76,6 +78,12 @@ bool followWindow() {
   if (raceRenderer() != nullptr) raceRenderer()->resize(width, height);
   if (fontShader != nullptr) setTextProjection(width, height);
   return true;
+}
+
+void measureWindow() {
+  if (window == nullptr) return;
+  glfwGetWindowSize(window, &windowWidth, &windowHeight);
+  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
 }
 
 bool windowMinimised() {

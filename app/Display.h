@@ -7,9 +7,18 @@
 #include <utility>
 #include <vector>
 
+struct GLFWwindow;
+
+// The only window; set by openWindow and cleared by shutdown (app/Application.cpp), handed to
+// every race.
+extern GLFWwindow* window;
+// The window's size in screen coordinates, as glfwGetWindowSize reads it. Written only here
+// (followWindow, measureWindow); read by the race.
+extern int windowWidth;
+extern int windowHeight;
 // The framebuffer the picture goes to, in pixels (more than the window's screen coordinates on a
-// high-density screen). Set by followWindow; read by the race, its overlay, the score screen
-// and the settings screen.
+// high-density screen). Written only here (followWindow, measureWindow); read by the title, the
+// race, its overlay, the score screen and the settings screen.
 extern int framebufferWidth;
 extern int framebufferHeight;
 
@@ -19,6 +28,10 @@ extern int framebufferHeight;
 // A window resized by the player becomes the windowed size of the settings. A minimised window
 // (no pixels) changes nothing and returns false.
 bool followWindow();
+
+// Reads the window's and the framebuffer's sizes, and nothing else: a screen's set-up calls it
+// before it lays itself out. Without a window the sizes stay as they are.
+void measureWindow();
 
 // True while the window has no pixels to draw (minimised).
 bool windowMinimised();

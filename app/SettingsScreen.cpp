@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Input.h"
@@ -121,7 +120,7 @@ void runSettingsScreen() {
   for (;;) {
     pollEvents();
     followWindow();
-    if (glfwWindowShouldClose(window)) break;
+    if (closeRequested()) break;
     const bool leave = enter.pressed() | escape.pressed();
     // Alt+Enter switches fullscreen; it does not leave the screen.
     if (leave && !(isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT))) break;

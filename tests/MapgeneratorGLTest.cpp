@@ -30,7 +30,7 @@
 #include "world/Portal.h"
 #include "world/RaceRoot.h"
 #include "world/SimpleRotationFan.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 #include "world/WindWheel.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "world/GameWorld.h"
 #include "world/Portal.h"
 #include "world/SimpleRotationFan.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 #include "world/WindWheel.h"
 
 namespace {
