@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,16 @@ SettingOption shownAs(SettingOption o, const char* label, void (*effect)() = nul
   return o;
 }
 
+// A number of percent, shown on the screen and stepped there by tens.
+SettingOption percent(const char* key, int Settings::*member, int fallback, int lowest, int highest, const char* label,
+                      void (*effect)() = nullptr) {
+  SettingOption o = shownAs(number(key, member, fallback, lowest, highest), label, effect);
+  o.note = "percent";
+  o.unit = " %";
+  o.screenStep = 10;
+  return o;
+}
+
 void displayChanged() {
   displayChosenByPlayer();
   applyDisplayMode();
@@ -100,6 +111,10 @@ SettingOption sizeLine() {
   return o;
 }
 
+// Every option of the game. A new one is a member of Settings and a row here (flag, number,
+// percent, choice; shownAs gives it a line on the settings screen); its effect is the row's
+// `effect` when a change must act at once, else wherever the game reads the value. A row of a
+// new table ("controls.steering") makes that table in the file.
 std::vector<SettingOption> makeOptions() {
   std::vector<SettingOption> rows;
   SettingOption display = shownAs(flag("display.fullscreen", &Settings::fullscreen, true), "Display", displayChanged);
@@ -112,14 +127,8 @@ std::vector<SettingOption> makeOptions() {
   rows.push_back(number("display.window_height", &Settings::windowedHeight, 720, kSmallestSide, kLargestSide));
   rows.push_back(shownAs(choice("graphics.quality", &Settings::quality, RenderQuality::High, {"low", "medium", "high"}),
                          "Quality", qualityChanged));
-  for (auto [key, member, label] : {std::make_tuple("sound.music_volume", &Settings::musicVolume, "Music volume"),
-                                    std::make_tuple("sound.effects_volume", &Settings::effectsVolume, "Effects volume")}) {
-    SettingOption volume = shownAs(number(key, member, 100, 0, 100), label, volumesChanged);
-    volume.note = "percent";
-    volume.unit = " %";
-    volume.screenStep = 10;
-    rows.push_back(volume);
-  }
+  rows.push_back(percent("sound.music_volume", &Settings::musicVolume, 100, 0, 100, "Music volume", volumesChanged));
+  rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume", volumesChanged));
   rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", applyVerticalSync));
   rows.push_back(shownAs(flag("overlay.frame_time", &Settings::frameTimeShown, false), "Frame time"));
   return rows;
@@ -219,8 +228,21 @@ void keepSizesTheDisplayCanMake(Settings& values, const std::string& path) {
   }
 }
 
-void printNotASettingsFile(const std::string& path, const std::string& why) {
-  std::cout << path << ": not a settings file (" << why << "), using the default settings" << std::endl;
+// Why `text` is no settings file at all ("" when it is one, parsed into `table`).
+std::string whyNotSettings(const std::string& text, const std::string& path, toml::table& table) {
+  if (text.size() > kLargestSettingsFile)
+    return "larger than " + std::to_string(kLargestSettingsFile / 1024) + " KiB";
+  int line = 0;
+  if (!keysShallow(text, line))
+    return "a key of more than " + std::to_string(kMostKeyParts) + " parts at line " + std::to_string(line);
+  try {
+    table = toml::parse(text, path);
+  } catch (const toml::parse_error& error) {
+    std::ostringstream why;
+    why << error.description() << " at line " << error.source().begin.line;
+    return why.str();
+  }
+  return std::string();
 }
 
 // The file's path with its links followed, so a write replaces what the link points at rather
@@ -324,27 +346,13 @@ bool parseQualitySetting(const std::string& text, RenderQuality& quality) {
 
 Settings parseSettings(const std::string& text, const std::string& path, bool* recognised) {
   Settings values;
-  if (recognised != nullptr) *recognised = false;
-  if (text.size() > kLargestSettingsFile) {
-    printNotASettingsFile(path, "larger than " + std::to_string(kLargestSettingsFile / 1024) + " KiB");
-    return values;
-  }
-  int line = 0;
-  if (!keysShallow(text, line)) {
-    printNotASettingsFile(path, "a key of more than " + std::to_string(kMostKeyParts) + " parts at line " +
-                                    std::to_string(line));
-    return values;
-  }
   toml::table table;
-  try {
-    table = toml::parse(text, path);
-  } catch (const toml::parse_error& error) {
-    std::ostringstream why;
-    why << error.description() << " at line " << error.source().begin.line;
-    printNotASettingsFile(path, why.str());
+  const std::string why = whyNotSettings(text, path, table);
+  if (recognised != nullptr) *recognised = why.empty();
+  if (!why.empty()) {
+    std::cout << path << ": not a settings file (" << why << "), using the default settings" << std::endl;
     return values;
   }
-  if (recognised != nullptr) *recognised = true;
   for (const SettingOption& o : settingOptions()) {
     if (!o.inFile) continue;
     const toml::node* node = table.at_path(o.key).node();
@@ -435,12 +443,8 @@ bool saveSettings(const Settings& values) {
   const FileRead found = readDataFile(file, kLargestSettingsFile, text, why);
   if (found == FileRead::Unreadable)
     return refuseSaving("Not saving the settings over " + file + ": " + why + "; it is left as it is");
-  bool recognised = true;
-  if (found == FileRead::Read) {
-    std::streambuf* out = std::cout.rdbuf(nullptr);
-    parseSettings(text, file, &recognised);
-    std::cout.rdbuf(out);
-  }
+  toml::table ignored;
+  const bool recognised = found != FileRead::Read || whyNotSettings(text, file, ignored).empty();
   const std::string where = file.substr(0, file.rfind('/'));
   const std::string name = file.substr(file.rfind('/') + 1);
   if (!recognised && !moveDataFileAside(file, "settings file", "the settings")) {
