@@ -173,8 +173,8 @@ bool keysShallow(const std::string& text, int& line) {
         continue;
       }
       if (text[i] == '\n') {
+        if (!multi) return;  // the line's end is counted by the caller
         ++line;
-        if (!multi) return;
       }
       if (text[i] == quote && (!multi || text.compare(i, 3, std::string(3, quote)) == 0)) {
         i += multi ? 3 : 1;

@@ -223,7 +223,7 @@ TEST_F(SettingsTest, AKeyOfThousandsOfPartsOrAHugeFileIsRejectedWithOneLine) {
     const char* words;
   } cases[] = {
       {"dotted key", parts + " = 1\n", "a key of more than"},
-      {"table header", "[" + parts + "]\n", "a key of more than"},
+      {"table header", "# \"a comment\n[sound] # 'another\n[" + parts + "]\n", "parts at line 3"},
       {"quoted parts", "\"a\".\"b\".c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r = 1\n", "a key of more than"},
       {"inline table", "x = {" + parts + " = 1}\n", "a key of more than"},
       {"larger than a settings file can be", huge, "larger than"},
