@@ -28,11 +28,6 @@
 #include "world/GameWorld.h"
 
 StartupOptions startupOptions;
-GLFWwindow* window = nullptr;
-int windowWidth = 0;
-int windowHeight = 0;
-double previousTime = 0.0;
-float frameTime = 0.0f;
 
 namespace {
 
@@ -84,16 +79,9 @@ std::string withGlfwReason(const std::string& message) {
   return message + "\n" + (lastGlfwError.empty() ? std::string("GLFW gave no reason") : lastGlfwError);
 }
 
-// The largest window the display can make. X carries sizes as 16-bit numbers: a side beyond
-// 32767 comes out another size or as Xlib's BadValue, which ends the program. And the picture of
-// a window of 2^28 pixels or more (1 GiB at 4 bytes a pixel) no longer reaches the X server: on
-// Mesa's software renderer such a window hangs or aborts in xcb, while 16384 x 12000 still works.
-constexpr long long kLargestWindowSide = 32767;
-constexpr long long kLargestWindowPixels = (1LL << 28) - 1;
-
-// A size the display cannot make is a mistake on the command line: said with the usage, as for
-// any other bad argument, before a window is tried. Fullscreen takes the monitor's mode closest
-// to the size, but GLFW first makes its window at the size asked for, so the same limits hold.
+// A size the display cannot make (app/Settings.h) is a mistake on the command line: said with the
+// usage, as for any other bad argument, before a window is tried. The settings file never gives
+// one: its reader takes such a size back to the default.
 void refuseImpossibleSize(const StartupOptions& options) {
   const long long width = options.width, height = options.height;
   if (width <= kLargestWindowSide && height <= kLargestWindowSide && width * height <= kLargestWindowPixels) return;
@@ -194,9 +182,7 @@ void shutdown() {
 }
 
 bool runMainLoopFrame() {
-  const double now = currentTime();
-  frameTime = static_cast<float>(now - previousTime);
-  previousTime = now;
+  const float seconds = tickFrameClock();
   pollEvents();
   if (followWindow()) followMenuPictureSize();
 
@@ -216,12 +202,12 @@ bool runMainLoopFrame() {
   pollEvents();
 
   if (isKeyDown(GLFW_KEY_Q)) {
-    glfwSetWindowShouldClose(window, 1);
+    requestClose();
     return false;
   }
-  if (glfwWindowShouldClose(window)) return false;
+  if (closeRequested()) return false;
 
-  menuTransition();
+  menuTransition(seconds);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The program's entry and its outermost frame loop: command line, the one window with its
 // OpenGL 3.3 core context, the main loop (every frame is a title-menu frame) and shutdown.
-struct GLFWwindow;
+// The window itself and its sizes live with the display (app/Display.h), the frame clock and
+// the close request behind the input seam (base/Input.h).
+#include "app/Display.h"
 
 struct StartupOptions {
   int width = 1920;        // window width in pixels, also the viewport width
@@ -10,19 +12,10 @@ struct StartupOptions {
   bool fromCommandLine = false;  // the three arguments were given; they hold for this run only
 };
 
-// Set once by runApplication before the window exists (the settings file's display unless the
-// command line gave one); read by the menu's set-up.
+// Written by runApplication before the window exists (the settings file's display unless the
+// command line gave one) and handed to openWindow; a program that opens the window itself (the
+// bench, a test) fills its own.
 extern StartupOptions startupOptions;
-// The only window; set by openWindow, handed to every race.
-extern GLFWwindow* window;
-// The window size as read with glfwGetWindowSize; set by every race, read by the race, the
-// overlay and the text renderer.
-extern int windowWidth;
-extern int windowHeight;
-// Frame timing of the main loop: the last clock reading (s) and the last frame's length (s),
-// never clamped. The menu's transition stages read frameTime.
-extern double previousTime;
-extern float frameTime;
 
 // Reads the command line: nothing or exactly three arguments (width, height, fullscreen 0/1).
 // A single argument ends the process: --help (or -h) and --version print to standard output

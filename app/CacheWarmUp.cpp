@@ -15,7 +15,7 @@
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
-#include "render/ViewDistances.h"
+#include "measures/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 #include "world/Warmup.h"

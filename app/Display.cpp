@@ -4,13 +4,13 @@
 #include <GLFW/glfw3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 
-#include "app/Application.h"
 #include "app/AtomicFile.h"
 #include "app/Settings.h"
 #include "base/Input.h"
@@ -19,6 +19,9 @@
 #include "render/Screenshot.h"
 #include "render/TextRenderer.h"
 
+GLFWwindow* window = nullptr;
+int windowWidth = 0;
+int windowHeight = 0;
 int framebufferWidth = 0;
 int framebufferHeight = 0;
 
@@ -32,6 +35,11 @@ bool pressedNow(bool down, bool& wasDown) {
   const bool pressed = down && !wasDown;
   wasDown = down;
   return pressed;
+}
+
+bool windowSizeKept(int width, int height) {
+  return width >= kSmallestSide && height >= kSmallestSide && width <= kLargestSide && height <= kLargestSide &&
+         displayCanMake(width, height);
 }
 
 void toggleFullscreen() {
@@ -54,8 +62,11 @@ bool followWindow() {
   glfwGetFramebufferSize(window, &width, &height);
   if (width <= 0 || height <= 0) return false;
   glfwGetWindowSize(window, &windowWidth, &windowHeight);
+  // A window made smaller or larger than a window may be here (a 1 x 1 window drag, a resize
+  // beyond what the display makes) is not kept: the next start would refuse it.
   if (glfwGetWindowMonitor(window) == nullptr && !settings.fullscreen &&
-      (windowWidth != settings.windowedWidth || windowHeight != settings.windowedHeight)) {
+      (windowWidth != settings.windowedWidth || windowHeight != settings.windowedHeight) &&
+      windowSizeKept(windowWidth, windowHeight)) {
     settings.windowedWidth = windowWidth;
     settings.windowedHeight = windowHeight;
     displayChosenByPlayer();
@@ -67,6 +78,12 @@ bool followWindow() {
   if (raceRenderer() != nullptr) raceRenderer()->resize(width, height);
   if (fontShader != nullptr) setTextProjection(width, height);
   return true;
+}
+
+void measureWindow() {
+  if (window == nullptr) return;
+  glfwGetWindowSize(window, &windowWidth, &windowHeight);
+  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
 }
 
 bool windowMinimised() {
@@ -87,6 +104,29 @@ void applyDisplayMode() {
   } else {
     glfwSetWindowSize(window, settings.windowedWidth, settings.windowedHeight);
   }
+}
+
+std::vector<std::pair<int, int>> sizeChoices(bool fullscreen) {
+  static const std::vector<std::pair<int, int>> kWindowSizes = {
+      {1024, 600}, {1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}};
+  std::vector<std::pair<int, int>> sizes;
+  if (fullscreen) {
+    GLFWmonitor* monitor = window != nullptr ? glfwGetPrimaryMonitor() : nullptr;
+    int count = 0;
+    const GLFWvidmode* modes = monitor != nullptr ? glfwGetVideoModes(monitor, &count) : nullptr;
+    for (int i = 0; i < count; ++i) sizes.emplace_back(modes[i].width, modes[i].height);
+  } else {
+    sizes = kWindowSizes;
+  }
+  const std::pair<int, int> current = fullscreen
+                                          ? std::make_pair(settings.fullscreenWidth, settings.fullscreenHeight)
+                                          : std::make_pair(settings.windowedWidth, settings.windowedHeight);
+  sizes.push_back(current);
+  std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
+    return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second : a < b;
+  });
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
 }
 
 void applyVerticalSync() { glfwSwapInterval(settings.vsync ? 1 : 0); }

@@ -4,10 +4,21 @@
 // setting, and saves the frame as a picture on F12. Every screen's loop calls followWindow once a
 // frame after polling and presentFrame instead of swapping.
 #include <string>
+#include <utility>
+#include <vector>
 
+struct GLFWwindow;
+
+// The only window; set by openWindow and cleared by shutdown (app/Application.cpp), handed to
+// every race.
+extern GLFWwindow* window;
+// The window's size in screen coordinates, as glfwGetWindowSize reads it. Written only here
+// (followWindow, measureWindow); read by the race.
+extern int windowWidth;
+extern int windowHeight;
 // The framebuffer the picture goes to, in pixels (more than the window's screen coordinates on a
-// high-density screen). Set by followWindow; read by the race, its overlay, the score screen
-// and the settings screen.
+// high-density screen). Written only here (followWindow, measureWindow); read by the title, the
+// race, its overlay, the score screen and the settings screen.
 extern int framebufferWidth;
 extern int framebufferHeight;
 
@@ -18,12 +29,20 @@ extern int framebufferHeight;
 // (no pixels) changes nothing and returns false.
 bool followWindow();
 
+// Reads the window's and the framebuffer's sizes, and nothing else: a screen's set-up calls it
+// before it lays itself out. Without a window the sizes stay as they are.
+void measureWindow();
+
 // True while the window has no pixels to draw (minimised).
 bool windowMinimised();
 
 // Fullscreen on the primary monitor at the mode closest to the settings' fullscreen size, or a
 // window of the settings' windowed size, as settings.fullscreen says.
 void applyDisplayMode();
+// The sizes Left and Right step through on the settings screen's Size line: the primary
+// monitor's modes in fullscreen, a few common window sizes otherwise (and the current size when
+// it is none of them), smallest first.
+std::vector<std::pair<int, int>> sizeChoices(bool fullscreen);
 // Swap interval 1 with vertical sync on, 0 with it off.
 void applyVerticalSync();
 

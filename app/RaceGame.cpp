@@ -31,7 +31,7 @@
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
-#include "render/ViewDistances.h"
+#include "measures/ViewDistances.h"
 #include "render/TextRenderer.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
@@ -66,10 +66,9 @@ RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window(window), mode(mod
   // Whatever the title's frames left of the warm-up is done before the race is built.
   finishRaceWarmUp();
   enableDepthTest();
-  glfwGetWindowSize(window, &windowWidth, &windowHeight);
   // The picture is as large as the framebuffer, which on a high-density screen holds more
   // pixels than the window has screen coordinates.
-  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  measureWindow();
   const float width = static_cast<float>(windowWidth);
   const float height = static_cast<float>(windowHeight);
 
@@ -175,10 +174,7 @@ RaceGame::~RaceGame() {
 void RaceGame::run() {
   startRun();
   while (running) {
-    const double now = currentTime();
-    const float seconds = static_cast<float>(now - previousTime);
-    previousTime = now;
-    frame(seconds);
+    frame(tickFrameClock());
   }
   // Kept even when the window is closing and the score screen is skipped.
   keepResults();
@@ -193,7 +189,7 @@ void RaceGame::startRun() {
   vehicle->boostParticles = particles;
   running = true;
   shownScreen = GameScreen::Race;
-  previousTime = currentTime();
+  restartFrameClock();
   trackFrozen = false;
   helpShown = false;
   frameRateShown = settings.frameTimeShown;
@@ -244,7 +240,7 @@ void RaceGame::recordAndPlaceGhost(float frameTime) {
 }
 
 void RaceGame::showScoreScreen() {
-  if (!glfwWindowShouldClose(window)) {
+  if (!closeRequested()) {
     running = true;
     shownScreen = GameScreen::ScoreScreen;
     SoundSystem::setPaused(SoundSystem::musicChannel, true);
@@ -268,7 +264,7 @@ void RaceGame::showScoreScreen() {
         presentFrame();
       }
       const bool escapeDown = isKeyDown(GLFW_KEY_ESCAPE);
-      if ((escapeDown && escapeReleased) || glfwWindowShouldClose(window)) running = false;
+      if ((escapeDown && escapeReleased) || closeRequested()) running = false;
       if (!escapeDown) escapeReleased = true;
     }
   }
@@ -283,7 +279,7 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (isKeyDown(GLFW_KEY_ESCAPE) || glfwWindowShouldClose(window)) running = false;
+    if (isKeyDown(GLFW_KEY_ESCAPE) || closeRequested()) running = false;
     return running;
   }
   // The race renderer clears the picture itself.
@@ -329,7 +325,7 @@ bool RaceGame::frame(float frameTime) {
   toggleKeys();
 
   if (isKeyDown(GLFW_KEY_ESCAPE)) running = false;
-  if (glfwWindowShouldClose(window)) running = false;
+  if (closeRequested()) running = false;
   if (health <= 0.0f) running = false;
   if (vehicle->getPosition().y < -5.0f) running = false;
 

@@ -5,12 +5,9 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
-#include "app/CacheWarmUp.h"
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Input.h"
-#include "base/Sound.h"
 #include "render/FrameControl.h"
 #include "render/RaceRenderer.h"
 #include "render/TextRenderer.h"
@@ -23,13 +20,7 @@ const glm::vec3 kWhite(1.0f);
 const glm::vec3 kGold(1.0f, 0.8f, 0.2f);
 const glm::vec3 kGrey(0.75f);
 const glm::vec3 kTitleGrey(0.34f);
-
-constexpr int kLineCount = static_cast<int>(SettingsLine::Count);
-const char* const kLabels[kLineCount] = {"Display",        "Size",          "Quality",   "Music volume",
-                                         "Effects volume", "Vertical sync", "Frame time"};
-
-const std::vector<std::pair<int, int>> kWindowSizes = {{1024, 600}, {1280, 720}, {1366, 768}, {1600, 900},
-                                                       {1920, 1080}};
+const glm::vec3 kWarning(1.0f, 0.45f, 0.35f);
 
 // The key's state at the last look, so a key acts once per press.
 struct KeyEdge {
@@ -49,106 +40,48 @@ void ensureTextRenderer() {
   if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
 }
 
-int step(int value, int direction, int lowest, int highest, int by) {
-  return std::clamp(value + direction * by, lowest, highest);
-}
-
 }  // namespace
 
-std::vector<std::pair<int, int>> sizeChoices(bool fullscreen) {
-  std::vector<std::pair<int, int>> sizes;
-  if (fullscreen) {
-    GLFWmonitor* monitor = window != nullptr ? glfwGetPrimaryMonitor() : nullptr;
-    int count = 0;
-    const GLFWvidmode* modes = monitor != nullptr ? glfwGetVideoModes(monitor, &count) : nullptr;
-    for (int i = 0; i < count; ++i) sizes.emplace_back(modes[i].width, modes[i].height);
-  } else {
-    sizes = kWindowSizes;
-  }
-  const std::pair<int, int> current = fullscreen
-                                          ? std::make_pair(settings.fullscreenWidth, settings.fullscreenHeight)
-                                          : std::make_pair(settings.windowedWidth, settings.windowedHeight);
-  sizes.push_back(current);
-  std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
-    return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second : a < b;
-  });
-  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-  return sizes;
+const std::vector<const SettingOption*>& settingsScreenOptions() {
+  static const std::vector<const SettingOption*> shown = [] {
+    std::vector<const SettingOption*> options;
+    for (const SettingOption& o : settingOptions())
+      if (o.label != nullptr) options.push_back(&o);
+    return options;
+  }();
+  return shown;
 }
 
 void SettingsScreen::move(int direction) {
-  selected = static_cast<SettingsLine>(step(static_cast<int>(selected), direction, 0, kLineCount - 1, 1));
+  selected = std::clamp(selected + direction, 0, static_cast<int>(settingsScreenOptions().size()) - 1);
 }
 
 void SettingsScreen::change(int direction) {
-  switch (selected) {
-    case SettingsLine::Display:
-      settings.fullscreen = !settings.fullscreen;
-      displayChosenByPlayer();
-      applyDisplayMode();
-      break;
-    case SettingsLine::Size: {
-      const auto sizes = sizeChoices(settings.fullscreen);
-      const std::pair<int, int> current(settings.width(), settings.height());
-      const int at = static_cast<int>(std::find(sizes.begin(), sizes.end(), current) - sizes.begin());
-      const auto chosen = sizes[static_cast<size_t>(step(at, direction, 0, static_cast<int>(sizes.size()) - 1, 1))];
-      (settings.fullscreen ? settings.fullscreenWidth : settings.windowedWidth) = chosen.first;
-      (settings.fullscreen ? settings.fullscreenHeight : settings.windowedHeight) = chosen.second;
-      displayChosenByPlayer();
-      applyDisplayMode();
-      break;
-    }
-    case SettingsLine::Quality:
-      settings.quality = static_cast<RenderQuality>(step(static_cast<int>(settings.quality), direction, 0, 2, 1));
-      if (raceRenderer() != nullptr)
-        raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), settings.quality);
-      // The programs' code for the passes of the new quality compiles in the title's frames.
-      beginRaceWarmUp();
-      break;
-    case SettingsLine::MusicVolume:
-      settings.musicVolume = step(settings.musicVolume, direction, 0, 100, 10);
-      SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
-      break;
-    case SettingsLine::EffectsVolume:
-      settings.effectsVolume = step(settings.effectsVolume, direction, 0, 100, 10);
-      SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
-      break;
-    case SettingsLine::VerticalSync:
-      settings.vsync = !settings.vsync;
-      applyVerticalSync();
-      break;
-    case SettingsLine::FrameTime:
-      settings.frameTimeShown = !settings.frameTimeShown;
-      break;
-    case SettingsLine::Count:
-      break;
+  const SettingOption& o = *settingsScreenOptions()[static_cast<size_t>(selected)];
+  if (o.step) {
+    o.step(direction);
+    return;
   }
+  const int now = o.get(settings);
+  const int next = o.kind == SettingOption::Kind::Flag ? 1 - now
+                                                       : std::clamp(now + direction * o.screenStep, o.lowest, o.highest);
+  if (next == now) return;
+  o.set(settings, next);
+  if (o.effect != nullptr) o.effect();
 }
 
-std::string SettingsScreen::value(SettingsLine line) {
-  auto onOff = [](bool on) { return std::string(on ? "On" : "Off"); };
-  switch (line) {
-    case SettingsLine::Display:
-      return settings.fullscreen ? "Fullscreen" : "Windowed";
-    case SettingsLine::Size:
-      return std::to_string(settings.width()) + " x " + std::to_string(settings.height());
-    case SettingsLine::Quality: {
-      std::string name = qualitySettingName(settings.quality);
-      name[0] = static_cast<char>(name[0] - 'a' + 'A');
-      return name;
-    }
-    case SettingsLine::MusicVolume:
-      return std::to_string(settings.musicVolume) + " %";
-    case SettingsLine::EffectsVolume:
-      return std::to_string(settings.effectsVolume) + " %";
-    case SettingsLine::VerticalSync:
-      return onOff(settings.vsync);
-    case SettingsLine::FrameTime:
-      return onOff(settings.frameTimeShown);
-    case SettingsLine::Count:
-      break;
-  }
-  return std::string();
+void SettingsScreen::select(const std::string& key) {
+  const auto& options = settingsScreenOptions();
+  for (size_t i = 0; i < options.size(); ++i)
+    if (key == options[i]->key) selected = static_cast<int>(i);
+}
+
+std::string SettingsScreen::selectedKey() const { return settingsScreenOptions()[static_cast<size_t>(selected)]->key; }
+
+std::string SettingsScreen::value(const std::string& key) {
+  const SettingOption* o = findSettingOption(key);
+  if (o == nullptr) return std::string();
+  return o->shown ? o->shown() : o->screenText(o->get(settings));
 }
 
 std::vector<TextLine> SettingsScreen::lines() const {
@@ -156,13 +89,15 @@ std::vector<TextLine> SettingsScreen::lines() const {
   const float s = Game::overlayScale(framebufferWidth, framebufferHeight);
   std::vector<TextLine> out;
   out.push_back({"Settings", 100.0f * s, h - 150.0f * s, 1.2f * s, kWhite});
-  for (int i = 0; i < kLineCount; ++i) {
-    const SettingsLine line = static_cast<SettingsLine>(i);
-    const glm::vec3 colour = line == selected ? kGold : kWhite;
+  const auto& options = settingsScreenOptions();
+  for (size_t i = 0; i < options.size(); ++i) {
+    const glm::vec3 colour = static_cast<int>(i) == selected ? kGold : kWhite;
     const float y = h - (280.0f + 75.0f * static_cast<float>(i)) * s;
-    out.push_back({kLabels[i], 100.0f * s, y, 0.8f * s, colour});
-    out.push_back({"<  " + value(line) + "  >", 650.0f * s, y, 0.8f * s, colour});
+    out.push_back({options[i]->label, 100.0f * s, y, 0.8f * s, colour});
+    out.push_back({"<  " + value(options[i]->key) + "  >", 650.0f * s, y, 0.8f * s, colour});
   }
+  if (!settingsSaveProblem().empty())
+    out.push_back({settingsSaveProblem(), 100.0f * s, 180.0f * s, 0.5f * s, kWarning});
   out.push_back({"Up/Down: choose    Left/Right: change    Enter or Escape: back", 100.0f * s, 110.0f * s, 0.6f * s, kGrey});
   out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    Pause: pause a race", 100.0f * s, 55.0f * s,
                  0.6f * s, kGrey});
@@ -185,7 +120,7 @@ void runSettingsScreen() {
   for (;;) {
     pollEvents();
     followWindow();
-    if (glfwWindowShouldClose(window)) break;
+    if (closeRequested()) break;
     const bool leave = enter.pressed() | escape.pressed();
     // Alt+Enter switches fullscreen; it does not leave the screen.
     if (leave && !(isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT))) break;

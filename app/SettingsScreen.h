@@ -8,29 +8,31 @@
 
 #include "app/RaceGame.h"
 
-// The lines the screen shows, top to bottom.
-enum class SettingsLine { Display, Size, Quality, MusicVolume, EffectsVolume, VerticalSync, FrameTime, Count };
+struct SettingOption;
+
+// The options the screen shows, top to bottom: the rows of settingOptions() with a label.
+const std::vector<const SettingOption*>& settingsScreenOptions();
 
 // The screen's state and its steps, apart from the loop, so a test can walk through it.
 class SettingsScreen {
  public:
-  // The line the cursor is on.
-  SettingsLine selected = SettingsLine::Display;
+  // The line the cursor is on, an index into settingsScreenOptions().
+  int selected = 0;
 
   // Up (-1) or Down (+1): the cursor moves, stopping at the first and the last line.
   void move(int direction);
   // Left (-1) or Right (+1) on the selected line: the setting changes and takes effect.
   void change(int direction);
-  // The value shown for a line, e.g. "Windowed", "1280 x 720", "Low", "40 %", "On".
-  static std::string value(SettingsLine line);
-  // What the screen draws at the current picture size (layout as the race overlay's).
+  // Puts the cursor on the line of the option `key` ("graphics.quality"); the key of the line
+  // it is on.
+  void select(const std::string& key);
+  std::string selectedKey() const;
+  // The value shown for the line of `key`, e.g. "Windowed", "1280 x 720", "Low", "40 %", "On".
+  static std::string value(const std::string& key);
+  // What the screen draws at the current picture size (layout as the race overlay's), with the
+  // last failed save's line when there is one.
   std::vector<Game::TextLine> lines() const;
 };
-
-// The sizes Left and Right step through on the Size line: the primary monitor's modes in
-// fullscreen, a few common window sizes otherwise (and the current size when it is none of them),
-// smallest first.
-std::vector<std::pair<int, int>> sizeChoices(bool fullscreen);
 
 // True on the frame S (or a pad's Y) is first seen down on the title.
 bool settingsKeyPressed();

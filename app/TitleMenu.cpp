@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/CacheWarmUp.h"
 #include "app/DataFolder.h"
 #include "app/Display.h"
-#include "app/MenuLayout.h"
+#include "measures/MenuLayout.h"
 #include "app/RaceGame.h"
 #include "app/Settings.h"
 #include "app/SettingsScreen.h"
@@ -167,9 +166,7 @@ bool runNextSetUpStep() {
 void startMenuSetUp() {
   prefetchMenuFiles();
   enableDepthTest();
-  framebufferWidth = startupOptions.width;
-  framebufferHeight = startupOptions.height;
-  if (window != nullptr) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  measureWindow();
   setViewport(framebufferWidth, framebufferHeight);
 
   menuRoot = new SceneNode(kIdentity);
@@ -187,7 +184,7 @@ void startMenuSetUp() {
 
   menuState = MenuTransition();
   shownScreen = GameScreen::Title;
-  previousTime = currentTime();
+  restartFrameClock();
   titleLinesReady = false;
   firstTitleFrame = true;
   // The backdrop's full size, the two lines, the sound and the race's targets while the workers
@@ -233,7 +230,7 @@ void drawRaceModeLine() {
 }
 
 void followMenuPictureSize() {
-  // The field-of-view argument goes to GLM as radians as it stands (app/MenuLayout.h says why).
+  // The field-of-view argument goes to GLM as radians as it stands (measures/MenuLayout.h says why).
   const float aspect = framebufferHeight > 0
                            ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
                            : 16.0f / 9.0f;
@@ -267,7 +264,7 @@ void menuDraw() {
   if (!menuState.started) drawSettingsHint();
 }
 
-void menuTransition() {
+void menuTransition(float frameSeconds) {
   if (firstTitleFrame) {
     firstTitleFrame = false;
     prefetchOtherFiles();
@@ -280,12 +277,12 @@ void menuTransition() {
   }
   if (!menuState.started) return;
   if (static_cast<double>(menuState.waitTime) < 2.2) {
-    menuState.waitTime += frameTime;
+    menuState.waitTime += frameSeconds;
   } else if (menuState.tiltAngle <= 0.5f) {
-    menuState.tiltAngle += 2.0f * frameTime;
+    menuState.tiltAngle += 2.0f * frameSeconds;
     titleText->rotate(menuState.tiltAngle, glm::vec3(0.0f, 0.0f, 1.0f));
   } else if (menuState.slideStep > -1.5f) {
-    menuState.slideStep -= 5.0f * frameTime;
+    menuState.slideStep -= 5.0f * frameSeconds;
     titleText->translate(glm::vec3(menuState.slideStep, 0.0f, 0.0f));
   } else {
     startRace();

@@ -14,13 +14,14 @@ class RaceGame;
 }
 
 // Root of the menu scene (owns the four menu objects), its camera, and the two text models the
-// animation moves. Set by setUpMenu, destroyed by destroyMenu.
+// animation moves. Written only by the title's set-up (setUpMenu) and destroyMenu.
 extern SceneNode* menuRoot;
 extern Camera* menuCamera;
 extern tavo::Scene::ColoredMeshSceneObject* pressText;
 extern tavo::Scene::ColoredMeshSceneObject* titleText;
 
-// The title animation's progress; reset before each use.
+// The title animation's progress; reset before each use. Written by the title's input and
+// transition (and reset by a test before it plays the title).
 struct MenuTransition {
   bool started = false;    // Space seen since the menu (re)started
   float waitTime = 0.0f;   // seconds spent in the wait stage
@@ -30,11 +31,12 @@ struct MenuTransition {
 extern MenuTransition menuState;
 
 // Called with every race the menu creates, right before it runs; null in the game. The bench
-// and the tests attach their observers and scripts to the race here.
+// and the tests attach their observers and scripts to the race here; nothing else writes it.
 extern std::function<void(Game::RaceGame&)> raceObserver;
 
 // The way to race that Space starts: Endless until the player picks Daily with Right (Left goes
-// back). Set by the title's input, read when the race is created.
+// back). Written by the title's input (chooseRaceMode), or by the bench for the race it runs;
+// read when the race is created.
 extern RaceMode selectedRaceMode;
 
 // Starts reading the title's backdrop (its image and model) on worker threads
@@ -71,7 +73,7 @@ void drawRaceModeLine();
 // Per frame, after the quit test: nothing more in the frame that showed the title first; then the
 // rest of the title's set-up while any is left, else a slice of the warm-up while one is left;
 // then one of the wait, tilt and slide stages, or the race start (which finishes the set-up and
-// the warm-up first).
-void menuTransition();
+// the warm-up first). The stages move by the frame's length, `frameSeconds`.
+void menuTransition(float frameSeconds);
 // Destroys the menu camera, then the menu scene.
 void destroyMenu();

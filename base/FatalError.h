@@ -7,7 +7,8 @@
 [[noreturn]] void fatalError(const std::string& message);
 
 // Called first by fatalError when set, so the application can get its window out of the way
-// (a fullscreen window would hide the message and take the keyboard). Set by the application.
+// (a fullscreen window would hide the message and take the keyboard). Written only by the
+// window's opening and shutdown (app/Application.cpp).
 extern void (*beforeFatalMessage)();
 
 // The console pause of the fatal paths: prompts and waits for Enter on a terminal only, as above.

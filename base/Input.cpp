@@ -182,7 +182,7 @@ bool isKeyDown(int key) {
 void pollEvents() {
   inputSource->pollEvents();
   // A close signal reaches every loop the way the window's close button does.
-  if (closeSignal != 0 && keyWindow != nullptr) glfwSetWindowShouldClose(keyWindow, GLFW_TRUE);
+  if (closeSignal != 0) requestClose();
   inputSource->readGamepads(pads);
   for (LatchedButton* button : {&startButton, &backButton, &yButton, &aButton, &bButton}) button->update();
 }
@@ -193,3 +193,30 @@ void waitEvents(double seconds) {
 }
 
 bool takeWindowDeactivation() { return inputSource->takeDeactivation(); }
+
+namespace {
+
+// The last tick or restart of the frame clock.
+double frameStart = 0.0;
+// The close request while there is no window to hold it.
+bool closeWithoutWindow = false;
+
+}  // namespace
+
+float tickFrameClock() {
+  const double now = currentTime();
+  const float seconds = static_cast<float>(now - frameStart);
+  frameStart = now;
+  return seconds;
+}
+
+void restartFrameClock() { frameStart = currentTime(); }
+
+bool closeRequested() { return keyWindow != nullptr ? glfwWindowShouldClose(keyWindow) != 0 : closeWithoutWindow; }
+
+void requestClose(bool close) {
+  if (keyWindow != nullptr)
+    glfwSetWindowShouldClose(keyWindow, close ? GLFW_TRUE : GLFW_FALSE);
+  else
+    closeWithoutWindow = close;
+}

@@ -86,6 +86,19 @@ bool isKeyDown(int key);
 void pollEvents();
 // pollEvents after waiting at most `seconds` for an event.
 void waitEvents(double seconds);
+// The frame clock, on the source's clock: tickFrameClock gives the seconds since its last tick or
+// restart, never clamped; restartFrameClock starts the next frame now, so a wait before a screen's
+// first frame (a race's set-up, the title's) is not taken for a frame. The loop that runs the
+// frames ticks it once a frame (the main loop, a race's loop); these two are its only writers.
+float tickFrameClock();
+void restartFrameClock();
+
+// The request to end the program: the window's close button, Q on the title, or a close signal
+// at a poll. requestClose is its one writer in the game (a test may clear it with false); every
+// loop reads closeRequested and ends. Kept as the window's close flag while there is a window.
+bool closeRequested();
+void requestClose(bool close = true);
+
 // True once after the window lost the keyboard focus (and has not got it back) or was minimised,
 // since the last call; a race pauses then. Set by the window's events during a poll.
 bool takeWindowDeactivation();

@@ -31,7 +31,8 @@ struct Channel;  // a handle on one play of a stream; stays valid (and harmless)
 // False once anything in init failed, and after release; then nothing is played. Set by init
 // and release.
 extern bool soundEnabled;
-// The channel started last with playMusic / playEffect; null until then.
+// The channel started last with playMusic / playEffect; null until then and after release.
+// Written only by those three (base/Sound.cpp).
 extern Channel* musicChannel;
 extern Channel* effectsChannel;
 

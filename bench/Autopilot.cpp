@@ -11,7 +11,7 @@
 #include "physics/Vehicle.h"
 #include "scene/SceneNode.h"
 #include "world/SimpleRotationFan.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 
 namespace {
 

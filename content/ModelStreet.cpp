@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ModelShapes.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 
 namespace content {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The street pieces: straights with their walls and back wall, and the two curves with borders.
 #include "ModelMesh.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 
 namespace content {
 

@@ -8,13 +8,13 @@
 #include "ModelProps.h"
 #include "ModelStreet.h"
 #include "TextMesh.h"
-#include "app/MenuLayout.h"
+#include "measures/MenuLayout.h"
 
 namespace content {
 
 namespace {
 
-// The title menu is seen by its camera (app/MenuLayout.h) looking down -z, whose projection turns
+// The title menu is seen by its camera (measures/MenuLayout.h) looking down -z, whose projection turns
 // the picture by 180 degrees; at z = 0 it shows about +-11.9 x +-6.7 at 16:9. Layout below is in
 // screen terms (x right, y up, origin at the centre of the screen); a model point for screen
 // point (x, y) is (-x, -y) minus the translation the menu gives the model.

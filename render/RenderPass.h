@@ -15,7 +15,7 @@
 
 #include <optional>
 
-#include "render/ViewDistances.h"
+#include "measures/ViewDistances.h"
 #include "render/ViewFrustum.h"
 
 class Camera;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/FatalError.h"
-#include "render/ViewDistances.h"
+#include "measures/ViewDistances.h"
 
 std::map<std::string, Shader*> shaderCache;
 Shader* shadowMapShader = nullptr;

@@ -62,7 +62,7 @@ struct Shader {
 
 // Reads `path`, compiles it as a stage of `stageType` and stores the stage in `stage`. Right
 // after the #version line every stage gets FAR_PLANE, FADE_START and FADE_END (see
-// render/ViewDistances.h) and, when not empty, `define`. "Shader/colorShader.frag" has no file of
+// measures/ViewDistances.h) and, when not empty, `define`. "Shader/colorShader.frag" has no file of
 // its own: it is "Shader/vbo_vao.frag" with FLAT_COLOUR defined. Returns only on success.
 void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage& stage,
                        const std::string& define = "");

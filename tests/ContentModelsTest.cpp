@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MenuLayout.h"
+#include "measures/MenuLayout.h"
 #include "world/StreetPieces.h"
 
 namespace {

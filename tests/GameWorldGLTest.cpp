@@ -26,7 +26,7 @@
 #include "world/GameWorld.h"
 #include "world/HellWorld.h"
 #include "world/StreetPieces.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "world/Portal.h"
 #include "world/RaceRoot.h"
 #include "world/SimpleRotationFan.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 #include "world/WindWheel.h"
 
 namespace {
@@ -318,6 +318,39 @@ TEST_F(MapgeneratorGLTest, SwitchWorldNeverKeepsTheWorld) {
     generator.switchWorld();
     EXPECT_NE(currentWorld->getWorldId(), before);
   }
+}
+
+// The worlds a seed's track passes through and what it builds stay those of the three worlds as
+// they were first drawn, so a seeded race (the daily track, a bench race) keeps its track when
+// the list of worlds is rewritten or grows.
+TEST_F(MapgeneratorGLTest, ASeedKeepsItsWorldsAndPieces) {
+  const struct {
+    uint32_t seed;
+    const char* worlds;  // the world after each of 60 pieces
+    uint64_t pieces;     // FNV-1a of every piece's description
+  } cases[] = {
+      {1u, "111111111133333333333111111111112222222222233333333333222222", 2196037710178145188ull},
+      {20261217u, "111111111133333333333111111111113333333333322222222222333333", 14909642584876370582ull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    std::string worlds;
+    uint64_t hash = 14695981039346656037ull;
+    for (const auto& piece : trackOf(c.seed, [] {})) {
+      worlds += piece.back().substr(6);
+      for (const std::string& line : piece)
+        for (char ch : line) hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    }
+    EXPECT_EQ(worlds, c.worlds);
+    EXPECT_EQ(hash, c.pieces);
+  }
+  Mapgenerator generator(7u);
+  std::string switches;
+  for (int i = 0; i < 40; ++i) {
+    generator.switchWorld();
+    switches += std::to_string(currentWorld->getWorldId());
+  }
+  EXPECT_EQ(switches, "2321323231321212312321312121323132321313");
 }
 
 TEST_F(MapgeneratorGLTest, TurnedStraightSitsBesideItsAnchorAndAdvancesXOnly) {

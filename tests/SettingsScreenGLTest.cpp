@@ -218,11 +218,11 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   SettingsScreen screen;
   // The cursor stops at both ends.
   screen.move(-1);
-  EXPECT_EQ(screen.selected, SettingsLine::Display);
+  EXPECT_EQ(screen.selectedKey(), "display.fullscreen");
   for (int i = 0; i < 20; ++i) screen.move(1);
-  EXPECT_EQ(screen.selected, SettingsLine::FrameTime);
+  EXPECT_EQ(screen.selectedKey(), "overlay.frame_time");
 
-  screen.selected = SettingsLine::Quality;
+  screen.select("graphics.quality");
   screen.change(-1);
   EXPECT_EQ(settings.quality, RenderQuality::Medium);
   EXPECT_EQ(raceRenderer()->quality(), RenderQuality::Medium);
@@ -230,14 +230,14 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   screen.change(-1);
   EXPECT_EQ(settings.quality, RenderQuality::Low);
   EXPECT_FALSE(raceRenderer()->hasShadowMap());
-  EXPECT_EQ(SettingsScreen::value(SettingsLine::Quality), "Low");
+  EXPECT_EQ(SettingsScreen::value("graphics.quality"), "Low");
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   EXPECT_EQ(race->counters.glErrors, 0);
   screen.change(1);
   screen.change(1);
   EXPECT_EQ(raceRenderer()->quality(), RenderQuality::High);
 
-  screen.selected = SettingsLine::FrameTime;
+  screen.select("overlay.frame_time");
   screen.change(1);
   EXPECT_TRUE(settings.frameTimeShown);
   race->startRun();
@@ -252,12 +252,12 @@ TEST_F(SettingsGLTest, VolumeLinesReachTheSoundLayer) {
   SoundSystem::playMusic(RaceStartMusic, true);
   SoundSystem::playEffect(HitEffect);
   SettingsScreen screen;
-  screen.selected = SettingsLine::MusicVolume;
+  screen.select("sound.music_volume");
   for (int i = 0; i < 6; ++i) screen.change(-1);
   EXPECT_EQ(settings.musicVolume, 40);
-  EXPECT_EQ(SettingsScreen::value(SettingsLine::MusicVolume), "40 %");
+  EXPECT_EQ(SettingsScreen::value("sound.music_volume"), "40 %");
   EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), 128 * 40 / 100);
-  screen.selected = SettingsLine::EffectsVolume;
+  screen.select("sound.effects_volume");
   for (int i = 0; i < 12; ++i) screen.change(-1);
   EXPECT_EQ(settings.effectsVolume, 0);
   if (SoundSystem::isPlaying(SoundSystem::effectsChannel)) {

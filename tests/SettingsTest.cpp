@@ -112,7 +112,12 @@ TEST_F(SettingsTest, FilesReadAsTheirContentsSay) {
        {"display.fullscreen = 'yes'", "display.window_width = 12.5"}},
       {"a size no window can have", "[display]\nfullscreen_height = -1080\n", Settings(), 1,
        {"display.fullscreen_height = -1080"}},
+      {"a window the display cannot make, though each side is accepted",
+       "[display]\nwindow_width = 16384\nwindow_height = 16384\n", Settings(), 1,
+       {"display.window_width = 16384", "display.window_height", "using 1280 x 720"}},
       {"not TOML at all", "quality = = high\n", Settings(), 1, {"not a settings file"}},
+      {"dots in strings and comments are no key", "[graphics] # a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s\n"
+       "quality = \"medium\"\nnote = \"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u\"\n", medium, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +143,123 @@ TEST_F(SettingsTest, MissingOrUnreadableFilesGiveTheDefaultsAndTheGameGoesOn) {
   EXPECT_TRUE(read == Settings());
   EXPECT_EQ(lineCount(printed), 1) << printed;
   EXPECT_NE(printed.find("cannot be read"), std::string::npos) << printed;
+}
+
+// What a file written by the game says, key for key: a file of an earlier game reads the same.
+TEST_F(SettingsTest, TheWrittenFileKeepsItsTablesAndKeys) {
+  EXPECT_EQ(formatSettings(Settings()),
+            "# Vortrack's settings, written by the game; the settings screen changes them.\n"
+            "\n[display]\nfullscreen = true\nfullscreen_width = 1920\nfullscreen_height = 1080\n"
+            "window_width = 1280\nwindow_height = 720\nvsync = true\n"
+            "\n[graphics]\nquality = \"high\"  # low, medium or high\n"
+            "\n[sound]\nmusic_volume = 100  # percent\neffects_volume = 100  # percent\n"
+            "\n[overlay]\nframe_time = false\n");
+}
+
+// A typo in a hand-edited file used to lose every setting at the first change in the game: the
+// player's text is now moved aside whole, and a file that cannot be read is never written over.
+TEST_F(SettingsTest, AFileTheGameCannotParseOrReadIsNeverOverwrittenWithDefaults) {
+  const std::string typo = "[display]\nfullscreen = false\nwindow_width = 1024x\n[sound]\nmusic_volume = 20\n";
+  writeSettings(typo);
+  std::string printed = printedBy([] { startSettings(false, 0, 0, false); });
+  EXPECT_NE(printed.find("not a settings file"), std::string::npos) << printed;
+  settings.fullscreen = false;  // F11
+  printed = printedBy(keepSettings);
+  EXPECT_EQ(lineCount(printed), 1) << printed;
+  EXPECT_NE(printed.find("aside to " + file().string() + ".unrecognised"), std::string::npos) << printed;
+  EXPECT_EQ(readFile(file().string() + ".unrecognised"), typo);
+  EXPECT_FALSE(loadSettings(file().string()).fullscreen);
+
+  // A folder in the file's place cannot be read: it is left as it is, said once for the run.
+  fs::remove(file());
+  fs::create_directories(file());
+  startSettings(false, 0, 0, false);
+  printed = printedBy([] {
+    settings.quality = RenderQuality::Low;
+    keepSettings();
+    settings.musicVolume = 10;
+    keepSettings();
+  });
+  EXPECT_EQ(lineCount(printed), 1) << printed;
+  EXPECT_NE(printed.find("left as it is"), std::string::npos) << printed;
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_FALSE(settingsSaveProblem().empty());
+}
+
+// The save used to replace a link to the player's file (kept with their dotfiles) by a plain
+// file; the link's file is written, and a link to nothing is left alone.
+TEST_F(SettingsTest, ASymlinkedFileIsWrittenThroughToItsTarget) {
+  const fs::path dotfiles = root_ / "dotfiles";
+  fs::create_directories(dotfiles);
+  fs::create_directories(file().parent_path());
+  std::ofstream(dotfiles / "vortrack.toml") << "[sound]\nmusic_volume = 10\n";
+  fs::create_symlink(dotfiles / "vortrack.toml", file());
+  startSettings(false, 0, 0, false);
+  EXPECT_EQ(settings.musicVolume, 10);
+  settings.musicVolume = 70;
+  keepSettings();
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(loadSettings((dotfiles / "vortrack.toml").string()).musicVolume, 70);
+
+  fs::remove(dotfiles / "vortrack.toml");
+  settings.musicVolume = 30;
+  const std::string printed = printedBy(keepSettings);
+  EXPECT_EQ(lineCount(printed), 1) << printed;
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_FALSE(fs::exists(dotfiles / "vortrack.toml"));
+}
+
+// A dotted key or a table header of tens of thousands of parts overflowed the TOML reader's
+// stack (a crash at start from an 80 KB file), and a file of any size was read whole.
+TEST_F(SettingsTest, AKeyOfThousandsOfPartsOrAHugeFileIsRejectedWithOneLine) {
+  std::string parts;
+  for (int i = 0; i < 30000; ++i) parts += "a.";
+  parts += "a";
+  std::string huge = "[sound]\nmusic_volume = 10\n";
+  huge += std::string(kLargestSettingsFile, '#');
+  const struct {
+    const char* name;
+    std::string text;
+    const char* words;
+  } cases[] = {
+      {"dotted key", parts + " = 1\n", "a key of more than"},
+      {"table header", "# \"a comment\n[sound] # 'another\n[" + parts + "]\n", "parts at line 3"},
+      {"quoted parts", "\"a\".\"b\".c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r = 1\n", "a key of more than"},
+      {"inline table", "x = {" + parts + " = 1}\n", "a key of more than"},
+      {"larger than a settings file can be", huge, "larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSettings(c.text);
+    Settings read;
+    const std::string printed = printedBy([&] { read = loadSettings(file().string()); });
+    EXPECT_TRUE(read == Settings());
+    EXPECT_EQ(lineCount(printed), 1) << printed;
+    EXPECT_NE(printed.find(c.words), std::string::npos) << printed;
+    EXPECT_NE(printed.find(file().string()), std::string::npos) << printed;
+  }
+}
+
+// A folder that cannot be written used to print the same failure at every later save (leaving
+// the settings screen, a race's start, the end of the run) and never said it on screen.
+TEST_F(SettingsTest, AFailedSaveIsPrintedOnceAndKeptForTheScreen) {
+  startSettings(false, 0, 0, false);
+  const fs::path blocked = root_ / "blocked";
+  std::ofstream(blocked) << "a file, not a folder";
+  setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+  settings.quality = RenderQuality::Medium;
+  const std::string printed = printedBy([] {
+    for (int save = 0; save < 3; ++save) keepSettings();
+  });
+  EXPECT_EQ(lineCount(printed), 1) << printed;
+  EXPECT_EQ(settingsSaveProblem() + "\n", printed);
+
+  // Once the folder can be written, the next change is saved and the problem is gone.
+  setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  settings.quality = RenderQuality::Low;
+  EXPECT_EQ(printedBy(keepSettings), "");
+  EXPECT_TRUE(settingsSaveProblem().empty());
+  EXPECT_EQ(loadSettings(file().string()).quality, RenderQuality::Low);
 }
 
 TEST_F(SettingsTest, SavingReplacesTheFileWholeAndLeavesNoTemporaryFile) {

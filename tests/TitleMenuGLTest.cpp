@@ -11,7 +11,7 @@
 
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
-#include "app/MenuLayout.h"
+#include "measures/MenuLayout.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "app/RaceGame.h"
@@ -54,11 +54,10 @@ class TitleMenuGLTest : public GLTest {
 
   // One main-loop frame of the menu with `seconds` as the frame time.
   void frame(float seconds) {
-    frameTime = seconds;
     pollEvents();
     menuInput();
     menuDraw();
-    menuTransition();
+    menuTransition(seconds);
   }
 
   testsupport::ScriptedInput input;

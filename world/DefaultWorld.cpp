@@ -6,7 +6,7 @@
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
 #include "world/StreetPieces.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 
 namespace {
 

@@ -9,11 +9,27 @@ GameWorld* currentWorld = nullptr;
 
 GameWorld::~GameWorld() = default;
 
+namespace {
+
+template <typename T>
+GameWorld* make() {
+  return new T();
+}
+
+}  // namespace
+
+const std::vector<WorldKind>& worldKinds() {
+  static const std::vector<WorldKind> kinds = {
+      {"DefaultWorld", make<DefaultWorld>},
+      {"BrightWorld", make<BrightWorld>},
+      {"HellWorld", make<HellWorld>},
+  };
+  return kinds;
+}
+
 void createWorlds() {
   if (!worldRegistry.empty()) return;
-  worldRegistry["DefaultWorld"] = new DefaultWorld();
-  worldRegistry["BrightWorld"] = new BrightWorld();
-  worldRegistry["HellWorld"] = new HellWorld();
+  for (const WorldKind& kind : worldKinds()) worldRegistry[kind.name] = kind.make();
 }
 
 void destroyWorlds() {

@@ -5,6 +5,7 @@
 // generator picks which one builds the next piece through currentWorld.
 #include <map>
 #include <string>
+#include <vector>
 
 class SceneNode;
 namespace tavo {
@@ -30,14 +31,25 @@ class GameWorld {
   virtual ~GameWorld();
 };
 
-// The three worlds by name ("DefaultWorld", "BrightWorld", "HellWorld"). Filled once by
+// One world of the game: its name in worldRegistry and how it is made.
+struct WorldKind {
+  const char* name;
+  GameWorld* (*make)();
+};
+// Every world, in the order the track generator draws them: the first is where every track
+// starts. A switch draws an index as one value of the track's engine modulo the number of
+// worlds, again until it names another world than the current one; so the list read as it
+// stands gives every seed the track it always had, and a world added goes at the end.
+const std::vector<WorldKind>& worldKinds();
+
+// The worlds of worldKinds() by name ("DefaultWorld", "BrightWorld", "HellWorld"). Filled once by
 // createWorlds, emptied only by destroyWorlds; read by the track generator.
 extern std::map<std::string, GameWorld*> worldRegistry;
 // The world that builds the next piece. Set by the track generator (at its construction and at
 // every world switch); read by the portals when the vehicle passes.
 extern GameWorld* currentWorld;
 
-// Builds the default, bright and hell worlds, in that order, into worldRegistry. Needs a GL
+// Builds every world of worldKinds(), in that order, into worldRegistry. Needs a GL
 // context (the sky boxes load their meshes and textures). Called by the title menu's set-up;
 // a later call finds the registry filled and does nothing.
 void createWorlds();

@@ -13,7 +13,7 @@
 #include "world/GameWorld.h"
 #include "world/Portal.h"
 #include "world/SimpleRotationFan.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 #include "world/WindWheel.h"
 
 namespace {
@@ -52,7 +52,7 @@ Mapgenerator::Mapgenerator(uint32_t seed)
       piecesUntilPortal(kPiecesBetweenPortals),
       seed_(seed),
       engine_(seed) {
-  currentWorld = worldRegistry.at("DefaultWorld");
+  currentWorld = worldRegistry.at(worldKinds().front().name);
 }
 
 int Mapgenerator::draw(int n) { return static_cast<int>(engine_() % static_cast<uint32_t>(n)); }
@@ -99,9 +99,9 @@ SceneNode* Mapgenerator::GenerateMap(bool first) {
 }
 
 void Mapgenerator::switchWorld() {
-  static const char* const kNames[3] = {"DefaultWorld", "BrightWorld", "HellWorld"};
+  const std::vector<WorldKind>& kinds = worldKinds();
   for (;;) {
-    GameWorld* candidate = worldRegistry.at(kNames[draw(3)]);
+    GameWorld* candidate = worldRegistry.at(kinds[static_cast<size_t>(draw(static_cast<int>(kinds.size())))].name);
     if (candidate->getWorldId() != currentWorld->getWorldId()) {
       currentWorld = candidate;
       return;

@@ -19,7 +19,8 @@ class ManagedPhysicsObject;
 class Mapgenerator {
  public:
   // Fresh anchor at the origin heading +z, countdown 10, and currentWorld set to the
-  // "DefaultWorld" of the registry (createWorlds must have run). The track is the one of `seed`.
+  // first world of worldKinds(), the "DefaultWorld" (createWorlds must have run). The track is
+  // the one of `seed`.
   explicit Mapgenerator(uint32_t seed);
   // A new track each time: the seed is one draw from rand().
   Mapgenerator();
@@ -29,7 +30,7 @@ class Mapgenerator {
   // Throws std::logic_error for a piece kind outside 0 to 2 (the draws never make one).
   SceneNode* GenerateMap(bool first);
 
-  // Makes another world current, drawn at random among the two others.
+  // Makes another world current, drawn at random among the others (world/GameWorld.h).
   void switchWorld();
 
   // The pieces' furniture and placement.

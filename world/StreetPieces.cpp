@@ -9,7 +9,7 @@
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
-#include "world/TrackMeasures.h"
+#include "measures/TrackMeasures.h"
 
 namespace street {
 

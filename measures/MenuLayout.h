@@ -5,7 +5,7 @@
 // Constants only: the content generator includes this header without the game's others.
 #include <glm/glm.hpp>
 
-#include "render/ViewDistances.h"
+#include "measures/ViewDistances.h"
 
 namespace menu {
 
