@@ -63,6 +63,7 @@ void startRace() {
   activeCamera = menuCamera;
   shownScreen = GameScreen::Title;
   resetMenu();
+  SoundSystem::startTitleLoop();
 }
 
 }  // namespace
@@ -147,6 +148,7 @@ void setUpTitleLines() {
 void setUpSound() {
   SoundSystem::init();
   SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
+  SoundSystem::startTitleLoop();
 }
 
 // The race's targets, then the warm-up of what a race builds, which needs them.
@@ -251,6 +253,7 @@ void menuInput() {
     return;
   }
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
+  if (!menuState.started) SoundSystem::stopTitleLoop();
   if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
   pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
   menuState.started = true;
