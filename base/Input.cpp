@@ -193,3 +193,5 @@ void waitEvents(double seconds) {
 }
 
 bool takeWindowDeactivation() { return inputSource->takeDeactivation(); }
+
+bool gamepadConnected() { return !pads.empty(); }
