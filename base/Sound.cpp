@@ -540,7 +540,7 @@ constexpr float kFullSpeedKmh = 300.0f;
 float engineLevel(float speedKmh) {
   // Flat out it stays under the race music, which is mastered about as loud as the recording.
   const float t = std::clamp(speedKmh / kFullSpeedKmh, 0.0f, 1.0f);
-  return 0.2f + 0.5f * t;
+  return 0.15f + 0.45f * t;
 }
 
 float enginePitch(float speedKmh) {
@@ -553,7 +553,7 @@ void driveSounds(float speedKmh, bool boosting) {
   framesSinceDriveCall = 0;
   engineLoop.targetLevel = engineLevel(speedKmh);
   engineLoop.targetPitch = enginePitch(speedKmh);
-  boostLoop.targetLevel = boosting ? 0.6f : 0.0f;
+  boostLoop.targetLevel = boosting ? 0.45f : 0.0f;
   boostLoop.targetPitch = 0.9f + 0.2f * std::clamp(speedKmh / kFullSpeedKmh, 0.0f, 1.0f);
 }
 

@@ -89,7 +89,7 @@ bool titleLoopPlaying();
 // playing (the race paused, ended, or showing its score) both fade out by themselves, and the
 // next call brings them back.
 void driveSounds(float speedKmh, bool boosting);
-// What the engine is asked for at a speed: its level (0.2 at rest to 0.7 flat out, times the
+// What the engine is asked for at a speed: its level (0.15 at rest to 0.6 flat out, times the
 // effects volume) and its playback rate (0.6 at rest to 1.8 at 300 km/h; 1 plays the recording
 // as it is).
 float engineLevel(float speedKmh);
