@@ -243,7 +243,7 @@ std::vector<Game::TextLine> titleLines(int width, int height, RaceMode chosen, b
                    : std::vector<std::string>{"Up: accelerate", "Down: brake", "Left / Right: steer", "Space: boost"};
   for (size_t i = 0; i < drive.size(); ++i)
     lines.push_back({drive[i], margin, margin + step * static_cast<float>(drive.size() - i), scale, keyColour});
-  std::vector<std::string> title =
+  const std::vector<std::string> title =
       padConnected ? std::vector<std::string>{"Left / Right, pad stick: way to race", "Space, pad Start: race",
                                               "Q, pad Back: quit", "Pad Y: settings"}
                    : std::vector<std::string>{"Left / Right: way to race", "Space: race", "Q: quit"};
