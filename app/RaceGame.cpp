@@ -16,6 +16,7 @@
 #include "app/BestScore.h"
 #include "app/CacheWarmUp.h"
 #include "app/Display.h"
+#include "app/RaceSounds.h"
 #include "app/Settings.h"
 #include "base/Sound.h"
 #include "base/Input.h"
@@ -322,6 +323,7 @@ bool RaceGame::frame(float frameTime) {
   }
 
   if (!paused) applyBoostKey(frameTime);
+  if (!paused) playDriveSounds(*vehicle);
   toggleKeys();
 
   if (isKeyDown(GLFW_KEY_ESCAPE)) running = false;

@@ -62,6 +62,7 @@ void startRace() {
   activeCamera = menuCamera;
   shownScreen = GameScreen::Title;
   resetMenu();
+  SoundSystem::startTitleLoop();
 }
 
 }  // namespace
@@ -146,6 +147,7 @@ void setUpTitleLines() {
 void setUpSound() {
   SoundSystem::init();
   SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume);
+  SoundSystem::startTitleLoop();
 }
 
 // The race's targets, then the warm-up of what a race builds, which needs them.
@@ -212,21 +214,49 @@ void chooseRaceMode() {
   if (isKeyDown(GLFW_KEY_RIGHT)) selectedRaceMode = RaceMode::Daily;
 }
 
+std::vector<Game::TextLine> titleLines(int width, int height, RaceMode chosen, bool padConnected) {
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  std::vector<Game::TextLine> lines;
+  // The two ways to race, laid out for 1080 pixels between the press text and the credits: the
+  // chosen one bright with a dark rim, the other dark and thin on the bright ground.
+  const float unit = h / 1080.0f;
+  const glm::vec3 chosenColour(1.0f, 0.78f, 0.2f), otherColour(0.3f);
+  const bool daily = chosen == RaceMode::Daily;
+  const float x = 0.5f * w - 330.0f * unit, y = 0.15f * h;
+  lines.push_back({daily ? "  Endless" : "[Endless]", x, y, 0.8f * unit, daily ? otherColour : chosenColour});
+  const std::string dailyText = "Daily " + dayName(todayUtc());
+  lines.push_back({daily ? "[" + dailyText + "]" : " " + dailyText, x + 270.0f * unit, y, 0.8f * unit,
+                   daily ? chosenColour : otherColour});
+
+  // The keys, small, in the two lower corners: driving on the left, the title's own on the right
+  // above the settings hint. A connected pad adds its buttons.
+  const float s = Game::overlayScale(width, height);
+  const float scale = 0.55f * s, step = 34.0f * s, margin = 30.0f * s;
+  const glm::vec3 keyColour(0.12f);
+  const std::vector<std::string> drive =
+      padConnected ? std::vector<std::string>{"Up, pad A or RT: accelerate", "Down, pad B or LT: brake",
+                                              "Left / Right, pad stick: steer", "Space, pad X or RB: boost"}
+                   : std::vector<std::string>{"Up: accelerate", "Down: brake", "Left / Right: steer", "Space: boost"};
+  for (size_t i = 0; i < drive.size(); ++i)
+    lines.push_back({drive[i], margin, margin + step * static_cast<float>(drive.size() - i), scale, keyColour});
+  const std::vector<std::string> title =
+      padConnected ? std::vector<std::string>{"Left / Right, pad stick: way to race", "Space, pad Start: race",
+                                              "Q, pad Back: quit", "Pad Y: settings"}
+                   : std::vector<std::string>{"Left / Right: way to race", "Space: race", "Q: quit"};
+  for (size_t i = 0; i < title.size(); ++i)
+    lines.push_back({title[i], w - margin - textWidth(title[i], scale),
+                     margin + 12.0f * s + step * static_cast<float>(title.size() - i), scale, keyColour});
+  return lines;
+}
+
 void drawRaceModeLine() {
   // The race releases the text renderer when it ends; the title takes it up again.
   if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
-  const float w = static_cast<float>(framebufferWidth);
-  const float h = static_cast<float>(framebufferHeight);
-  // Laid out for 1080 pixels, between the press text and the credits, dark on the bright ground.
-  const float unit = h / 1080.0f;
-  const glm::vec3 chosen(0.05f, 0.1f, 0.3f), other(0.5f);
-  const bool daily = selectedRaceMode == RaceMode::Daily;
-  const float x = 0.5f * w - 330.0f * unit, y = 0.15f * h;
   useFlatDrawState();
-  renderText(daily ? "  Endless" : "[Endless]", x, y, 0.8f * unit, daily ? other : chosen);
-  const std::string dailyText = "Daily " + dayName(todayUtc());
-  renderText(daily ? "[" + dailyText + "]" : " " + dailyText, x + 270.0f * unit, y, 0.8f * unit,
-             daily ? chosen : other);
+  for (const Game::TextLine& line :
+       titleLines(framebufferWidth, framebufferHeight, selectedRaceMode, gamepadConnected()))
+    renderText(line.text, line.x, line.y, line.scale, line.colour);
 }
 
 void followMenuPictureSize() {
@@ -248,6 +278,7 @@ void menuInput() {
     return;
   }
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
+  if (!menuState.started) SoundSystem::stopTitleLoop();
   if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
   pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
   menuState.started = true;

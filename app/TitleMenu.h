@@ -4,6 +4,7 @@
 #include "render/MeshSceneObject.h"
 
 #include <functional>
+#include <vector>
 
 #include "app/RaceMode.h"
 
@@ -11,6 +12,7 @@ class Camera;
 class SceneNode;
 namespace Game {
 class RaceGame;
+struct TextLine;
 }
 
 // Root of the menu scene (owns the four menu objects), its camera, and the two text models the
@@ -70,6 +72,10 @@ void menuDraw();
 // until Space was pressed. Part of menuInput and menuDraw.
 void chooseRaceMode();
 void drawRaceModeLine();
+// What drawRaceModeLine draws at a picture of `width` x `height`: both ways to race, the chosen
+// one emphasised, and the keys (driving in the lower left, the title's in the lower right above
+// the settings hint), with a pad's buttons beside them while one is connected.
+std::vector<Game::TextLine> titleLines(int width, int height, RaceMode chosen, bool padConnected);
 // Per frame, after the quit test: nothing more in the frame that showed the title first; then the
 // rest of the title's set-up while any is left, else a slice of the warm-up while one is left;
 // then one of the wait, tilt and slide stages, or the race start (which finishes the set-up and

@@ -220,3 +220,5 @@ void requestClose(bool close) {
   else
     closeWithoutWindow = close;
 }
+
+bool gamepadConnected() { return !pads.empty(); }

@@ -81,6 +81,8 @@ void setInputWindow(GLFWwindow* window);
 inline double currentTime() { return inputSource->now(); }
 // The key on the keyboard, or its counterpart on any connected pad as last polled.
 bool isKeyDown(int key);
+// Whether any gamepad was connected at the last poll.
+bool gamepadConnected();
 // Processes window events and takes a new reading of the pads. A close signal received meanwhile
 // (base/CloseSignals.h) becomes a close request on the window, as the close button makes one.
 void pollEvents();

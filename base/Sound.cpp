@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/ScratchRandom.h"
 
@@ -113,8 +115,10 @@ struct Voice {
   SDL_AudioStream* converter = nullptr;  // decoded 16-bit PCM to the device's format and rate
 };
 
+// The ten channels, then the title loop's own voice, which pickVoice never hands out.
+constexpr int kTitleVoice = kVoiceCount;
 std::mutex mixLock;
-Voice voices[kVoiceCount];
+Voice voices[kVoiceCount + 1];
 Stream* streams[kStreamCount + 1] = {};
 // Every handle ever given out. Handles are never freed before exit, so a caller's copy never
 // dangles; each is 16 bytes and there is one per play.
@@ -125,6 +129,24 @@ int musicMixVolume = SDL_MIX_MAXVOLUME;
 int effectsMixVolume = SDL_MIX_MAXVOLUME;
 
 int mixVolumeOf(const Voice& voice) { return voice.music ? musicMixVolume : effectsMixVolume; }
+
+// A short loop held decoded (mono, 16-bit, at its file's rate) and played at a rate and level that
+// glide to what the game asks. Shared with the audio thread: under mixLock only.
+struct DriveLoop {
+  std::vector<Sint16> samples;
+  double fileRate = 0.0;
+  double phase = 0.0;  // in samples of the file
+  float level = 0.0f, pitch = 1.0f;              // what plays now
+  float targetLevel = 0.0f, targetPitch = 1.0f;  // what the game asked for last
+};
+DriveLoop engineLoop, boostLoop;
+// Device frames mixed since the last driveSounds; past a quarter of a second the loops fade out.
+long framesSinceDriveCall = 0;
+Stream* titleStream = nullptr;
+
+const char* const kTitleFile = "Music/Title.mp3";
+const char* const kEngineFile = "Music/Engine.mp3";
+const char* const kBoostFile = "Music/Boost.mp3";
 
 // alsa-lib reports every step of a failed device search on standard error (eight lines when the
 // machine has no sound card), although SDL only probes and a missing device merely means a silent
@@ -248,32 +270,107 @@ void mixVoice(Voice& voice, Uint8* out, int length) {
 
 // SDL_mixer's post-mix hook, on the audio thread: every channel is ours, at the music or the
 // effects volume.
+// Audio thread, under mixLock: adds `frames` device frames of a drive loop at the effects volume,
+// its level and rate gliding towards their targets (a full swing of the level in 60 ms).
+void mixLoop(DriveLoop& loop, Uint8* out, int frames) {
+  if (loop.samples.empty() || deviceFormat != AUDIO_S16SYS) return;
+  if (loop.level <= 0.0f && loop.targetLevel <= 0.0f) return;
+  static Sint16 rendered[4096];
+  const float levelStep = 1.0f / (0.06f * static_cast<float>(deviceRate));
+  const float pitchStep = 4.0f / (0.1f * static_cast<float>(deviceRate));
+  const double size = static_cast<double>(loop.samples.size());
+  const double fileStep = loop.fileRate / deviceRate;
+  const int perChunk = static_cast<int>(sizeof rendered / sizeof rendered[0]) / deviceChannels;
+  for (int done = 0; done < frames;) {
+    const int count = std::min(frames - done, perChunk);
+    for (int i = 0; i < count; ++i) {
+      loop.level += std::clamp(loop.targetLevel - loop.level, -levelStep, levelStep);
+      loop.pitch += std::clamp(loop.targetPitch - loop.pitch, -pitchStep, pitchStep);
+      const size_t at = static_cast<size_t>(loop.phase);
+      const double part = loop.phase - static_cast<double>(at);
+      const double a = loop.samples[at], b = loop.samples[(at + 1) % loop.samples.size()];
+      const double value = (a + (b - a) * part) * loop.level;
+      const Sint16 sample = static_cast<Sint16>(std::clamp(value, -32768.0, 32767.0));
+      for (int c = 0; c < deviceChannels; ++c) rendered[i * deviceChannels + c] = sample;
+      loop.phase += fileStep * loop.pitch;
+      while (loop.phase >= size) loop.phase -= size;
+    }
+    const int bytes = count * deviceChannels * static_cast<int>(sizeof(Sint16));
+    audio.SDL_MixAudioFormat(out + done * deviceChannels * sizeof(Sint16), reinterpret_cast<Uint8*>(rendered),
+                             deviceFormat, static_cast<Uint32>(bytes), effectsMixVolume);
+    done += count;
+  }
+}
+
 void mixVoices(void*, Uint8* stream, int length) {
   std::lock_guard<std::mutex> lock(mixLock);
   for (Voice& voice : voices)
     if (voice.busy && !voice.paused) mixVoice(voice, stream, length);
+  const int frames = length / (SDL_AUDIO_BITSIZE(deviceFormat) / 8 * deviceChannels);
+  framesSinceDriveCall += frames;
+  if (framesSinceDriveCall > deviceRate / 4) engineLoop.targetLevel = boostLoop.targetLevel = 0.0f;
+  mixLoop(engineLoop, stream, frames);
+  mixLoop(boostLoop, stream, frames);
+}
+
+// The whole of a short MP3 decoded to mono; false when it does not open or holds no sound.
+bool decodeLoop(const char* file, DriveLoop& loop) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error);
+  long rate = 0;
+  int channels = 0;
+  mpg123_handle* decoder = error ? nullptr : openDecoder(path.string(), &rate, &channels);
+  if (decoder == nullptr) return false;
+  std::vector<Sint16> pcm(8192);
+  std::vector<Sint16> mono;
+  for (;;) {
+    size_t bytes = 0;
+    const int result = mpg123_read(decoder, reinterpret_cast<unsigned char*>(pcm.data()), pcm.size() * 2, &bytes);
+    const size_t frames = bytes / 2 / static_cast<size_t>(channels);
+    for (size_t i = 0; i < frames; ++i) {
+      int sum = 0;
+      for (int c = 0; c < channels; ++c) sum += pcm[i * channels + c];
+      mono.push_back(static_cast<Sint16>(sum / channels));
+    }
+    if (result != MPG123_OK && result != MPG123_NEW_FORMAT) break;
+  }
+  mpg123_delete(decoder);
+  if (mono.size() < 2) return false;
+  loop = DriveLoop{};
+  loop.samples = std::move(mono);
+  loop.fileRate = static_cast<double>(rate);
+  return true;
 }
 
 // Starts stream `id` on a voice; the new handle, or null when nothing started.
+bool startOnVoice(const Stream* stream, bool loop, bool music, int reserved, Channel** handle);
+
 Channel* start(int id, bool loop, bool music) {
-  const Stream* stream = sound(id);
-  if (!soundEnabled || !deviceOpen || stream == nullptr) return nullptr;
+  Channel* handle = nullptr;
+  startOnVoice(sound(id), loop, music, -1, &handle);
+  return handle;
+}
+
+// Starts `stream` on the voice `reserved`, or on one pickVoice gives when it is -1; a handle for
+// the play when `handle` is not null. False when nothing started.
+bool startOnVoice(const Stream* stream, bool loop, bool music, int reserved, Channel** handle) {
+  if (!soundEnabled || !deviceOpen || stream == nullptr) return false;
   long rate = 0;
   int channels = 0;
   mpg123_handle* decoder = openDecoder(stream->path, &rate, &channels);
-  if (decoder == nullptr) return nullptr;
+  if (decoder == nullptr) return false;
   SDL_AudioStream* converter =
       audio.SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
                                deviceFormat, static_cast<Uint8>(deviceChannels), deviceRate);
   if (converter == nullptr) {
     mpg123_delete(decoder);
-    return nullptr;
+    return false;
   }
 
-  Channel* handle = nullptr;
+  bool started = false;
   {
     std::lock_guard<std::mutex> lock(mixLock);
-    const int index = pickVoice();
+    const int index = reserved >= 0 ? reserved : pickVoice();
     if (index >= 0) {
       Voice& voice = voices[index];
       std::swap(voice.decoder, decoder);  // the previous play's decoding is freed below
@@ -286,12 +383,15 @@ Channel* start(int id, bool loop, bool music) {
       voice.producedSinceStart = false;
       voice.play = ++playCount;
       voice.sampleRate = rate;
-      handles.push_back(Channel{index, voice.play});
-      handle = &handles.back();
+      started = true;
+      if (handle != nullptr) {
+        handles.push_back(Channel{index, voice.play});
+        *handle = &handles.back();
+      }
     }
   }
   freeDecoding(decoder, converter);
-  return handle;
+  return started;
 }
 
 }  // namespace
@@ -327,6 +427,14 @@ void init() {
       std::printf("Cannot play %s: it cannot be opened or is not an MP3 stream; that sound stays silent\n",
                   kStreamFiles[id]);
   }
+  titleStream = openStream(kTitleFile);
+  if (titleStream == nullptr)
+    std::printf("Cannot play %s: it cannot be opened or is not an MP3 stream; that sound stays silent\n",
+                kTitleFile);
+  for (const auto& [file, loop] : {std::pair{kEngineFile, &engineLoop}, std::pair{kBoostFile, &boostLoop}})
+    if (!decodeLoop(file, *loop))
+      std::printf("Cannot play %s: it cannot be opened or is not an MP3 stream; that sound stays silent\n", file);
+  framesSinceDriveCall = 0;
   std::fflush(stdout);
 }
 
@@ -345,6 +453,10 @@ void release() {
     delete stream;
     stream = nullptr;
   }
+  delete titleStream;
+  titleStream = nullptr;
+  engineLoop = DriveLoop{};
+  boostLoop = DriveLoop{};
   if (audioSubsystemUp) {
     audio.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioSubsystemUp = false;
@@ -403,6 +515,46 @@ double position(Channel* channel) {
   const double buffered =
       static_cast<double>(audio.SDL_AudioStreamAvailable(voice->converter)) / frameBytes / deviceRate;
   return std::max(0.0, decoded - buffered);
+}
+
+void startTitleLoop() {
+  if (titleLoopPlaying()) return;
+  startOnVoice(titleStream, true, true, kTitleVoice, nullptr);
+}
+
+void stopTitleLoop() {
+  std::lock_guard<std::mutex> lock(mixLock);
+  voices[kTitleVoice].busy = false;  // its decoding is freed by the next start or by release
+}
+
+bool titleLoopPlaying() {
+  std::lock_guard<std::mutex> lock(mixLock);
+  return voices[kTitleVoice].busy;
+}
+
+namespace {
+// The engine is flat out from here on; faster still only raises its pitch a little more.
+constexpr float kFullSpeedKmh = 300.0f;
+}  // namespace
+
+float engineLevel(float speedKmh) {
+  // Flat out it stays under the race music, which is mastered about as loud as the recording.
+  const float t = std::clamp(speedKmh / kFullSpeedKmh, 0.0f, 1.0f);
+  return 0.15f + 0.45f * t;
+}
+
+float enginePitch(float speedKmh) {
+  const float t = std::clamp(speedKmh / kFullSpeedKmh, 0.0f, 1.25f);
+  return 0.6f + 1.2f * t;
+}
+
+void driveSounds(float speedKmh, bool boosting) {
+  std::lock_guard<std::mutex> lock(mixLock);
+  framesSinceDriveCall = 0;
+  engineLoop.targetLevel = engineLevel(speedKmh);
+  engineLoop.targetPitch = enginePitch(speedKmh);
+  boostLoop.targetLevel = boosting ? 0.45f : 0.0f;
+  boostLoop.targetPitch = 0.9f + 0.2f * std::clamp(speedKmh / kFullSpeedKmh, 0.0f, 1.0f);
 }
 
 }  // namespace SoundSystem

@@ -71,4 +71,29 @@ bool isPlaying(Channel* channel);
 // when a looping track wraps); 0 for null or a channel that has ended.
 double position(Channel* channel);
 
+// ---- The title's loop and the driving sounds ----
+// Three plays of their own beside the ten channels (so they never take one from the streams
+// above, nor are taken): the title loop "Music/Title.mp3" at the music volume, the engine
+// "Music/Engine.mp3" and the boost "Music/Boost.mp3" at the effects volume. They are opened by
+// init with the nine streams (a file that does not open is silent, with one line naming it) and
+// touch neither slot above.
+
+// Starts the title loop from its start unless it plays already; stopTitleLoop ends it at once.
+void startTitleLoop();
+void stopTitleLoop();
+bool titleLoopPlaying();
+
+// Tells the engine the ship's speed (km/h; below 0 counts as 0) and whether it boosts, once a
+// frame while racing. The engine's level and pitch rise with the speed up to about 300 km/h
+// (idle at rest, flat out there), the boost sound is heard while boosting; both glide to a new
+// value within a few hundredths of a second. When no call has come for a quarter of a second of
+// playing (the race paused, ended, or showing its score) both fade out by themselves, and the
+// next call brings them back.
+void driveSounds(float speedKmh, bool boosting);
+// What the engine is asked for at a speed: its level (0.15 at rest to 0.6 flat out, times the
+// effects volume) and its playback rate (0.6 at rest to 1.8 at 300 km/h; 1 plays the recording
+// as it is).
+float engineLevel(float speedKmh);
+float enginePitch(float speedKmh);
+
 }  // namespace SoundSystem

@@ -3,6 +3,8 @@
 //   vellum.mp3       bright world, D major, 112 BPM, 28 bars (60 s loop)
 //   maggots.mp3      hell world, E phrygian, 96 BPM half-time, 24 bars (60 s loop)
 //   Kestrel_short    title jingle (2 s), GameOver (4 s), PowerUp, Hit, BoostUp (under 1 s)
+//   Title.mp3        the title's quiet loop, A minor, 72 BPM, 8 bars (27 s loop)
+//   Engine, Boost    the ship's drive and its boost while racing (2 s loops)
 // The loops are rendered circularly (see Synth.h), so they repeat without a seam.
 #include <atomic>
 #include <cmath>
@@ -600,6 +602,99 @@ Track makeBoostUp() {
   return t;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The title's loop and the two driving loops.
+
+// Title: a slow, quiet A minor pad with sparse bells, 72 BPM, 8 bars (about 27 s loop).
+Track makeTitle() {
+  const Song song(72.0, 8);
+  const double len = song.seconds();
+  Track pad(len, true), bells(len, true), room(len, true);
+  const Chord am{33, {57, 60, 64, 69}}, f{29, {57, 60, 65, 69}}, c{36, {55, 60, 64, 67}}, g{31, {55, 59, 62, 67}};
+  const Chord bars[8] = {am, f, c, g, am, f, g, g};
+  Patch padP = padPatch(900.0f);
+  padP.amp = {1.2f, 1.0f, 0.8f, 1.5f};
+  Patch bassP = roundBassPatch();
+  bassP.amp = {0.4f, 0.8f, 0.7f, 0.8f};
+  const float bellNotes[8][2] = {{76, 81}, {77, 72}, {79, 76}, {74, 79}, {76, 84}, {77, 81}, {79, 74}, {83, 79}};
+  for (int bar = 0; bar < 8; ++bar) {
+    const Chord& ch = bars[bar];
+    for (float tone : ch.tones)
+      playNote(pad, padP, song.at(bar, 0), 3.8 * song.beatSeconds(), tone, 0.7f, 0.0f, 700 + bar * 13 + tone);
+    playNote(pad, bassP, song.at(bar, 0), 3.6 * song.beatSeconds(), ch.bass + 12, 0.5f, 0.0f, 800 + bar);
+    playBell(bells, song.at(bar, 1.0), bellNotes[bar][0], 0.35f, -0.3f, 3.5f, 1.2f, 0.9f);
+    playBell(bells, song.at(bar, 2.5), bellNotes[bar][1], 0.25f, 0.3f, 3.5f, 1.2f, 0.8f);
+  }
+  Track mix(len, true);
+  mix.mix(pad, 1.6f);
+  mix.mix(bells, 1.0f);
+  delayInto(bells, room, song.beatSeconds() * 0.75, 0.4f, 0.5f);
+  Track verbSend(len, true);
+  verbSend.mix(pad, 1.0f);
+  verbSend.mix(bells, 1.2f);
+  reverbInto(verbSend, room, 0.85f, 0.5f, 1.0f);
+  mix.mix(room, 1.0f);
+  master(mix, -21.0f, -4.0f);
+  return mix;
+}
+
+// White noise, low-passed circularly: the filter runs two laps and keeps the second, so the
+// noise runs on without a seam when the loop repeats.
+std::vector<float> loopedNoise(long frames, float smoothing, uint32_t seed) {
+  std::vector<float> white(frames), out(frames);
+  for (float& v : white) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+  }
+  float low = 0.0f;
+  for (int lap = 0; lap < 2; ++lap)
+    for (long i = 0; i < frames; ++i) {
+      low += smoothing * (white[i] - low);
+      if (lap == 1) out[i] = low;
+    }
+  return out;
+}
+
+// Engine: a ship's drive at 55 Hz, a 2 s loop whose every partial and wobble fits a whole number
+// of times, so it loops without a seam; the game plays it faster and louder as the ship speeds up.
+Track makeEngine() {
+  Track t(2.0, true);
+  const long n = t.frames();
+  const std::vector<float> rumble = loopedNoise(n, 0.04f, 91u);
+  const double base = 55.0;
+  for (long i = 0; i < n; ++i) {
+    const double time = static_cast<double>(i) / kSampleRate;
+    double v = 0.0;
+    // A dark saw: partials falling off above the eighth.
+    for (int k = 1; k <= 24; ++k) v += std::sin(6.283185307 * base * k * time) / k * std::exp(-k / 8.0);
+    v += 0.7 * std::sin(6.283185307 * base * 0.5 * time);  // the sub-octave
+    const double throb = 0.8 + 0.2 * std::sin(6.283185307 * 4.0 * time);  // 4 Hz, 8 times a loop
+    const float sample = static_cast<float>(0.5 * v * throb) + 1.5f * rumble[i];
+    t.left[i] = sample;
+    t.right[i] = sample;
+  }
+  master(t, -14.0f, -3.0f);
+  return t;
+}
+
+// Boost: a rushing jet, bright noise over a fifth that flutters at 8 Hz; a 2 s loop.
+Track makeBoost() {
+  Track t(2.0, true);
+  const long n = t.frames();
+  const std::vector<float> hiss = loopedNoise(n, 0.35f, 17u), body = loopedNoise(n, 0.06f, 23u);
+  for (long i = 0; i < n; ++i) {
+    const double time = static_cast<double>(i) / kSampleRate;
+    const double flutter = 0.75 + 0.25 * std::sin(6.283185307 * 8.0 * time);
+    const double tone = std::sin(6.283185307 * 220.0 * time) + 0.6 * std::sin(6.283185307 * 330.0 * time) +
+                        0.3 * std::sin(6.283185307 * 440.0 * time);
+    const double v = flutter * (0.6 * hiss[i] + 2.0 * body[i] + 0.12 * tone);
+    t.left[i] = static_cast<float>(v);
+    t.right[i] = static_cast<float>(v * (0.9 + 0.1 * std::sin(6.283185307 * 1.0 * time)));
+  }
+  master(t, -15.0f, -3.0f);
+  return t;
+}
+
 struct SoundJob {
   const char* path;
   std::function<Track()> make;
@@ -613,6 +708,8 @@ bool writeMusic(const std::string& root, FileList& written) {
       {"Music/maggots.mp3", makeMaggots},       {"Music/Kestrel_short.mp3", makeJingle},
       {"Music/GameOver.mp3", makeGameOver},     {"Music/PowerUp.mp3", makePowerUp},
       {"Music/Hit.mp3", makeHit},               {"Music/BoostUp.mp3", makeBoostUp},
+      {"Music/Title.mp3", makeTitle},           {"Music/Engine.mp3", makeEngine},
+      {"Music/Boost.mp3", makeBoost},
   };
   // Each file is independent; spread them over the cores. The results do not depend on order.
   std::vector<char> ok(jobs.size(), 0);

@@ -214,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"Music/GameOver.mp3", 3.5, 4.5, false},
                       SoundCase{"Music/PowerUp.mp3", 0.1, 1.0, false},
                       SoundCase{"Music/Hit.mp3", 0.1, 1.0, false},
-                      SoundCase{"Music/BoostUp.mp3", 0.1, 1.0, false}),
+                      SoundCase{"Music/BoostUp.mp3", 0.1, 1.0, false},
+                      SoundCase{"Music/Title.mp3", 20.0, 35.0, true},
+                      SoundCase{"Music/Engine.mp3", 1.5, 2.5, true},
+                      SoundCase{"Music/Boost.mp3", 1.5, 2.5, true}),
     [](const auto& info) {
       std::string name = info.param.path;
       name = name.substr(name.find('/') + 1);

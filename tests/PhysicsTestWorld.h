@@ -1,7 +1,12 @@
 #pragma once
 // A real dynamics world for physics tests: a PhysicsWorld published as currentPhysicsWorld,
 // stepped as the race steps it, plus small model fixtures written once per test process.
+// GCC reports a "may be used uninitialized" inside Bullet's btBoxShape::getPlane once it is
+// inlined into a test, although Bullet's headers are system ones: not ours to mend.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
 
 #include <memory>
 #include <string>

@@ -56,7 +56,7 @@ void writeTone(const fs::path& path, double seconds, double hertz) {
   lame_close(lame);
 }
 
-// The game's eight files, written once per run: tracks of 3 s, effects of 0.2 s.
+// The game's files, written once per run: tracks of 3 s, effects of 0.2 s, loops of 1 or 2 s.
 const fs::path& fixtureRoot() {
   struct Root {
     fs::path path = fs::temp_directory_path() / ("vortrack-sound-" + std::to_string(getpid()));
@@ -68,7 +68,9 @@ const fs::path& fixtureRoot() {
       } files[] = {{"Kestrel_short.mp3", 1.0, 660}, {"Background.mp3", 3.0, 220},
                    {"GameOver.mp3", 3.0, 330},      {"PowerUp.mp3", 0.2, 880},
                    {"Hit.mp3", 0.2, 110},           {"BoostUp.mp3", 0.2, 990},
-                   {"maggots.mp3", 3.0, 150},       {"vellum.mp3", 3.0, 440}};
+                   {"maggots.mp3", 3.0, 150},       {"vellum.mp3", 3.0, 440},
+                   {"Title.mp3", 2.0, 330},         {"Engine.mp3", 1.0, 200},
+                   {"Boost.mp3", 1.0, 2000}};
       for (const auto& file : files) writeTone(path / "Music" / file.name, file.seconds, file.hertz);
     }
     ~Root() {
@@ -129,16 +131,21 @@ class SoundTest : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILE", (dir / "mix.raw").c_str(), 1);
   }
 
-  // The largest sample magnitude the disk driver wrote (16-bit); read it after release().
-  int loudestSample() const {
+  // The samples the disk driver wrote (16-bit, both channels in turn); read them after release().
+  std::vector<short> recording() const {
     std::ifstream in(dir / "mix.raw", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<short> samples;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      samples.push_back(static_cast<short>((static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                           static_cast<unsigned char>(bytes[i])));
+    return samples;
+  }
+
+  // The largest sample magnitude the disk driver wrote; read it after release().
+  int loudestSample() const {
     int loudest = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      const short sample = static_cast<short>((static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                                              static_cast<unsigned char>(bytes[i]));
-      loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
-    }
+    for (short sample : recording()) loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
     return loudest;
   }
 
@@ -380,6 +387,7 @@ TEST_F(SoundTest, ManyPortalsDoNotRunOutOfChannels) {
 TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
   SoundSystem::init();
   ASSERT_TRUE(SoundSystem::soundEnabled);
+  SoundSystem::startTitleLoop();  // on a voice of its own: it takes none of the ten
   std::vector<Channel*> playing;
   for (int i = 0; i < 10; ++i) {
     SoundSystem::playMusic(BrightWorldMusic, true);
@@ -403,7 +411,130 @@ TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
   EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
   EXPECT_FALSE(SoundSystem::isPlaying(playing[3]));
   EXPECT_TRUE(SoundSystem::isPaused(playing[9]));
+  EXPECT_TRUE(SoundSystem::titleLoopPlaying()) << "a play of the ten took the title loop's voice";
 }
+
+// What a stretch of recording holds: its loudness and how often it crosses zero (its pitch).
+struct Heard {
+  double rms = 0.0;
+  double crossingsPerFrame = 0.0;
+};
+
+// Over the frames [from, to) of a stereo recording, its left channel.
+Heard hear(const std::vector<short>& samples, size_t from, size_t to) {
+  Heard heard;
+  to = std::min(to, samples.size() / 2);
+  if (from + 2 >= to) return heard;
+  double sum = 0.0;
+  long crossings = 0;
+  for (size_t i = from; i < to; ++i) {
+    const short sample = samples[2 * i];
+    sum += static_cast<double>(sample) * sample;
+    if (i + 1 < to && (sample < 0) != (samples[2 * i + 2] < 0)) ++crossings;
+  }
+  const double frames = static_cast<double>(to - from);
+  heard.rms = std::sqrt(sum / frames);
+  heard.crossingsPerFrame = static_cast<double>(crossings) / frames;
+  return heard;
+}
+
+constexpr size_t kDeviceRate = 44100;
+
+// The engine and the boost as a race plays them: told the speed every frame for 0.6 s and heard
+// through the disk driver.
+class DriveSoundTest : public SoundTest {
+ protected:
+  Heard drive(float speedKmh, bool boosting, int effectsPercent = 100) {
+    fs::remove(dir / "mix.raw");
+    useDriver("disk");
+    SoundSystem::init();
+    EXPECT_TRUE(SoundSystem::soundEnabled);
+    SoundSystem::setVolumes(100, effectsPercent);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 600ms) {
+      SoundSystem::driveSounds(speedKmh, boosting);
+      std::this_thread::sleep_for(16ms);
+    }
+    SoundSystem::release();
+    SoundSystem::setVolumes(100, 100);
+    // From 0.2 s to 0.45 s: past the glide, and before the last buffer, which the closing device
+    // may cut short.
+    return hear(recording(), kDeviceRate / 5, kDeviceRate * 9 / 20);
+  }
+};
+
+TEST_F(DriveSoundTest, EngineIsLouderAndHigherWithSpeedAndBoostIsHeardWhileBoosting) {
+  const Heard rest = drive(0.0f, false);
+  const Heard flatOut = drive(300.0f, false);
+  const Heard boosting = drive(0.0f, true);
+  const Heard muted = drive(300.0f, true, 0);
+  std::printf("engine at rest: rms %.0f, %.0f crossings/s; at 300 km/h: rms %.0f, %.0f crossings/s; boosting at rest: rms %.0f\n",
+              rest.rms, rest.crossingsPerFrame * kDeviceRate, flatOut.rms, flatOut.crossingsPerFrame * kDeviceRate, boosting.rms);
+  EXPECT_GT(rest.rms, 500.0) << "the engine idles audibly at rest";
+  EXPECT_GT(flatOut.rms, 2.0 * rest.rms);
+  // The engine plays 0.6 times as fast at rest and 1.8 times at 300 km/h: three times the pitch.
+  ASSERT_GT(rest.crossingsPerFrame, 0.0);
+  EXPECT_NEAR(flatOut.crossingsPerFrame / rest.crossingsPerFrame, 3.0, 0.4);
+  EXPECT_GT(boosting.rms, 1.5 * rest.rms);
+  EXPECT_GT(boosting.crossingsPerFrame, 4.0 * rest.crossingsPerFrame) << "the boost's own sound is not heard";
+  EXPECT_EQ(muted.rms, 0.0) << "the effects volume at 0 must silence both";
+}
+
+TEST_F(DriveSoundTest, DriveSoundsFadeOutWhenTheCallsStop) {
+  useDriver("disk");
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  for (int frame = 0; frame < 20; ++frame) {
+    SoundSystem::driveSounds(300.0f, true);
+    std::this_thread::sleep_for(16ms);
+  }
+  std::this_thread::sleep_for(700ms);  // the race paused, or its score screen
+  SoundSystem::release();
+  const std::vector<short> samples = recording();
+  const size_t frames = samples.size() / 2, tail = kDeviceRate / 5;  // the last 0.2 s
+  ASSERT_GT(frames, 2 * tail);
+  EXPECT_GT(hear(samples, 0, frames - tail).rms, 1000.0);
+  EXPECT_EQ(hear(samples, frames - tail, frames).rms, 0.0);
+}
+
+TEST_F(SoundTest, TitleLoopPlaysAtTheMusicVolumeUntilStopped) {
+  useDriver("disk");
+  SoundSystem::init();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  SoundSystem::setVolumes(50, 100);
+  EXPECT_FALSE(SoundSystem::titleLoopPlaying());
+  SoundSystem::startTitleLoop();
+  SoundSystem::startTitleLoop();  // a second start while it plays changes nothing
+  EXPECT_TRUE(SoundSystem::titleLoopPlaying());
+  EXPECT_EQ(SoundSystem::musicChannel, nullptr) << "the title loop is no play of the music slot";
+  std::this_thread::sleep_for(2500ms);  // past the end of the 2 s file: it loops
+  EXPECT_TRUE(SoundSystem::titleLoopPlaying());
+  SoundSystem::stopTitleLoop();
+  EXPECT_FALSE(SoundSystem::titleLoopPlaying());
+  SoundSystem::release();
+  SoundSystem::setVolumes(100, 100);
+  const int loudest = loudestSample();
+  EXPECT_GE(loudest, 4500);
+  EXPECT_LE(loudest, 7500);
+}
+
+TEST_F(SoundTest, AMissingLoopIsSilentAndNamedOnce) {
+  fs::remove(dir / "Music" / "Engine.mp3");
+  useDriver("disk");
+  testing::internal::CaptureStdout();
+  SoundSystem::init();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(SoundSystem::soundEnabled);
+  EXPECT_EQ(printed,
+            "Cannot play Music/Engine.mp3: it cannot be opened or is not an MP3 stream; that sound stays silent\n");
+  for (int frame = 0; frame < 20; ++frame) {
+    SoundSystem::driveSounds(300.0f, false);
+    std::this_thread::sleep_for(16ms);
+  }
+  SoundSystem::release();
+  EXPECT_EQ(loudestSample(), 0);
+}
+
 
 // Started with the system's own driver search, as a player's game starts it: the sound server's
 // client library draws from rand() while it looks for a server, and a seeded race must still get

@@ -4,10 +4,13 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
-
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
@@ -100,8 +103,10 @@ TEST_F(TitleMenuGLTest, TitleDrawsThroughItsOwnCamera) {
 }
 
 TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOnce) {
+  SoundSystem::startTitleLoop();
   input.keys.insert(GLFW_KEY_SPACE);
   frame(0.01f);
+  EXPECT_FALSE(SoundSystem::titleLoopPlaying()) << "the title loop goes on under the jingle";
   SoundSystem::Channel* jingle = SoundSystem::musicChannel;
   if (SoundSystem::soundEnabled) {
     EXPECT_NE(jingle, nullptr);
@@ -303,6 +308,95 @@ TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceI
                                         << ", textures " << afterFirstFrame.textures << " -> " << atEnd.textures
                                         << ", programs " << afterFirstFrame.shaders << " -> " << atEnd.shaders
                                         << ", links " << afterFirstFrame.links << " -> " << atEnd.links;
+}
+
+// The screen rectangle the menu camera shows an object's model in, at a picture of width x height
+// (pixels from the bottom-left corner, as text boxes are).
+TextBox modelBox(const char* model, const glm::mat4& modelMatrix, int width, int height) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(model, 0);
+  TextBox box{1e9f, 1e9f, -1e9f, -1e9f};
+  if (scene == nullptr) {
+    ADD_FAILURE() << model << ": " << importer.GetErrorString();
+    return box;
+  }
+  const glm::mat4 projection =
+      glm::perspective(menu::kFieldOfViewArgument, static_cast<float>(width) / static_cast<float>(height),
+                       menu::kNearPlane, menu::kFarPlane);
+  const glm::mat4 toClip = projection * menuCamera->getViewMatrix() * modelMatrix;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+    for (unsigned v = 0; v < scene->mMeshes[m]->mNumVertices; ++v) {
+      const aiVector3D& p = scene->mMeshes[m]->mVertices[v];
+      const glm::vec4 clip = toClip * glm::vec4(p.x, p.y, p.z, 1.0f);
+      const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+      const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+      box = {std::min(box.left, x), std::min(box.bottom, y), std::max(box.right, x), std::max(box.top, y)};
+    }
+  return box;
+}
+
+bool overlaps(const TextBox& a, const TextBox& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+TEST_F(TitleMenuGLTest, KeyLinesAndRaceModesOverlapNothingAtCommonSizes) {
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{800, 600}, Size{1280, 720}, Size{1920, 1080}})
+    for (const bool pad : {false, true})
+      for (const RaceMode mode : {RaceMode::Endless, RaceMode::Daily}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + (pad ? ", a pad" : "") +
+                     (mode == RaceMode::Daily ? ", Daily" : ", Endless"));
+        struct Named {
+          std::string name;
+          TextBox box;
+        };
+        std::vector<Named> shown;
+        for (const Game::TextLine& line : titleLines(size.width, size.height, mode, pad)) {
+          shown.push_back({line.text, textBox(line.text, line.x, line.y, line.scale)});
+          EXPECT_GE(line.scale * 48.0f, 14.0f) << "'" << line.text << "' is drawn under 14 pixels high";
+        }
+        const size_t lineCount = shown.size();
+        // The settings hint, where the settings screen draws it.
+        const float s = Game::overlayScale(size.width, size.height);
+        const std::string hint = "S: Settings";
+        shown.push_back({hint, textBox(hint, size.width - textWidth(hint, 0.6f * s) - 30.0f * s, 30.0f * s, 0.6f * s)});
+        // The title's three text models.
+        shown.push_back({"the title", modelBox(menu::kTitleModel, titleText->modelMatrix, size.width, size.height)});
+        shown.push_back({"the press text", modelBox(menu::kPressTextModel, pressText->modelMatrix, size.width, size.height)});
+        shown.push_back({"the credits", modelBox(menu::kCreditsModel, menuRoot->getObjects()[1]->modelMatrix,
+                                                 size.width, size.height)});
+        for (size_t i = 0; i < lineCount; ++i) {
+          const TextBox& box = shown[i].box;
+          EXPECT_TRUE(box.left >= 0.0f && box.bottom >= 0.0f && box.right <= size.width && box.top <= size.height)
+              << "'" << shown[i].name << "' leaves the picture";
+          for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(overlaps(box, shown[j].box)) << "'" << shown[i].name << "' overlaps '" << shown[j].name << "'";
+        }
+      }
+}
+
+TEST_F(TitleMenuGLTest, TheChosenWayToRaceIsTheBrightOneAndAPadAddsItsButtons) {
+  for (const RaceMode mode : {RaceMode::Endless, RaceMode::Daily}) {
+    const std::vector<Game::TextLine> lines = titleLines(1280, 720, mode, false);
+    ASSERT_GE(lines.size(), 2u);
+    const Game::TextLine& chosen = lines[mode == RaceMode::Daily ? 1 : 0];
+    const Game::TextLine& other = lines[mode == RaceMode::Daily ? 0 : 1];
+    EXPECT_EQ(chosen.text.front(), '[');
+    const auto brightness = [](const glm::vec3& c) { return c.r + c.g + c.b; };
+    EXPECT_GT(brightness(chosen.colour), brightness(other.colour) + 1.0f);
+  }
+  const auto mentions = [](const std::vector<Game::TextLine>& lines, const std::string& word) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Game::TextLine& line) { return line.text.find(word) != std::string::npos; });
+  };
+  const std::vector<Game::TextLine> keys = titleLines(1280, 720, RaceMode::Endless, false);
+  const std::vector<Game::TextLine> withPad = titleLines(1280, 720, RaceMode::Endless, true);
+  for (const char* key : {"Up", "Down", "Left / Right", "Space: boost", "Q: quit"}) EXPECT_TRUE(mentions(keys, key)) << key;
+  EXPECT_FALSE(mentions(keys, "pad"));
+  for (const char* button : {"pad A", "pad B", "pad X", "pad Start", "pad Back", "Pad Y"})
+    EXPECT_TRUE(mentions(withPad, button)) << button;
 }
 
 }  // namespace

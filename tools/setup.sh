@@ -35,16 +35,29 @@ vortrack_install() {
     "${missing[@]}" || return 1
 }
 
-# vortrack_build [DIR [CMAKE_OPTION...]]: builds into DIR (build/ by default), configuring it with
-# the options given when it has no build files yet.
-vortrack_build() {
-  local dir=${1:-build}
-  shift $(($# > 0 ? 1 : 0))
-  local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+# vortrack_configure DIR [CMAKE_OPTION...]: writes DIR's build files with the options given when
+# it has none yet.
+vortrack_configure() {
+  local dir=$1
+  shift
   # A configure that failed leaves a cache but no build files: configure again until it succeeds.
   if [ ! -f "$dir/Makefile" ] && [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
   fi
-  cmake --build "$dir" -j "$jobs" || return 1
+}
+
+# vortrack_build [DIR [CMAKE_OPTION...]]: builds everything (the game, its content, the test suite,
+# the bench) into DIR (build/ by default).
+vortrack_build() {
+  local dir=${1:-build}
+  shift $(($# > 0 ? 1 : 0))
+  vortrack_configure "$dir" "$@" || return 1
+  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" || return 1
+}
+
+# vortrack_build_game: builds the game and its run-time tree only into build/, which is what
+# playing needs; the test suite and the bench come with the next vortrack_build.
+vortrack_build_game() {
+  vortrack_configure build || return 1
+  cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target vortrack || return 1
 }
