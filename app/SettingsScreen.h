@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RaceGame.h"
+#include "app/TextLine.h"
 
 // The lines the screen shows, top to bottom.
 enum class SettingsLine { Display, Size, Quality, MusicVolume, EffectsVolume, VerticalSync, FrameTime, Count };

@@ -22,31 +22,21 @@
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 #include "support/GLContext.h"
-#include "support/ScriptedInput.h"
+#include "support/RaceFixture.h"
+#include "base/TypeTag.h"
 
 namespace {
 
 glm::vec3 positionOf(const tavo::Scene::SceneObject* object) { return glm::vec3(object->modelMatrix[3]); }
 
-class TitleMenuGLTest : public GLTest {
+class TitleMenuGLTest : public RaceTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    RaceTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &input;
-    if (menuRoot == nullptr) {
-      startupOptions.width = 640;
-      startupOptions.height = 480;
-      setUpMenu();
-    }
+    script().step = 0.0;  // the frames below set their own time
     menuState = MenuTransition();
     resetMenu();
-  }
-  void TearDown() override {
-    input.pads.clear();
-    pollEvents();  // no pad of this test stays held
-    inputSource = &glfwInputSource();
-    GLTest::TearDown();
   }
 
   // One main-loop frame of the menu with `seconds` as the frame time.
@@ -57,8 +47,6 @@ class TitleMenuGLTest : public GLTest {
     menuDraw();
     menuTransition();
   }
-
-  testsupport::ScriptedInput input;
 };
 
 TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
@@ -74,7 +62,7 @@ TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
 }
 
 TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOnce) {
-  input.keys.insert(GLFW_KEY_SPACE);
+  script().keys.insert(GLFW_KEY_SPACE);
   frame(0.01f);
   SoundSystem::Channel* jingle = SoundSystem::musicChannel;
   if (SoundSystem::soundEnabled) {
@@ -85,27 +73,27 @@ TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOn
   EXPECT_EQ(SoundSystem::musicChannel, jingle);
   EXPECT_TRUE(menuState.started);
   EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
-  input.keys.clear();
+  script().keys.clear();
   frame(0.01f);
   EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StartOnAPadStartsTheTitleAnimationAsSpaceDoes) {
   GamepadState pad;
-  input.pads = {pad};
+  script().pads = {pad};
   frame(0.01f);
   EXPECT_FALSE(menuState.started);
   pad.buttons[GLFW_GAMEPAD_BUTTON_START] = true;
-  input.pads = {pad};
+  script().pads = {pad};
   frame(0.01f);
   EXPECT_TRUE(menuState.started);
   EXPECT_NEAR(positionOf(pressText).z, menu::kPressTextHideStep, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
-  input.keys.insert(GLFW_KEY_SPACE);
+  script().keys.insert(GLFW_KEY_SPACE);
   frame(0.1f);
-  input.keys.clear();
+  script().keys.clear();
 
   // Wait: 2.2 s of 0.1 s frames leaves the title where it was.
   int waitFrames = 0;
@@ -137,18 +125,18 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   bool raceEnded = false;
   int scoreScreenPolls = 0;
   raceObserver = [&](Game::RaceGame& race) {
-    race.health = 0.0f;
-    race.onFrameEnd = [&](Game::RaceGame&) { raceEnded = true; };
+    testsupport::touch(race, TypeTag::FanBlade, 4);
+    race.setOnFrameEnd([&](Game::RaceGame&) { raceEnded = true; });
   };
-  input.alsoPoll = [&] {
+  script().alsoPoll = [&] {
     if (!raceEnded) return;
     ++scoreScreenPolls;
-    input.keys = scoreScreenPolls >= 2 ? std::set<int>{GLFW_KEY_ESCAPE} : std::set<int>{};
+    script().keys = scoreScreenPolls >= 2 ? std::set<int>{GLFW_KEY_ESCAPE} : std::set<int>{};
   };
   frame(0.1f);
   raceObserver = nullptr;
-  input.alsoPoll = nullptr;
-  input.keys.clear();
+  script().alsoPoll = nullptr;
+  script().keys.clear();
   EXPECT_TRUE(raceEnded);
   EXPECT_EQ(scoreScreenPolls, 2);
   EXPECT_FALSE(menuState.started);
@@ -199,9 +187,9 @@ TEST_F(TitleMenuGLTest, SpaceBeforeTheTitleIsWholeCompletesItAndStartsTheAnimati
   destroyMenu();
   startMenuSetUp();
   frame(0.01f);
-  input.keys.insert(GLFW_KEY_SPACE);
+  script().keys.insert(GLFW_KEY_SPACE);
   frame(0.01f);
-  input.keys.clear();
+  script().keys.clear();
   EXPECT_TRUE(menuSetUpDone());
   EXPECT_TRUE(menuState.started);
   ASSERT_NE(pressText, nullptr);
@@ -245,30 +233,30 @@ TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceI
   int scoreScreenPolls = 0;
   raceObserver = [&](Game::RaceGame& race) {
     warmAtStart = raceCachesWarm();
-    race.boost = 100.0f;
-    input.keys = {GLFW_KEY_UP};
-    race.onFrameEnd = [&](Game::RaceGame& r) {
+    testsupport::touch(race, TypeTag::BoostCube, 10);
+    script().keys = {GLFW_KEY_UP};
+    race.setOnFrameEnd([&](Game::RaceGame& r) {
       // Boost from the second frame on: the plume's first frame is one of those counted.
-      if (r.counters.frames == 1) {
+      if (r.view().counters().frames == 1) {
         afterFirstFrame = loadedNow();
-        input.keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};
+        script().keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};
       }
-      if (r.counters.frames == 90) input.keys = {GLFW_KEY_ESCAPE};
-      if (!r.running) {
+      if (r.view().counters().frames == 90) script().keys = {GLFW_KEY_ESCAPE};
+      if (!r.view().running()) {
         atEnd = loadedNow();
         raceEnded = true;
       }
-    };
+    });
   };
-  input.alsoPoll = [&] {
+  script().alsoPoll = [&] {
     if (!raceEnded) return;
     ++scoreScreenPolls;
-    input.keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
+    script().keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
   };
   frame(0.1f);
   raceObserver = nullptr;
-  input.alsoPoll = nullptr;
-  input.keys.clear();
+  script().alsoPoll = nullptr;
+  script().keys.clear();
   ASSERT_TRUE(raceEnded);
   EXPECT_TRUE(warmAtStart);
   EXPECT_TRUE(atEnd == afterFirstFrame) << "meshes " << afterFirstFrame.meshes << " -> " << atEnd.meshes
