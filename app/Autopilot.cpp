@@ -111,11 +111,11 @@ void Autopilot::rebuildPath(const Game::RaceView& race) {
   }
   // Smooth the preferred line into and out of the curves.
   for (size_t i = 1; i < path_.size(); ++i)
-    path_[i].preferred = std::clamp(path_[i].preferred, path_[i - 1].preferred - 0.15f,
-                                    path_[i - 1].preferred + 0.15f);
+    path_[i].preferred =
+        std::clamp(path_[i].preferred, path_[i - 1].preferred - 0.15f, path_[i - 1].preferred + 0.15f);
   for (size_t i = path_.size() - 1; i-- > 0;)
-    path_[i].preferred = std::clamp(path_[i].preferred, path_[i + 1].preferred - 0.15f,
-                                    path_[i + 1].preferred + 0.15f);
+    path_[i].preferred =
+        std::clamp(path_[i].preferred, path_[i + 1].preferred - 0.15f, path_[i + 1].preferred + 0.15f);
   index_ = 0;
 }
 
@@ -224,7 +224,8 @@ void Autopilot::plan(const std::vector<Thing>& things, size_t from) {
 }
 
 void Autopilot::drive(const Game::RaceView& race, std::set<int>& keys) {
-  for (const int key : {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_SPACE}) keys.erase(key);
+  for (const int key : {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_SPACE})
+    keys.erase(key);
   Vehicle* vehicle = race.vehicle();
   const std::deque<SceneNode*>& pieces = race.pieces();
   if (vehicle == nullptr || pieces.empty()) return;
@@ -267,8 +268,8 @@ void Autopilot::drive(const Game::RaceView& race, std::set<int>& keys) {
   const glm::vec2 toTarget = target - position;
   const float distance = std::max(glm::length(toTarget), 1.0f);
   const float sine = glm::dot(toTarget, leftOf(heading)) / distance;
-  const float wanted = std::clamp(kSteerPerCurvature * 2.0f * sine / distance, vehicle->minSteering,
-                                  vehicle->maxSteering);
+  const float wanted =
+      std::clamp(kSteerPerCurvature * 2.0f * sine / distance, vehicle->minSteering, vehicle->maxSteering);
   const float error = wanted - vehicle->steering;
   if (error > 0.0002f) keys.insert(GLFW_KEY_LEFT);
   if (error < -0.0002f) keys.insert(GLFW_KEY_RIGHT);

@@ -5,10 +5,9 @@
 // It follows a line along the road (inside the bend in the curves, where the floor is), moves off
 // it to pass what the prop table says to pass (apes, ramps) and the fans, and onto what it says to
 // take (the cubes), and holds a cruising speed.
+#include <glm/glm.hpp>
 #include <set>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 class SceneNode;
 namespace Game {
@@ -18,8 +17,8 @@ class RaceView;
 class Autopilot {
  public:
   struct Settings {
-    float cruiseKmh = 200.0f;  // speed held on straights and curves alike
-    bool boost = false;        // hold Space whenever the race has boost to spend...
+    float cruiseKmh = 200.0f;        // speed held on straights and curves alike
+    bool boost = false;              // hold Space whenever the race has boost to spend...
     float boostCeilingKmh = 350.0f;  // ...and the ship is slower than this
   };
 
@@ -51,9 +50,9 @@ class Autopilot {
  private:
   struct Thing {
     glm::vec2 position;
-    float halfWidth;  // across the road, clearance included
-    float halfLength; // along the road, clearance included
-    bool wanted;      // a cube to take rather than an obstacle to pass
+    float halfWidth;   // across the road, clearance included
+    float halfLength;  // along the road, clearance included
+    bool wanted;       // a cube to take rather than an obstacle to pass
   };
 
   void rebuildPath(const Game::RaceView& race);

@@ -1,9 +1,8 @@
 #pragma once
 // How the race looks at its track: the camera's projection and the light with its shadow
 // volume. The race, the cache warm-up and the tests that draw race pictures all take them here.
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 class Light;
 

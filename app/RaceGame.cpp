@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cinttypes>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "app/Application.h"
@@ -16,8 +16,8 @@
 #include "app/Display.h"
 #include "app/RaceCameraRig.h"
 #include "app/Settings.h"
-#include "base/Sound.h"
 #include "base/Input.h"
+#include "base/Sound.h"
 #include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
@@ -31,8 +31,8 @@
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
-#include "render/ViewDistances.h"
 #include "render/TextRenderer.h"
+#include "render/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
 #include "world/RaceRoot.h"
@@ -124,7 +124,9 @@ RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window_(window), mode_(m
   initTextRenderer(framebufferWidth, framebufferHeight);
 }
 
-void RaceGame::followPictureSize() { camera_->projectionMatrix = raceProjection(framebufferWidth, framebufferHeight); }
+void RaceGame::followPictureSize() {
+  camera_->projectionMatrix = raceProjection(framebufferWidth, framebufferHeight);
+}
 
 void RaceGame::setPaused(bool pause) {
   if (pause == paused_) return;
@@ -211,8 +213,8 @@ void RaceGame::keepResults() {
 void RaceGame::recordAndPlaceGhost(float frameTime) {
   raceSeconds_ += static_cast<double>(frameTime);
   const glm::vec3 at = vehicle_->getPosition();
-  distance_ +=
-      static_cast<double>(glm::length(glm::vec2(at.x - lastChassisPosition_.x, at.z - lastChassisPosition_.z)));
+  distance_ += static_cast<double>(
+      glm::length(glm::vec2(at.x - lastChassisPosition_.x, at.z - lastChassisPosition_.z)));
   lastChassisPosition_ = at;
   if (mode_ == RaceMode::Daily) recording_.add(raceSeconds_, GhostPose::of(vehicle_->drawable->modelMatrix));
 

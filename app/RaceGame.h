@@ -12,11 +12,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"

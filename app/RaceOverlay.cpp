@@ -1,5 +1,7 @@
 // The race's overlay lines and the toggle keys.
 #define GLFW_INCLUDE_NONE
+#include "app/RaceOverlay.h"
+
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -8,11 +10,10 @@
 
 #include "app/Application.h"
 #include "app/Display.h"
-#include "app/Settings.h"
 #include "app/RaceGame.h"
-#include "app/RaceOverlay.h"
-#include "base/Sound.h"
+#include "app/Settings.h"
 #include "base/Input.h"
+#include "base/Sound.h"
 #include "render/FrameControl.h"
 #include "render/MeshSceneObject.h"
 #include "render/RenderSettings.h"
@@ -136,7 +137,8 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
   }
 
   if (state.frameRateShown)
-    lines.push_back(layout.fromTopRight("Frames/Sec: " + decimal(state.shownFrameRate), 400.0f, 75.0f, 1.0f, kBlack));
+    lines.push_back(
+        layout.fromTopRight("Frames/Sec: " + decimal(state.shownFrameRate), 400.0f, 75.0f, 1.0f, kBlack));
 
   lines.push_back(
       layout.fromBottom("Boost:  " + decimal(static_cast<int>(state.boost)), 25.0f, 75.0f, 1.0f, kBlack));

@@ -3,9 +3,8 @@
 // progress, how boost is earned and spent, what a contact with each kind of prop does to health
 // and boost (by its row of propKinds()), and when the race is over.
 #include <cstdint>
-#include <mutex>
-
 #include <glm/glm.hpp>
+#include <mutex>
 
 struct PropKind;
 

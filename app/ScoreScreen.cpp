@@ -26,18 +26,21 @@ const glm::vec3 kRed(1.0f, 0.3f, 0.25f);
 std::vector<TextLine> ScoreScreen::lines(int width, int height) const {
   const RaceResults& r = results_;
   const LineLayout layout(width, height);
-  std::vector<TextLine> lines = {layout.fromTop("Your Score: " + decimal(r.score), 25.0f, 200.0f, 1.0f, kWhite),
-                                 layout.fromTop("Press ESC to continue...", 25.0f, 400.0f, 1.0f, kWhite)};
+  std::vector<TextLine> lines = {
+      layout.fromTop("Your Score: " + decimal(r.score), 25.0f, 200.0f, 1.0f, kWhite),
+      layout.fromTop("Press ESC to continue...", 25.0f, 400.0f, 1.0f, kWhite)};
   // One line, so it still fits beneath the others in a window only 480 pixels high.
   // The daily track's best is the day's best run, the one its ghost replays.
   const int64_t shownBest = r.mode == RaceMode::Endless ? bestScore : (r.newBest ? r.score : r.dayBest);
-  const TextLine best = layout.fromTop((r.mode == RaceMode::Endless ? "Best: " : "Best today: ") + decimal(shownBest),
-                                       25.0f, 470.0f, 1.0f, kWhite);
+  const TextLine best =
+      layout.fromTop((r.mode == RaceMode::Endless ? "Best: " : "Best today: ") + decimal(shownBest), 25.0f,
+                     470.0f, 1.0f, kWhite);
   lines.push_back(best);
   const float besideBest = best.x + textWidth(best.text, best.scale) + 40.0f * layout.scale();
   if (r.newBest) lines.push_back({"New best!", besideBest, best.y, best.scale, kGold});
   // Smaller than "New best!", so the longer text still fits a 640-pixel window.
-  if (r.bestNotKept) lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f * layout.scale(), kRed});
+  if (r.bestNotKept)
+    lines.push_back({"Could not be saved!", besideBest, best.y, 0.7f * layout.scale(), kRed});
   return lines;
 }
 

@@ -24,11 +24,13 @@ float overlayScale(int width, int height) {
 LineLayout::LineLayout(int width, int height)
     : w_(static_cast<float>(width)), h_(static_cast<float>(height)), s_(overlayScale(width, height)) {}
 
-TextLine LineLayout::fromTop(const std::string& text, float x, float below, float size, glm::vec3 colour) const {
+TextLine LineLayout::fromTop(const std::string& text, float x, float below, float size,
+                             glm::vec3 colour) const {
   return {text, x * s_, h_ - below * s_, size * s_, colour};
 }
 
-TextLine LineLayout::fromBottom(const std::string& text, float x, float above, float size, glm::vec3 colour) const {
+TextLine LineLayout::fromBottom(const std::string& text, float x, float above, float size,
+                                glm::vec3 colour) const {
   return {text, x * s_, above * s_, size * s_, colour};
 }
 
@@ -37,7 +39,8 @@ TextLine LineLayout::fromTopRight(const std::string& text, float fromRight, floa
   return {text, w_ - fromRight * s_, h_ - below * s_, size * s_, colour};
 }
 
-TextLine LineLayout::centredFromBottom(const std::string& text, float above, float size, glm::vec3 colour) const {
+TextLine LineLayout::centredFromBottom(const std::string& text, float above, float size,
+                                       glm::vec3 colour) const {
   return {text, (w_ - textWidth(text, size * s_)) / 2.0f, above * s_, size * s_, colour};
 }
 

@@ -2,9 +2,8 @@
 // A line of text on a flat screen (the race overlay, the score screen, the settings screen), and
 // the layout they share: laid out for a picture 1080 pixels high and scaled to any other.
 #include <cstdint>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace Game {
 
@@ -36,7 +35,8 @@ class LineLayout {
   float scale() const { return s_; }
   TextLine fromTop(const std::string& text, float x, float below, float size, glm::vec3 colour) const;
   TextLine fromBottom(const std::string& text, float x, float above, float size, glm::vec3 colour) const;
-  TextLine fromTopRight(const std::string& text, float fromRight, float below, float size, glm::vec3 colour) const;
+  TextLine fromTopRight(const std::string& text, float fromRight, float below, float size,
+                        glm::vec3 colour) const;
   TextLine centredFromBottom(const std::string& text, float above, float size, glm::vec3 colour) const;
 
  private:

@@ -9,17 +9,17 @@
 #include <cstdlib>
 
 #include "Measure.h"
-#include "base/ScriptedInput.h"
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
+#include "app/Display.h"
 #include "app/RaceDriver.h"
 #include "app/RaceGame.h"
+#include "base/ScriptedInput.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/Screenshot.h"
-#include "app/Display.h"
 #include "world/GameWorld.h"
 
 namespace {
@@ -77,7 +77,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
     plan.autopilotSettings.boost = options.boost;
     // The warm-up is done once a title frame or the race's set-up finished it.
     plan.eachTitleFrame = [&] {
-      if (summary.warmUpDoneSeconds == 0.0 && raceCachesWarm()) summary.warmUpDoneSeconds = secondsSinceProcessStart();
+      if (summary.warmUpDoneSeconds == 0.0 && raceCachesWarm())
+        summary.warmUpDoneSeconds = secondsSinceProcessStart();
     };
     plan.atStart = [&](Game::RaceGame& race) {
       // The title's set-up made the race renderer in one of the title's frames.
@@ -165,7 +166,10 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
     if (number == 1) summary.residentAfterFirstRaceMb = result.residentAfterMb;
     std::printf("race %d: %d frames, score %lld, %d pieces, %s\n", number, result.frames, result.score,
                 result.piecesGenerated,
-                result.fell ? "fell" : result.healthUsedUp ? "health used up" : result.stuck ? "stuck" : "ended by the bench");
+                result.fell           ? "fell"
+                : result.healthUsedUp ? "health used up"
+                : result.stuck        ? "stuck"
+                                      : "ended by the bench");
     std::fflush(stdout);
   }
 }

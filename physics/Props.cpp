@@ -60,7 +60,9 @@ namespace {
 ManagedPhysicsObject* makeApe() { return new PhysicsApe(glm::vec3(0.0f, 15.0f, 0.0f)); }
 tavo::Scene::SceneObject* apeFigure() { return new TextureAffe(); }
 
-ManagedPhysicsObject* makeHealthCube() { return new TexturedCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f)); }
+ManagedPhysicsObject* makeHealthCube() {
+  return new TexturedCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f));
+}
 
 ManagedPhysicsObject* makeBoostCube() {
   return new ColoredCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost);
@@ -68,7 +70,8 @@ ManagedPhysicsObject* makeBoostCube() {
 
 // A red plank tilted by 3 degrees: the vehicle drives up it and jumps.
 ManagedPhysicsObject* makeRampPlank() {
-  auto* plank = new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static);
+  auto* plank =
+      new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static);
   plank->rotate(-3.0f, glm::vec3(1.0f, 0.0f, 0.0f));
   plank->offsetDrawable(glm::vec3(0.0f, -1.0f, 0.0f));
   return plank;
@@ -77,8 +80,10 @@ ManagedPhysicsObject* makeRampPlank() {
 }  // namespace
 
 const std::vector<PropKind>& propKinds() {
+  // clang-format off
   static const std::vector<PropKind> kinds = {
-      // tag, name, make, warm-up figure, draws, ramp only, sound, health, boost, removed, driving, footprint
+      // tag, name, make, warm-up figure, draws, ramp only, sound, health, boost, removed, driving,
+      // footprint
       {TypeTag::Ape, "ape", makeApe, apeFigure, 2, false, HitEffect, -1.0f, 0.0f, false, PropDriving::PassBy,
        {4.0f, 4.0f}},
       {TypeTag::HealthCube, "health cube", makeHealthCube, nullptr, 1, false, PowerUpEffect, 10.0f, 0.0f, true,
@@ -91,6 +96,7 @@ const std::vector<PropKind>& propKinds() {
       {TypeTag::RampPlank, "ramp plank", makeRampPlank, nullptr, 1, true, 0, 0.0f, 0.0f, false, PropDriving::PassBy,
        {20.0f, 30.0f}},
   };
+  // clang-format on
   return kinds;
 }
 

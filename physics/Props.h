@@ -5,9 +5,8 @@
 // ManagedPhysicsObject, so the race's collision rules recognise them by a dynamic cast to it and
 // by the type tag their creator sets (typeTag stays 0 here). Every prop enters
 // currentPhysicsWorld when built, so that must be set.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"

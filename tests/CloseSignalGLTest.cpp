@@ -25,8 +25,8 @@
 #include "base/ScriptedInput.h"
 #include "physics/Vehicle.h"
 #include "support/GLContext.h"
-#include "support/RaceFixture.h"
 #include "support/Process.h"
+#include "support/RaceFixture.h"
 
 namespace {
 

@@ -90,7 +90,8 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
     race.frame(1.0f / 25.0f);
     ASSERT_TRUE(race.view().ghostShown());
     const FrameDescription described = race.describeFrame();
-    EXPECT_NE(std::find(described.objects.begin(), described.objects.end(), race.view().ghostShip()), described.objects.end());
+    EXPECT_NE(std::find(described.objects.begin(), described.objects.end(), race.view().ghostShip()),
+              described.objects.end());
     // Every fifth frame of 1/25 s falls on a frame of the first race (0.2 s = 12 frames of 1/60 s).
     if (frame % 5 == 0) {
       const glm::vec3 ghostAt(race.view().ghostShip()->modelMatrix[3]);
@@ -98,7 +99,8 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
       EXPECT_LT(glm::distance(ghostAt, firstAt), 0.05f) << "ghost at " << ghostAt.z << ", first ship at " << firstAt.z;
     }
   }
-  EXPECT_GT(race.view().ghostShip()->modelMatrix[3].z, race.view().vehiclePosition().z + 3.0f) << "the ghost drove ahead";
+  EXPECT_GT(race.view().ghostShip()->modelMatrix[3].z, race.view().vehiclePosition().z + 3.0f)
+      << "the ghost drove ahead";
 
   // V hides the ghost and shows it again; nothing else changes.
   script().keys = {GLFW_KEY_V};
@@ -106,7 +108,8 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
   race.frame(1.0f / 25.0f);
   EXPECT_FALSE(race.view().ghostShown());
   const FrameDescription hidden = race.describeFrame();
-  EXPECT_EQ(std::find(hidden.objects.begin(), hidden.objects.end(), race.view().ghostShip()), hidden.objects.end());
+  EXPECT_EQ(std::find(hidden.objects.begin(), hidden.objects.end(), race.view().ghostShip()),
+            hidden.objects.end());
   script().keys.clear();
   race.toggleKeys();
   script().keys = {GLFW_KEY_V};

@@ -6,7 +6,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -20,11 +19,11 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/Display.h"
 #include "app/BestScore.h"
+#include "app/Display.h"
 #include "app/RaceGame.h"
-#include "app/TopTen.h"
 #include "app/TitleMenu.h"
+#include "app/TopTen.h"
 #include "base/Input.h"
 #include "base/ScriptedInput.h"
 #include "base/TypeTag.h"
@@ -204,7 +203,8 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
 
   // A lower race (Escape at once, score 0) leaves it.
-  lines = playRace(driver(), [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }, &newBest);
+  lines = playRace(
+      driver(), [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }, &newBest);
   EXPECT_FALSE(newBest);
   EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 0", "Press ESC to continue...", "Best: 7"}));
 
@@ -289,7 +289,8 @@ std::vector<unsigned char> scoreScreenAfter(Game::RaceDriver& driver, const std:
         if (frames == 3) script.keys.clear();
         if (frames == 5) script.keys = {GLFW_KEY_ESCAPE};
       },
-      nullptr, [&] {
+      nullptr,
+      [&] {
         if (++polls != 2) return;
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -5,7 +5,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,9 +15,11 @@
 #include "app/Application.h"
 #include "app/Display.h"
 #include "app/RaceGame.h"
-#include "base/Sound.h"
+#include "app/RaceOverlay.h"
+#include "app/Settings.h"
 #include "app/TitleMenu.h"
 #include "base/Input.h"
+#include "base/Sound.h"
 #include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
@@ -30,8 +31,6 @@
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
 #include "scene/SceneNode.h"
-#include "app/RaceOverlay.h"
-#include "app/Settings.h"
 #include "support/GLContext.h"
 #include "support/RaceFixture.h"
 
@@ -75,12 +74,11 @@ TEST_F(RaceGameGLTest, CollisionRulesByTheSecondObjectsTag) {
     bool removed;
   };
   // In this order from a new race's 100 health and no boost.
-  const Case cases[] = {{TypeTag::FanBlade, 1, 75.0f, 0.0f, true},
-                        {TypeTag::HealthCube, 1, 85.0f, 0.0f, true},
-                        {TypeTag::Ape, 2, 83.0f, 0.0f, false},  // stays, costs 1 per report
-                        {TypeTag::BoostCube, 1, 83.0f, 10.0f, true},
-                        {TypeTag::SideWall, 1, 83.0f, 10.0f, false},
-                        {TypeTag::HealthCube, 3, 100.0f, 10.0f, true}};  // capped at 100
+  const Case cases[] = {
+      {TypeTag::FanBlade, 1, 75.0f, 0.0f, true},    {TypeTag::HealthCube, 1, 85.0f, 0.0f, true},
+      {TypeTag::Ape, 2, 83.0f, 0.0f, false},  // stays, costs 1 per report
+      {TypeTag::BoostCube, 1, 83.0f, 10.0f, true},  {TypeTag::SideWall, 1, 83.0f, 10.0f, false},
+      {TypeTag::HealthCube, 3, 100.0f, 10.0f, true}};  // capped at 100
   for (const Case& c : cases) {
     ManagedPhysicsObject prop(glm::vec3(0.0f, -100.0f, 0.0f), nullptr, Ghost, nullptr);
     prop.setTypeTag(c.tag);

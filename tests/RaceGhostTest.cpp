@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
@@ -116,9 +115,7 @@ class GhostFileTest : public ::testing::Test {
     run.score = 321;
     run.poses = recordRace(4.0, [](int) { return 1.0 / 60.0; });
   }
-  void TearDown() override {
-    scratch_.reset();
-  }
+  void TearDown() override { scratch_.reset(); }
   fs::path folder() const { return root_ / "vortrack"; }
 
   std::unique_ptr<testsupport::ScratchFolder> scratch_;

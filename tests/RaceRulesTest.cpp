@@ -23,13 +23,13 @@ TEST(RaceRulesTest, ScoreCountsUnitsOf128AndPaysBoostForEveryThreeUnits) {
     int64_t lastBoostScore;
   };
   const Step steps[] = {
-      {{-50.0f, 1.0f, 2 * 128.0f + 1}, 2, 0.0f, 0},    // x below 0 does not count against z
-      {{0.0f, 1.0f, -10.0f}, 2, 0.0f, 0},               // going back never lowers it
-      {{0.0f, 1.0f, 3 * 128.0f + 1}, 3, 2.0f, 3},       // more than 2 gained: boost paid
+      {{-50.0f, 1.0f, 2 * 128.0f + 1}, 2, 0.0f, 0},  // x below 0 does not count against z
+      {{0.0f, 1.0f, -10.0f}, 2, 0.0f, 0},            // going back never lowers it
+      {{0.0f, 1.0f, 3 * 128.0f + 1}, 3, 2.0f, 3},    // more than 2 gained: boost paid
       {{0.0f, 1.0f, 5 * 128.0f + 1}, 5, 2.0f, 3},
       {{0.0f, 1.0f, 6 * 128.0f + 1}, 6, 4.0f, 6},
       {{3 * 128.0f + 5, 1.0f, 6 * 128.0f + 1}, 9, 6.0f, 9},  // along +x it counts once positive
-      {{-127.0f, 1.0f, 6 * 128.0f + 1}, 9, 6.0f, 9},    // truncated toward zero, then floored
+      {{-127.0f, 1.0f, 6 * 128.0f + 1}, 9, 6.0f, 9},         // truncated toward zero, then floored
   };
   for (const Step& step : steps) {
     EXPECT_EQ(rules.progress(step.at), step.score) << "z " << step.at.z;
@@ -50,15 +50,15 @@ TEST(RaceRulesTest, AContactAppliesItsKindsRow) {
     float boost;
     bool found;
   };
-  const Case cases[] = {{TypeTag::HealthCube, 1, 100.0f, 95.0f, true},  // 95 + 10, capped at 100
-                        {TypeTag::FanBlade, 1, 70.0f, 95.0f, true},
-                        {TypeTag::Ape, 2, 93.0f, 95.0f, true},  // 1 per report
-                        {TypeTag::BoostCube, 1, 95.0f, 100.0f, true},  // 95 + 10, capped at 100
-                        {TypeTag::SideWall, 1, 95.0f, 95.0f, false},
-                        {TypeTag::None, 1, 95.0f, 95.0f, false}};
+  const Case cases[] = {
+      {TypeTag::HealthCube, 1, 100.0f, 95.0f, true},  // 95 + 10, capped at 100
+      {TypeTag::FanBlade, 1, 70.0f, 95.0f, true},    {TypeTag::Ape, 2, 93.0f, 95.0f, true},  // 1 per report
+      {TypeTag::BoostCube, 1, 95.0f, 100.0f, true},  // 95 + 10, capped at 100
+      {TypeTag::SideWall, 1, 95.0f, 95.0f, false},   {TypeTag::None, 1, 95.0f, 95.0f, false}};
   for (const Case& c : cases) {
     RaceRules rules(RaceStats{0, 95.0f, 95.0f, 0});
-    for (int i = 0; i < c.contacts; ++i) EXPECT_EQ(rules.contact(c.tag) != nullptr, c.found) << "tag " << c.tag;
+    for (int i = 0; i < c.contacts; ++i)
+      EXPECT_EQ(rules.contact(c.tag) != nullptr, c.found) << "tag " << c.tag;
     EXPECT_FLOAT_EQ(rules.health(), c.health) << "tag " << c.tag;
     EXPECT_FLOAT_EQ(rules.boost(), c.boost) << "tag " << c.tag;
   }

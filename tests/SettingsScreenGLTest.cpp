@@ -13,13 +13,13 @@
 #include "app/RaceGame.h"
 #include "app/RaceOverlay.h"
 #include "app/ScoreScreen.h"
-#include "base/TypeTag.h"
 #include "app/Settings.h"
 #include "app/SettingsScreen.h"
 #include "app/TitleMenu.h"
 #include "base/Input.h"
 #include "base/ScriptedInput.h"
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -126,7 +126,8 @@ TEST_F(SettingsGLTest, OverlayAndScoreScreenTextsNeverOverlapWithHelpOn) {
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
     for (bool paused : {false, true}) {
       state.paused = paused;
-      EXPECT_EQ(layoutFaults(Game::overlayLines(state, size.first, size.second), size.first, size.second), "");
+      EXPECT_EQ(layoutFaults(Game::overlayLines(state, size.first, size.second), size.first, size.second),
+                "");
     }
     EXPECT_EQ(layoutFaults(scoreScreen.lines(size.first, size.second), size.first, size.second), "");
     EXPECT_EQ(layoutFaults(SettingsScreen().lines(), size.first, size.second), "");
@@ -273,15 +274,32 @@ TEST_F(SettingsGLTest, TheScreenIsLeftWithEscapeAndKeepsWhatChanged) {
   script().alsoPoll = [&] {
     ++polls;
     switch (polls) {
-      case 1: script().keys = {}; break;
-      case 2: script().keys = {GLFW_KEY_DOWN}; break;
-      case 3: script().keys = {}; break;
-      case 4: script().keys = {GLFW_KEY_DOWN}; break;
-      case 5: script().keys = {}; break;
-      case 6: script().keys = {GLFW_KEY_LEFT}; break;
-      case 7: script().keys = {}; break;
-      case 8: script().keys = {GLFW_KEY_ESCAPE}; break;
-      default: if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
+      case 1:
+        script().keys = {};
+        break;
+      case 2:
+        script().keys = {GLFW_KEY_DOWN};
+        break;
+      case 3:
+        script().keys = {};
+        break;
+      case 4:
+        script().keys = {GLFW_KEY_DOWN};
+        break;
+      case 5:
+        script().keys = {};
+        break;
+      case 6:
+        script().keys = {GLFW_KEY_LEFT};
+        break;
+      case 7:
+        script().keys = {};
+        break;
+      case 8:
+        script().keys = {GLFW_KEY_ESCAPE};
+        break;
+      default:
+        if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
     }
   };
   runSettingsScreen();

@@ -9,10 +9,11 @@
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
 #include "app/MenuLayout.h"
-#include "base/Input.h"
-#include "base/Sound.h"
 #include "app/RaceGame.h"
 #include "app/TitleMenu.h"
+#include "base/Input.h"
+#include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "render/Camera.h"
 #include "render/Mesh.h"
 #include "render/RaceRenderer.h"
@@ -20,10 +21,9 @@
 #include "render/TextRenderer.h"
 #include "render/Texture.h"
 #include "scene/SceneNode.h"
-#include "world/GameWorld.h"
 #include "support/GLContext.h"
 #include "support/RaceFixture.h"
-#include "base/TypeTag.h"
+#include "world/GameWorld.h"
 
 namespace {
 

@@ -101,9 +101,7 @@ class TopTenStoreTest : public ::testing::Test {
     scratch_ = std::make_unique<testsupport::ScratchFolder>("XDG_DATA_HOME");
     root_ = scratch_->path();
   }
-  void TearDown() override {
-    scratch_.reset();
-  }
+  void TearDown() override { scratch_.reset(); }
   fs::path folder() const { return root_ / "vortrack"; }
   fs::path file(RaceMode mode) const { return folder() / topTenFileName(mode); }
 

@@ -4,9 +4,8 @@
 // oldest live piece has its back wall in the world. Freezing (the race's P key) stops both.
 #include <cstdint>
 #include <deque>
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 class Mapgenerator;
 class SceneNode;

@@ -2,9 +2,8 @@
 // The fixture of the tests that race: a real context, the title set up at 640 x 480 and shown,
 // and a race driver whose scripted input (a clock moving on by 1/60 s a reading) is the game's
 // input source for the test. When the test ends the driver puts back everything it touched.
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "app/RaceDriver.h"
 #include "app/RaceGame.h"

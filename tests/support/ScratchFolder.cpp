@@ -29,7 +29,8 @@ ScratchFolder::~ScratchFolder() {
   // A test may have taken the owner's rights away somewhere inside; give them back first.
   std::error_code ignored;
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ignored);
+  for (auto it =
+           fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (ignored) break;
     if (it->is_directory(ignored) && !it->is_symlink(ignored))
