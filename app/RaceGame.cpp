@@ -125,7 +125,10 @@ RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window_(window), mode_(m
 }
 
 void RaceGame::followPictureSize() {
-  camera_->projectionMatrix = raceProjection(framebufferWidth, framebufferHeight);
+  const float aspect = framebufferHeight > 0
+                           ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
+                           : 16.0f / 9.0f;
+  camera_->projectionMatrix = raceProjection(aspect);
 }
 
 void RaceGame::setPaused(bool pause) {

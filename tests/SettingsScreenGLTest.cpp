@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,37 +271,13 @@ TEST_F(SettingsGLTest, VolumeLinesReachTheSoundLayer) {
 
 TEST_F(SettingsGLTest, TheScreenIsLeftWithEscapeAndKeepsWhatChanged) {
   // S on the title opens the screen; Down twice and Left on Quality, then Escape.
-  int polls = 0;
+  const std::vector<std::set<int>> keysByPoll = {{}, {GLFW_KEY_DOWN}, {}, {GLFW_KEY_DOWN},
+                                                 {}, {GLFW_KEY_LEFT}, {}, {GLFW_KEY_ESCAPE}};
+  size_t polls = 0;
   script().alsoPoll = [&] {
     ++polls;
-    switch (polls) {
-      case 1:
-        script().keys = {};
-        break;
-      case 2:
-        script().keys = {GLFW_KEY_DOWN};
-        break;
-      case 3:
-        script().keys = {};
-        break;
-      case 4:
-        script().keys = {GLFW_KEY_DOWN};
-        break;
-      case 5:
-        script().keys = {};
-        break;
-      case 6:
-        script().keys = {GLFW_KEY_LEFT};
-        break;
-      case 7:
-        script().keys = {};
-        break;
-      case 8:
-        script().keys = {GLFW_KEY_ESCAPE};
-        break;
-      default:
-        if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
-    }
+    if (polls <= keysByPoll.size()) script().keys = keysByPoll[polls - 1];
+    if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
   };
   runSettingsScreen();
   script().alsoPoll = nullptr;

@@ -23,9 +23,12 @@ GameWindow GameWindow::ofProcess(const std::string& display, pid_t pid, double s
                                           " --name '^Vortrack$' 2>/dev/null | head -n 1")));
 }
 
-GameWindow GameWindow::titled(const std::string& display, const std::string& title) {
-  return GameWindow(display, firstLine(shellOutput("DISPLAY=" + display + " xdotool search --name '^" +
-                                                   title + "$' 2>/dev/null | head -n 1")));
+GameWindow GameWindow::titled(const std::string& display, const std::string& title, double seconds) {
+  const int waited = static_cast<int>(seconds * kTimeScale);
+  return GameWindow(
+      display,
+      firstLine(shellOutput("DISPLAY=" + display + " timeout " + std::to_string(waited) +
+                            " xdotool search --sync --name '^" + title + "$' 2>/dev/null | head -n 1")));
 }
 
 std::string GameWindow::run(const std::string& command) const {

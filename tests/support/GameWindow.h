@@ -12,8 +12,9 @@ class GameWindow {
   // The game's window "Vortrack" that process `pid` opened on `display` (":N"), waited for up to
   // `seconds` (longer in the sanitizer build); not found() when it never appeared.
   static GameWindow ofProcess(const std::string& display, pid_t pid, double seconds = 20.0);
-  // The window titled exactly `title` on `display`.
-  static GameWindow titled(const std::string& display, const std::string& title);
+  // The window titled exactly `title` on `display`, waited for up to `seconds` (a title just set
+  // may take the server a moment).
+  static GameWindow titled(const std::string& display, const std::string& title, double seconds = 10.0);
 
   bool found() const { return !id_.empty(); }
   const std::string& id() const { return id_; }
