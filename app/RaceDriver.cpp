@@ -92,16 +92,19 @@ RaceOutcome RaceDriver::play(const RacePlan& plan) {
     const int poll = ++outcome.scoreScreenPolls;
     if (poll == 1) outcome.results = race->view().results();
     if (plan.eachScoreScreenPoll) plan.eachScoreScreenPoll(*race, poll);
-    if (poll == plan.leaveOnPoll) input.keys.insert(GLFW_KEY_ESCAPE);
+    if (plan.leaveOnPoll > 0 && poll == plan.leaveOnPoll) input.keys.insert(GLFW_KEY_ESCAPE);
     if (poll >= plan.mostScoreScreenPolls) glfwSetWindowShouldClose(window, 1);
   };
 
   // Space on the title, then its animation until the race has been played inside one of its
   // frames.
   selectedRaceMode = plan.mode;
-  input.keys = {GLFW_KEY_SPACE};
   input.step = plan.titleStep;
-  while (!outcome.started) {
+  if (plan.start)
+    plan.start(input);
+  else
+    input.keys = {GLFW_KEY_SPACE};
+  for (int frame = 0; !outcome.started && frame < plan.mostTitleFrames; ++frame) {
     const bool goesOn = runMainLoopFrame();
     if (plan.eachTitleFrame) plan.eachTitleFrame();
     if (!goesOn) break;

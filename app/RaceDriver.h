@@ -31,8 +31,13 @@ struct RacePlan {
   // Drives with the autopilot: after every race frame it chooses the driving keys of the next.
   bool autopilot = false;
   Autopilot::Settings autopilotSettings;
+  // How the title is asked to start the race: Space held by default (the race's first frame
+  // sees the keys let go). A pad's Start, say, is the plan's to let go.
+  std::function<void(ScriptedInput&)> start;
   // After every title frame until the race has been played.
   std::function<void()> eachTitleFrame;
+  // The title frames after which the driver gives up when no race has started.
+  int mostTitleFrames = 2000;
   // Once the race is built, before its first frame.
   std::function<void(RaceGame&)> atStart;
   // After every race frame, the last included, and after the autopilot chose its keys: true ends
@@ -40,7 +45,8 @@ struct RacePlan {
   std::function<bool(RaceGame&)> eachFrame;
   // At every poll of the score screen, numbered from 1.
   std::function<void(RaceGame&, int poll)> eachScoreScreenPoll;
-  // The score screen sees Escape let go from its first poll, and pressed anew on this one.
+  // The score screen sees Escape let go from its first poll, and pressed anew on this one (on
+  // none with 0: the plan leaves it itself).
   int leaveOnPoll = 2;
   // Never hang on a fault: the window is asked to close after this many race frames or score
   // screen polls.

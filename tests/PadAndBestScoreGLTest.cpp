@@ -64,76 +64,66 @@ TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsTo
   };
 
   // What the race saw, frame by frame.
-  RaceGame* race = nullptr;
   float startZ = 0.0f, driven = 0.0f, steeringWhileLeft = 0.0f, boostBefore = 0.0f, boostAfter = 0.0f;
-  bool boosted = false, onScoreScreen = false;
+  bool boosted = false;
   long raceFrames = 0;
-  int scoreScreenPolls = 0;
   std::vector<TextLine> scoreLines;
 
-  raceObserver = [&](RaceGame& r) {
-    race = &r;
-    startZ = r.view().vehiclePosition().z;
-    r.setOnFrameEnd([&](RaceGame& r) {
-      raceFrames = r.view().counters().frames;
-      switch (raceFrames) {
-        case 1:  // the title's Start is still held: it neither ends the race nor boosts
-          EXPECT_TRUE(r.view().running());
-          EXPECT_FALSE(r.view().vehicle()->boostActive);
-          hold(GLFW_GAMEPAD_BUTTON_START, false);
-          pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1.0f;
-          script().pads = {pad};
-          break;
-        case 40:
-          pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -1.0f;
-          script().pads = {pad};
-          break;
-        case 60:
-          steeringWhileLeft = r.view().vehicle()->steering;
-          pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.05f;  // back to rest, within the dead zone
-          touch(r, TypeTag::BoostCube, 5);
-          boostBefore = r.view().boost();
-          hold(GLFW_GAMEPAD_BUTTON_X, true);
-          break;
-        case 80:
-          boosted = r.view().vehicle()->boostActive;
-          boostAfter = r.view().boost();
-          hold(GLFW_GAMEPAD_BUTTON_X, false);
-          break;
-        case 90:
-          driven = r.view().vehiclePosition().z - startZ;
-          hold(GLFW_GAMEPAD_BUTTON_START, true);
-          break;
-      }
-      if (!r.view().running()) onScoreScreen = true;
-      if (raceFrames > 400) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
-    });
-  };
-  // The Start that ended the race stays held into the score screen, is let go and pressed anew.
-  script().alsoPoll = [&] {
-    if (!onScoreScreen) return;
-    ++scoreScreenPolls;
-    if (scoreScreenPolls == 1) scoreLines = race->scoreScreenLines();
-    if (scoreScreenPolls == 10) hold(GLFW_GAMEPAD_BUTTON_START, false);
-    if (scoreScreenPolls == 12) hold(GLFW_GAMEPAD_BUTTON_START, true);
-    if (scoreScreenPolls == 200) glfwSetWindowShouldClose(window, 1);
-  };
-
+  Game::RacePlan plan;
   // Start on the title, held through the animation into the race.
-  hold(GLFW_GAMEPAD_BUTTON_START, true);
-  int menuFrames = 0;
-  while (raceFrames == 0 && menuFrames < 400) {
-    ASSERT_TRUE(runMainLoopFrame());
-    ++menuFrames;
-  }
-  ASSERT_GT(raceFrames, 0) << "Start on the pad never started a race";
+  plan.start = [&](ScriptedInput&) { hold(GLFW_GAMEPAD_BUTTON_START, true); };
+  plan.mostTitleFrames = 400;
+  plan.atStart = [&](RaceGame& r) { startZ = r.view().vehiclePosition().z; };
+  plan.eachFrame = [&](RaceGame& r) {
+    raceFrames = r.view().counters().frames;
+    switch (raceFrames) {
+      case 1:  // the title's Start is still held: it neither ends the race nor boosts
+        EXPECT_TRUE(r.view().running());
+        EXPECT_FALSE(r.view().vehicle()->boostActive);
+        hold(GLFW_GAMEPAD_BUTTON_START, false);
+        pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1.0f;
+        script().pads = {pad};
+        break;
+      case 40:
+        pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -1.0f;
+        script().pads = {pad};
+        break;
+      case 60:
+        steeringWhileLeft = r.view().vehicle()->steering;
+        pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.05f;  // back to rest, within the dead zone
+        touch(r, TypeTag::BoostCube, 5);
+        boostBefore = r.view().boost();
+        hold(GLFW_GAMEPAD_BUTTON_X, true);
+        break;
+      case 80:
+        boosted = r.view().vehicle()->boostActive;
+        boostAfter = r.view().boost();
+        hold(GLFW_GAMEPAD_BUTTON_X, false);
+        break;
+      case 90:
+        driven = r.view().vehiclePosition().z - startZ;
+        hold(GLFW_GAMEPAD_BUTTON_START, true);
+        break;
+    }
+    return false;
+  };
+  plan.mostFrames = 400;
+  // The Start that ended the race stays held into the score screen, is let go and pressed anew.
+  plan.eachScoreScreenPoll = [&](RaceGame& r, int poll) {
+    if (poll == 1) scoreLines = r.scoreScreenLines();
+    if (poll == 10) hold(GLFW_GAMEPAD_BUTTON_START, false);
+    if (poll == 12) hold(GLFW_GAMEPAD_BUTTON_START, true);
+  };
+  plan.leaveOnPoll = 0;
+  const Game::RaceOutcome outcome = driver().play(plan);
+  ASSERT_TRUE(outcome.started) << "Start on the pad never started a race";
 
   EXPECT_EQ(raceFrames, 91) << "the frame after Start went down ends the race";
   EXPECT_GT(driven, 5.0f) << "the right trigger drove the ship forward";
   EXPECT_GT(steeringWhileLeft, 0.0f) << "the stick steered left";
   EXPECT_TRUE(boosted) << "X boosted";
   EXPECT_LT(boostAfter, boostBefore);
-  EXPECT_EQ(scoreScreenPolls, 12) << "only a new Start leaves the score screen";
+  EXPECT_EQ(outcome.scoreScreenPolls, 12) << "only a new Start leaves the score screen";
   ASSERT_GE(scoreLines.size(), 3u);
   EXPECT_EQ(scoreLines[2].text.rfind("Best: ", 0), 0u) << scoreLines[2].text;
   EXPECT_FALSE(menuState.started);
@@ -141,7 +131,6 @@ TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsTo
   EXPECT_EQ(shownScreen, GameScreen::Title);
 
   // Back on the title with Start still held from the score screen: no new race starts.
-  script().alsoPoll = nullptr;
   ASSERT_TRUE(runMainLoopFrame());
   EXPECT_FALSE(menuState.started);
   // Back quits from the title.
