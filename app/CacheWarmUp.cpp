@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/RaceCameraRig.h"
 #include "base/ScratchRandom.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
@@ -76,19 +78,11 @@ void drawOutOfSight(SceneNode& track) {
 void warmExhaust() {
   const ScratchRandomSequence scratch;  // the particles' seeds come from rand()
   BoostParticle particles;
-  Camera camera(glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, kFarPlane));
-  camera.rotate(180.0f, {0, 0, 1});
-  camera.rotate(180.0f, {0, 1, 0});
-  camera.rotationPart = camera.rotationPart * glm::translate(glm::mat4(1.0f), {0, -4, 10});
-  camera.worldMatrix = camera.translationPart * camera.rotationPart;
-  const glm::vec3 forward = glm::normalize(glm::vec3(camera.worldMatrix * glm::vec4(0, 0, -1, 1)) -
-                                           glm::vec3(camera.worldMatrix * glm::vec4(0, 0, 0, 1)));
-  particles.translate(-6.5f * forward);
-  particles.rotate(270.0f, {1, 0, 0});
-  particles.scale(glm::vec3(0.12f));
+  const std::unique_ptr<Camera> camera = Game::chaseCamera(16.0f / 9.0f);
+  Game::placeBehind(particles, *camera);
 
   FrameDescription frame;
-  frame.camera = &camera;
+  frame.camera = camera.get();
   frame.particles = &particles;
   frame.frameTime = 1.0f / 60.0f;
   for (const int boost : {0, 1}) {

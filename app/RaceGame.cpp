@@ -5,24 +5,24 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cinttypes>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Application.h"
 #include "app/BestScore.h"
 #include "app/CacheWarmUp.h"
 #include "app/Display.h"
+#include "app/RaceCameraRig.h"
 #include "app/RaceSounds.h"
 #include "app/Settings.h"
-#include "base/Sound.h"
 #include "base/Input.h"
+#include "base/Sound.h"
 #include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/Props.h"
 #include "physics/Vehicle.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
@@ -32,13 +32,12 @@
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
-#include "measures/ViewDistances.h"
 #include "render/TextRenderer.h"
+#include "measures/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
 #include "world/RaceRoot.h"
-
-std::mutex statsMutex;
+#include "world/TrackStream.h"
 
 namespace Game {
 
@@ -59,122 +58,102 @@ double secondsSince(Clock::time_point start) {
 
 // The last race's light: it stays the scene light after its race until the next race's light
 // replaces it, and is released then.
-Light* retiredLight = nullptr;
+std::unique_ptr<Light> retiredLight;
 
 }  // namespace
 
-RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window(window), mode(mode) {
+void RaceGame::PhysicsWorldRelease::operator()(PhysicsWorld* world) const {
+  if (currentPhysicsWorld == world) currentPhysicsWorld = nullptr;
+  delete world;
+}
+
+RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window_(window), mode_(mode) {
   // Whatever the title's frames left of the warm-up is done before the race is built.
   finishRaceWarmUp();
   enableDepthTest();
   // The picture is as large as the framebuffer, which on a high-density screen holds more
   // pixels than the window has screen coordinates.
   measureWindow();
-  const float width = static_cast<float>(windowWidth);
-  const float height = static_cast<float>(windowHeight);
 
-  camera = new Camera(glm::mat4(1.0f));
-  activeCamera = camera;
+  camera_ = std::make_unique<Camera>(glm::mat4(1.0f));
+  activeCamera = camera_.get();
   followPictureSize();
 
-  light = new Light(glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.1f), glm::vec3(0.3f));
-  delete retiredLight;
-  retiredLight = nullptr;
-  light->setProjectionMatrix(
-      glm::ortho(-width / 8.0f, width / 8.0f, -height / 8.0f, height / 8.0f, -width / 8.0f, width / 8.0f));
+  light_ = makeRaceLight(windowWidth, windowHeight);
+  retiredLight.reset();
 
-  root = makeRaceRoot();
+  root_.reset(makeRaceRoot());
 
-  skyBox = new tavo::Scene::TexturedMeshSceneObject("Geometry/skybox3.obj", glm::mat4(1.0f),
-                                                    "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
-                                                    "Textures/skyboxes/skybox_sunset.png");
-  camera->skyBox = skyBox;
+  skyBox_ = std::make_unique<tavo::Scene::TexturedMeshSceneObject>(
+      "Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
+      "Textures/skyboxes/skybox_sunset.png");
+  camera_->skyBox = skyBox_.get();
 
-  physicsWorld = new PhysicsWorld();
-  currentPhysicsWorld = physicsWorld;
+  physicsWorld_.reset(new PhysicsWorld());
+  currentPhysicsWorld = physicsWorld_.get();
 
-  vehicle = new Vehicle(physicsWorld->dynamicsWorld);
-  vehicle->setWindow(window);
-  vehicle->useChaseCamera();
+  vehicle_ = std::make_unique<Vehicle>(physicsWorld_->dynamicsWorld);
+  vehicle_->setWindow(window);
+  vehicle_->useChaseCamera();
 
-  physicsWorld->ignoredTypeTag = TypeTag::Street;
-  physicsWorld->registerCollisionCallback(
+  physicsWorld_->ignoredTypeTag = TypeTag::Street;
+  physicsWorld_->registerCollisionCallback(
       TypeTag::Vehicle, [this](tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second,
                                float impulse) { onCollision(first, second, impulse); });
 
+  std::unique_ptr<Mapgenerator> generator;
   if (mode == RaceMode::Daily) {
-    day = todayUtc();
-    mapGenerator = new Mapgenerator(dailySeed(day));
-    hasGhost = loadGhost(day, dailySeed(day), ghostRun);
-    if (hasGhost) ghostShip = new GhostShip();
+    day_ = todayUtc();
+    generator = std::make_unique<Mapgenerator>(dailySeed(day_));
+    hasGhost_ = loadGhost(day_, dailySeed(day_), ghostRun_);
+    if (hasGhost_) ghostShip_ = std::make_unique<GhostShip>();
   } else {
-    mapGenerator = new Mapgenerator();
+    generator = std::make_unique<Mapgenerator>();
   }
-  trackSeed = mapGenerator->seed();
+  track_ = std::make_unique<TrackStream>(*root_, std::move(generator));
   updateTrack(true);
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
   // The quality is the renderer's own: the menu's set-up and the settings screen choose it.
   if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
   raceRenderer()->resize(framebufferWidth, framebufferHeight);
-  score = 0;
   raceRenderingActive = true;
 
   initTextRenderer(framebufferWidth, framebufferHeight);
 }
 
 void RaceGame::followPictureSize() {
-  // The field-of-view argument is taken as radians as it stands: tan(27.5) is negative, which
-  // turns the picture by 180 degrees; the root's and the camera follow's half turns expect it.
   const float aspect = framebufferHeight > 0
                            ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
                            : 16.0f / 9.0f;
-  camera->projectionMatrix = glm::perspective(55.0f, aspect, 0.1f, kFarPlane);
+  camera_->projectionMatrix = raceProjection(aspect);
 }
 
 void RaceGame::setPaused(bool pause) {
-  if (pause == paused) return;
-  paused = pause;
+  if (pause == paused_) return;
+  paused_ = pause;
   if (pause) {
-    musicPausedBefore = SoundSystem::isPaused(SoundSystem::musicChannel);
+    musicPausedBefore_ = SoundSystem::isPaused(SoundSystem::musicChannel);
     SoundSystem::setPaused(SoundSystem::musicChannel, true);
     SoundSystem::setPaused(SoundSystem::effectsChannel, true);
-  } else if (!musicPausedBefore) {
+  } else if (!musicPausedBefore_) {
     SoundSystem::setPaused(SoundSystem::musicChannel, false);
     SoundSystem::setPaused(SoundSystem::effectsChannel, false);
   }
 }
 
 RaceGame::~RaceGame() {
-  // The track's and the vehicle's physics objects leave the world as they are destroyed, so the
-  // world goes after them.
-  delete root;
-  root = nullptr;
-  pieces.clear();
-  delete vehicle;
-  vehicle = nullptr;
-  delete particles;
-  particles = nullptr;
-  delete ghostShip;
-  ghostShip = nullptr;
-  delete mapGenerator;
-  mapGenerator = nullptr;
-  if (currentPhysicsWorld == physicsWorld) currentPhysicsWorld = nullptr;
-  delete physicsWorld;
-  physicsWorld = nullptr;
-  if (activeCamera == camera) activeCamera = nullptr;
-  delete camera;
-  camera = nullptr;
-  delete skyBox;
-  skyBox = nullptr;
+  // The parts go in the reverse order of their declaration: the track's and the vehicle's
+  // physics objects leave the world as they are destroyed, so the world goes after them.
+  if (activeCamera == camera_.get()) activeCamera = nullptr;
   releaseTextRenderer();
   raceRenderingActive = false;
-  retiredLight = light;
+  retiredLight = std::move(light_);
 }
 
 void RaceGame::run() {
   startRun();
-  while (running) {
+  while (running_) {
     frame(tickFrameClock());
   }
   // Kept even when the window is closing and the score screen is skipped.
@@ -184,91 +163,77 @@ void RaceGame::run() {
 }
 
 void RaceGame::startRun() {
-  delete particles;
-  particles = new BoostParticle();
-  particles->velocity = 6.0f;
-  vehicle->boostParticles = particles;
-  running = true;
+  particles_ = std::make_unique<BoostParticle>();
+  particles_->velocity = 6.0f;
+  vehicle_->boostParticles = particles_.get();
+  running_ = true;
   shownScreen = GameScreen::Race;
   restartFrameClock();
-  trackFrozen = false;
-  helpShown = false;
-  frameRateShown = settings.frameTimeShown;
-  paused = false;
+  track_->setFrozen(false);
+  helpShown_ = false;
+  frameRateShown_ = settings.frameTimeShown;
+  paused_ = false;
   takeWindowDeactivation();  // a focus change on the title is no reason to pause this race
-  shownFrameRate = 0;
-  frameRateTimer = 0.0;
-  raceSeconds = 0.0;
-  distance = 0.0;
-  lastChassisPosition = vehicle->getPosition();
-  recording = GhostRecorder();
-  ghostHidden = false;
-  ghostShown = false;
+  shownFrameRate_ = 0;
+  frameRateTimer_ = 0.0;
+  raceSeconds_ = 0.0;
+  distance_ = 0.0;
+  lastChassisPosition_ = vehicle_->getPosition();
+  recording_ = GhostRecorder();
+  ghostHidden_ = false;
+  ghostShown_ = false;
 }
 
 void RaceGame::keepResults() {
-  if (mode == RaceMode::Endless) {
+  const int64_t score = rules_.score();
+  RaceResults& results = results_;
+  results.mode = mode_;
+  results.score = score;
+  results.dayBest = ghostRun_.score;
+  if (mode_ == RaceMode::Endless) {
     const ScoreRecord record = recordScore(score);
-    newBest = record == ScoreRecord::Saved;
-    bestNotKept = record == ScoreRecord::NotSaved;
-  } else if (!hasGhost || score > ghostRun.score) {
+    results.newBest = record == ScoreRecord::Saved;
+    results.bestNotKept = record == ScoreRecord::NotSaved;
+  } else if (!hasGhost_ || score > ghostRun_.score) {
     // The day's best run so far: it becomes the ghost of the day's next races.
     GhostRun run;
-    run.seed = trackSeed;
-    run.day = day;
+    run.seed = track_->seed();
+    run.day = day_;
     run.score = score;
-    run.poses = recording.poses();
-    newBest = true;
-    bestNotKept = !saveGhost(run);
+    run.poses = recording_.poses();
+    results.newBest = true;
+    results.bestNotKept = !saveGhost(run);
   }
-  const TopTenRow row{score, static_cast<int64_t>(distance), inputSource->calendarSeconds()};
-  topTen = recordTopTen(mode, row);
+  const TopTenRow row{score, static_cast<int64_t>(distance_), inputSource->calendarSeconds()};
+  results.topTen = recordTopTen(mode_, row);
 }
 
 void RaceGame::recordAndPlaceGhost(float frameTime) {
-  raceSeconds += static_cast<double>(frameTime);
-  const glm::vec3 at = vehicle->getPosition();
-  distance += static_cast<double>(glm::length(glm::vec2(at.x - lastChassisPosition.x, at.z - lastChassisPosition.z)));
-  lastChassisPosition = at;
-  if (mode == RaceMode::Daily) recording.add(raceSeconds, GhostPose::of(vehicle->drawable->modelMatrix));
+  raceSeconds_ += static_cast<double>(frameTime);
+  const glm::vec3 at = vehicle_->getPosition();
+  distance_ += static_cast<double>(
+      glm::length(glm::vec2(at.x - lastChassisPosition_.x, at.z - lastChassisPosition_.z)));
+  lastChassisPosition_ = at;
+  if (mode_ == RaceMode::Daily) recording_.add(raceSeconds_, GhostPose::of(vehicle_->drawable->modelMatrix));
 
-  ghostShown = false;
+  ghostShown_ = false;
   GhostPose pose;
-  if (ghostShip != nullptr && !ghostHidden && ghostPoseAt(ghostRun.poses, raceSeconds, pose)) {
-    ghostShip->modelMatrix = pose.matrix();
-    ghostShown = true;
+  if (ghostShip_ != nullptr && !ghostHidden_ && ghostPoseAt(ghostRun_.poses, raceSeconds_, pose)) {
+    ghostShip_->modelMatrix = pose.matrix();
+    ghostShown_ = true;
   }
 }
 
 void RaceGame::showScoreScreen() {
-  if (!closeRequested()) {
-    running = true;
-    shownScreen = GameScreen::ScoreScreen;
-    SoundSystem::setPaused(SoundSystem::musicChannel, true);
-    SoundSystem::setPaused(SoundSystem::effectsChannel, true);
-    if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
-    std::vector<TextLine> lines = scoreScreenLines();
-    for (const TextLine& line : topTenLines()) lines.push_back(line);
-    // The Escape that ended the race is normally still held: the screen waits for a new press,
-    // or it would vanish after a single frame before the player could read the score.
-    bool escapeReleased = false;
-    useFlatDrawState();
-    while (running) {
-      pollEvents();
-      if (followWindow()) lines = scoreScreenLines();
-      if (windowMinimised()) {
-        waitEvents(0.1);
-      } else {
-        setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-        clearFrame();
-        for (const TextLine& line : lines) renderText(line.text, line.x, line.y, line.scale, line.colour);
-        presentFrame();
-      }
-      const bool escapeDown = isKeyDown(GLFW_KEY_ESCAPE);
-      if ((escapeDown && escapeReleased) || closeRequested()) running = false;
-      if (!escapeDown) escapeReleased = true;
-    }
-  }
+  if (!closeRequested()) ScoreScreen(results_).show(window_);
+}
+
+std::vector<TextLine> RaceGame::scoreScreenLines() const {
+  return ScoreScreen(results_).lines(framebufferWidth, framebufferHeight);
+}
+
+std::vector<TextLine> RaceGame::topTenLines() const {
+  return ScoreScreen(results_).topTenLines(framebufferWidth, framebufferHeight);
 }
 
 bool RaceGame::frame(float frameTime) {
@@ -280,169 +245,93 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (isKeyDown(GLFW_KEY_ESCAPE) || closeRequested()) running = false;
-    return running;
+    if (isKeyDown(GLFW_KEY_ESCAPE) || closeRequested()) running_ = false;
+    return running_;
   }
   // The race renderer clears the picture itself.
 
   const Clock::time_point gameStart = Clock::now();
   const double gameCpuStart = threadCpuSeconds();
   double physicsCpuEnd = gameCpuStart, sceneCpuEnd = gameCpuStart;
-  if (paused) {
-    frameSeconds = 0.0f;
+  if (paused_) {
+    frameSeconds_ = 0.0f;
   } else {
-    physicsWorld->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
+    physicsWorld_->dynamicsWorld->stepSimulation(frameTime, 10, 1.0f / 60.0f);
     physicsCpuEnd = threadCpuSeconds();
     updateScene(frameTime);
     updateScore();
     recordAndPlaceGhost(frameTime);
     sceneCpuEnd = threadCpuSeconds();
-    if (!trackFrozen) updateTrack(false);
+    if (!track_->frozen()) updateTrack(false);
   }
-  counters.gameSeconds = secondsSince(gameStart);
+  counters_.gameSeconds = secondsSince(gameStart);
   const double gameCpuEnd = threadCpuSeconds();
-  counters.gameCpuSeconds = gameCpuEnd - gameCpuStart;
-  counters.physicsCpuSeconds = physicsCpuEnd - gameCpuStart;
-  counters.sceneCpuSeconds = sceneCpuEnd - physicsCpuEnd;
-  counters.trackCpuSeconds = gameCpuEnd - sceneCpuEnd;
+  counters_.gameCpuSeconds = gameCpuEnd - gameCpuStart;
+  counters_.physicsCpuSeconds = physicsCpuEnd - gameCpuStart;
+  counters_.sceneCpuSeconds = sceneCpuEnd - physicsCpuEnd;
+  counters_.trackCpuSeconds = gameCpuEnd - sceneCpuEnd;
 
   const Clock::time_point renderStart = Clock::now();
   // The wireframe and transparency keys change how the 3D scene is drawn, never the text over it.
-  setWireframe(wireframe);
+  setWireframe(wireframe_);
   setBlending(RenderSettings::transparencyEnabled);
   renderFrame();
   useFlatDrawState();
   for (const TextLine& line : overlayLines(frameTime))
     renderText(line.text, line.x, line.y, line.scale, line.colour);
-  counters.renderSeconds = secondsSince(renderStart);
+  counters_.renderSeconds = secondsSince(renderStart);
 
   presentFrame();
   if (hasGLError()) {
-    ++counters.glErrors;
+    ++counters_.glErrors;
     std::cout << "GL Error!" << std::endl;
   }
 
-  if (!paused) applyBoostKey(frameTime);
-  if (!paused) playDriveSounds(*vehicle);
+  if (!paused_) applyBoostKey(frameTime);
+  if (!paused_) playDriveSounds(*vehicle_);
   toggleKeys();
 
-  if (isKeyDown(GLFW_KEY_ESCAPE)) running = false;
-  if (closeRequested()) running = false;
-  if (health <= 0.0f) running = false;
-  if (vehicle->getPosition().y < -5.0f) running = false;
+  if (isKeyDown(GLFW_KEY_ESCAPE)) running_ = false;
+  if (closeRequested()) running_ = false;
+  if (rules_.over(vehicle_->getPosition())) running_ = false;
 
-  ++counters.frames;
-  if (onFrameEnd) onFrameEnd(*this);
-  return running;
+  ++counters_.frames;
+  if (onFrameEnd_) onFrameEnd_(*this);
+  return running_;
 }
 
 void RaceGame::applyBoostKey(float frameTime) {
-  if (isKeyDown(GLFW_KEY_SPACE)) {
-    std::lock_guard<std::mutex> lock(statsMutex);
-    if (boost > 0.0f) {
-      vehicle->boostActive = true;
-      boost -= 3.1f * frameTime;
-      particles->boost = 1;
-      particles->velocity = boost > 75.0f ? 20.0f : boost > 50.0f ? 15.0f : 10.0f;
-    } else {
-      particles->boost = 0;
-      particles->velocity = 5.0f;
-      vehicle->boostActive = false;
-    }
+  if (isKeyDown(GLFW_KEY_SPACE) && rules_.spendBoost(frameTime)) {
+    const float boost = rules_.boost();
+    vehicle_->boostActive = true;
+    particles_->boost = 1;
+    particles_->velocity = boost > 75.0f ? 20.0f : boost > 50.0f ? 15.0f : 10.0f;
   } else {
-    particles->boost = 0;
-    particles->velocity = 5.0f;
-    vehicle->boostActive = false;
+    particles_->boost = 0;
+    particles_->velocity = 5.0f;
+    vehicle_->boostActive = false;
   }
 }
 
 void RaceGame::onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float) {
   if (first->getTypeTag() != TypeTag::Vehicle) return;
-  auto removeSecond = [second] {
+  const PropKind* kind = propKind(second->getTypeTag());
+  if (kind == nullptr) return;
+  if (kind->sound != 0) SoundSystem::playEffect(kind->sound);
+  rules_.contact(kind->typeTag);
+  if (kind->removedOnContact)
     if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(second)) managed->removeFromWorld();
-  };
-  switch (second->getTypeTag()) {
-    case TypeTag::HealthCube: {
-      SoundSystem::playEffect(PowerUpEffect);
-      std::lock_guard<std::mutex> lock(statsMutex);
-      health = std::min(health + 10.0f, 100.0f);
-      removeSecond();
-      break;
-    }
-    case TypeTag::FanBlade: {
-      SoundSystem::playEffect(HitEffect);
-      std::lock_guard<std::mutex> lock(statsMutex);
-      health -= 25.0f;
-      removeSecond();
-      break;
-    }
-    case TypeTag::Ape: {
-      SoundSystem::playEffect(HitEffect);
-      std::lock_guard<std::mutex> lock(statsMutex);
-      health -= 1.0f;
-      break;
-    }
-    case TypeTag::BoostCube: {
-      SoundSystem::playEffect(BoostUpEffect);
-      std::lock_guard<std::mutex> lock(statsMutex);
-      boost = std::min(boost + 10.0f, 100.0f);
-      removeSecond();
-      break;
-    }
-    default:
-      break;
-  }
 }
 
-int64_t RaceGame::updateScore() {
-  const glm::vec3 p = vehicle->getPosition();
-  // Truncate toward zero, then an arithmetic shift: a floor division by 128.
-  const int64_t x = static_cast<int64_t>(p.x) >> 7;
-  const int64_t z = static_cast<int64_t>(p.z) >> 7;
-  const int64_t candidate = z + (x > 0 ? x : 0);
-  if (candidate > score) {
-    score = candidate;
-    if (score - lastBoostScore > 2) {
-      {
-        std::lock_guard<std::mutex> lock(statsMutex);
-        boost = std::min(boost + 2.0f, 100.0f);
-      }
-      lastBoostScore = score;
-    }
-  }
-  return score;
-}
+int64_t RaceGame::updateScore() { return rules_.progress(vehicle_->getPosition()); }
 
 void RaceGame::updateTrack(bool first) {
-  const glm::vec3 p = vehicle->getPosition();
-  while (!pieces.empty()) {
-    SceneNode* front = pieces.front();
-    const glm::vec3 q = front->getPhysicsObjects().front()->getPosition();
-    if (!(p.z > q.z + static_cast<float>(retireDistance) || p.x > q.x + static_cast<float>(retireDistance)))
-      break;
-    root->deleteChildNode(front);
-    pieces.pop_front();
-    ++counters.piecesRetired;
-    if (!pieces.empty()) activateBackWall(pieces.front());
-  }
-  while (pieces.size() < 3) {
-    SceneNode* piece = mapGenerator->GenerateMap(first);
-    ++counters.piecesGenerated;
-    if (pieces.empty()) activateBackWall(piece);
-    pieces.push_back(piece);
-    root->addChildNode(piece);
-  }
+  track_->update(vehicle_->getPosition(), first);
+  counters_.piecesGenerated = track_->piecesGenerated();
+  counters_.piecesRetired = track_->piecesRetired();
 }
 
-void RaceGame::activateBackWall(SceneNode* piece) {
-  for (PhysicsObject* object : piece->getPhysicsObjects()) {
-    if (object->getTypeTag() != TypeTag::BackWall) continue;
-    auto* managed = dynamic_cast<ManagedPhysicsObject*>(object);
-    if (managed == nullptr) continue;
-    managed->addToWorld();
-    return;
-  }
-}
+void RaceGame::activateBackWall(SceneNode* piece) { TrackStream::activateBackWall(piece); }
 
 void RaceGame::updateScene(float frameTime) {
   static const int kDebugKeys[] = {GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_T,
@@ -451,39 +340,64 @@ void RaceGame::updateScene(float frameTime) {
   bool anyDown = false;
   for (int key : kDebugKeys) anyDown = anyDown || isKeyDown(key);
   if (anyDown) {
-    if (isKeyDown(GLFW_KEY_A)) camera->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_D)) camera->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_W)) camera->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_S)) camera->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_P)) camera->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_L)) camera->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_H)) root->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_T)) root->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_F)) root->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_G)) root->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_I)) vehicle->useCloseCamera();
-    if (isKeyDown(GLFW_KEY_K)) vehicle->useChaseCamera();
-    if (isKeyDown(GLFW_KEY_J)) vehicle->useDetachedCamera();
+    if (isKeyDown(GLFW_KEY_A)) camera_->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_D)) camera_->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_W)) camera_->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_S)) camera_->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_P)) camera_->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
+    if (isKeyDown(GLFW_KEY_L)) camera_->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
+    if (isKeyDown(GLFW_KEY_H)) root_->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_T)) root_->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
+    if (isKeyDown(GLFW_KEY_F)) root_->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
+    if (isKeyDown(GLFW_KEY_G)) root_->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
+    if (isKeyDown(GLFW_KEY_I)) vehicle_->useCloseCamera();
+    if (isKeyDown(GLFW_KEY_K)) vehicle_->useChaseCamera();
+    if (isKeyDown(GLFW_KEY_J)) vehicle_->useDetachedCamera();
   }
-  root->update(frameTime);
-  vehicle->update(frameTime);
-  frameSeconds = frameTime;
+  root_->update(frameTime);
+  vehicle_->update(frameTime);
+  frameSeconds_ = frameTime;
 }
 
 FrameDescription RaceGame::describeFrame() const {
   FrameDescription frame;
-  frame.camera = camera;
-  frame.sky = camera->skyBox;
-  frame.light = light;
+  frame.camera = camera_.get();
+  frame.sky = camera_->skyBox;
+  frame.light = light_.get();
   // The ship first: it covers much of the picture, and what it hides then costs nothing.
   // The ghost last: it is see-through, and blends over whatever lies behind it.
-  frame.objects = {vehicle, root, ghostShown ? ghostShip : nullptr};
-  frame.particles = particles;
-  frame.frameTime = frameSeconds;
+  frame.objects = {vehicle_.get(), root_.get(), ghostShown_ ? ghostShip_.get() : nullptr};
+  frame.particles = particles_.get();
+  frame.frameTime = frameSeconds_;
   frame.culling = RenderSettings::cullingEnabled;
   return frame;
 }
 
 void RaceGame::renderFrame() { raceRenderer()->render(describeFrame()); }
+
+RaceCounters RaceView::counters() const { return race_.counters_; }
+int64_t RaceView::score() const { return race_.rules_.score(); }
+float RaceView::boost() const { return race_.rules_.boost(); }
+float RaceView::health() const { return race_.rules_.health(); }
+int64_t RaceView::lastBoostScore() const { return race_.rules_.stats().lastBoostScore; }
+bool RaceView::running() const { return race_.running_; }
+bool RaceView::paused() const { return race_.paused_; }
+bool RaceView::trackFrozen() const { return race_.track_->frozen(); }
+bool RaceView::helpShown() const { return race_.helpShown_; }
+bool RaceView::frameRateShown() const { return race_.frameRateShown_; }
+bool RaceView::wireframe() const { return race_.wireframe_; }
+Vehicle* RaceView::vehicle() const { return race_.vehicle_.get(); }
+glm::vec3 RaceView::vehiclePosition() const { return race_.vehicle_->getPosition(); }
+const Camera* RaceView::camera() const { return race_.camera_.get(); }
+const BoostParticle* RaceView::particles() const { return race_.particles_.get(); }
+const std::deque<SceneNode*>& RaceView::pieces() const { return race_.track_->pieces(); }
+RaceMode RaceView::mode() const { return race_.mode_; }
+uint32_t RaceView::trackSeed() const { return race_.track_->seed(); }
+int64_t RaceView::day() const { return race_.day_; }
+bool RaceView::hasGhost() const { return race_.hasGhost_; }
+const GhostRun& RaceView::ghostRun() const { return race_.ghostRun_; }
+const GhostShip* RaceView::ghostShip() const { return race_.ghostShip_.get(); }
+bool RaceView::ghostShown() const { return race_.ghostShown_; }
+const RaceResults& RaceView::results() const { return race_.results_; }
 
 }  // namespace Game

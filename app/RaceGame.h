@@ -1,33 +1,36 @@
 #pragma once
 // One race: the title menu creates it with the window, calls run and destroys it. The
 // constructor builds everything a race needs (camera, light, sky box, physics world, vehicle,
-// track generator and the first three pieces, text renderer); run drives the race frame until
-// the race ends and then shows the score screen. The race rules live here: how the score grows,
-// how boost is earned and spent, what each kind of collision does, and when the race is over.
+// the track stream with its first three pieces, text renderer); run drives the race frame until
+// the race ends and then shows the score screen. The race composes its parts: the rules
+// (app/RaceRules.h), the track streaming (world/TrackStream.h), the ghost (app/RaceGhost.h) and
+// the score screen (app/ScoreScreen.h); what it keeps itself is the frame, the keys and the
+// results.
 //
 // Time and keys come only through the input seam (base/Input.h), so a test or the bench plays a
-// whole race through this same run code.
+// whole race through this same run code, and reads it through view().
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
+#include "app/RaceRules.h"
+#include "app/ScoreScreen.h"
+#include "app/TextLine.h"
 #include "app/TopTen.h"
 
 struct GLFWwindow;
 class GhostShip;
 class Camera;
 class Light;
-class Mapgenerator;
 class PhysicsWorld;
 class SceneNode;
+class TrackStream;
 class Vehicle;
 class BoostParticle;
 struct FrameDescription;
@@ -39,27 +42,7 @@ class TexturedMeshSceneObject;
 }  // namespace Scene
 }  // namespace tavo
 
-// Guards every change of a race's boost and health.
-extern std::mutex statsMutex;
-
 namespace Game {
-
-// One line of the race overlay or the score screen, in pixels of the picture from the bottom-left
-// corner (y upward), with its scale on the 48-pixel glyphs and its colour.
-struct TextLine {
-  std::string text;
-  float x;
-  float y;
-  float scale;
-  glm::vec3 colour;
-};
-
-// The overlay and the score screen are laid out for a picture this many pixels high; at any other
-// size their positions and text sizes scale together by overlayScale.
-constexpr float kLayoutHeight = 1080.0f;
-// The picture's height over kLayoutHeight, or, for a picture narrower than 4:3, its width over
-// that of a 4:3 picture of that height.
-float overlayScale(int width, int height);
 
 // What the race counted, for the bench and the tests; nothing in the race reads it.
 struct RaceCounters {
@@ -75,7 +58,49 @@ struct RaceCounters {
   double physicsCpuSeconds = 0.0;
   double sceneCpuSeconds = 0.0;
   double trackCpuSeconds = 0.0;
-  double renderSeconds = 0.0;   // this frame's wall-clock time in the render passes and overlay
+  double renderSeconds = 0.0;  // this frame's wall-clock time in the render passes and overlay
+};
+
+class RaceGame;
+
+// A race as the tests and the bench read it, live: every call answers for the race as it is now.
+class RaceView {
+ public:
+  explicit RaceView(const RaceGame& race) : race_(race) {}
+
+  RaceCounters counters() const;
+  int64_t score() const;
+  float boost() const;
+  float health() const;
+  // The score at which boost was last paid for progress.
+  int64_t lastBoostScore() const;
+  // True while the race frames run (false on the frame that ended the race and after).
+  bool running() const;
+  bool paused() const;
+  bool trackFrozen() const;
+  bool helpShown() const;
+  bool frameRateShown() const;
+  bool wireframe() const;
+  // The vehicle itself: its pose, speed and wheels (the tests also place it).
+  Vehicle* vehicle() const;
+  glm::vec3 vehiclePosition() const;
+  const Camera* camera() const;
+  const BoostParticle* particles() const;
+  // The live track pieces, oldest first.
+  const std::deque<SceneNode*>& pieces() const;
+  RaceMode mode() const;
+  uint32_t trackSeed() const;
+  int64_t day() const;
+  // The day's ghost: whether there was one, its drawing, and whether this frame draws it.
+  bool hasGhost() const;
+  const GhostRun& ghostRun() const;
+  const GhostShip* ghostShip() const;
+  bool ghostShown() const;
+  // Set when the frames end.
+  const RaceResults& results() const;
+
+ private:
+  const RaceGame& race_;
 };
 
 class RaceGame {
@@ -84,8 +109,8 @@ class RaceGame {
   // ghost when there is one.
   explicit RaceGame(GLFWwindow* window, RaceMode mode = RaceMode::Endless);
   // Releases everything the race built: the track with the root, the vehicle, then the physics
-  // world (clearing currentPhysicsWorld), camera, sky box, generator and particles. The light
-  // stays the scene light until the next race replaces it.
+  // world (clearing currentPhysicsWorld), camera, sky box. The light stays the scene light until
+  // the next race replaces it.
   ~RaceGame();
   RaceGame(const RaceGame&) = delete;
   RaceGame& operator=(const RaceGame&) = delete;
@@ -93,14 +118,16 @@ class RaceGame {
   // Runs the race frames, then the score screen (skipped on a close request).
   void run();
 
-  // The collision rule for every contact the vehicle (TypeTag::Vehicle) is reported in as first object.
+  // The collision rule for every contact the vehicle (TypeTag::Vehicle) is reported in as first
+  // object: the rules apply the second object's kind, its sound plays, and a kind that goes on
+  // contact leaves the world.
   void onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneObject* second, float impulse);
 
   // True on the frame a key is first seen down after being up (or on its first test).
   bool keyPressedOnce(int key);
   // Raises the score to the vehicle's progress in units of 128 and pays boost for the gains.
   int64_t updateScore();
-  // Retires pieces far enough behind the vehicle and tops the queue up to three pieces.
+  // Retires pieces far enough behind the vehicle and tops the queue up to three.
   void updateTrack(bool first);
   // Puts the piece's back wall (its first physics object tagged TypeTag::BackWall) into the world.
   void activateBackWall(SceneNode* piece);
@@ -145,69 +172,71 @@ class RaceGame {
   // ghost, kept when this run beat the day's best.
   void keepResults();
 
-  // Race fields.
-  SceneNode* root = nullptr;
-  Camera* camera = nullptr;
-  tavo::Scene::TexturedMeshSceneObject* skyBox = nullptr;
-  GLFWwindow* window = nullptr;
-  std::map<int, bool> keyWasDown;
-  int retireDistance = 480;
-  std::deque<SceneNode*> pieces;
-  PhysicsWorld* physicsWorld = nullptr;
-  int64_t score = 0;
-  float boost = 0.0f;
-  int64_t lastBoostScore = 0;
-  float health = 100.0f;
-  bool wireframe = false;
-  Mapgenerator* mapGenerator = nullptr;
-  bool running = false;
+  // The race as it is now, for the tests and the bench.
+  RaceView view() const { return RaceView(*this); }
+  // Called at the end of every race frame, after the end tests; the bench records from it.
+  void setOnFrameEnd(std::function<void(RaceGame&)> onFrameEnd) { onFrameEnd_ = std::move(onFrameEnd); }
 
-  // This race raised the best score kept across runs; set when its frames end.
-  bool newBest = false;
-  // This race beat the best score but it could not be saved (the score screen says so).
-  bool bestNotKept = false;
+ private:
+  friend class RaceView;
 
-  Vehicle* vehicle = nullptr;
-  Light* light = nullptr;
+  // Clears currentPhysicsWorld when it still names the world being released.
+  struct PhysicsWorldRelease {
+    void operator()(PhysicsWorld* world) const;
+  };
+
+  GLFWwindow* window_ = nullptr;
+  RaceMode mode_ = RaceMode::Endless;
+
+  // The parts, released in the reverse order: the track with the root first, then the vehicle,
+  // the particles, the ghost, the generator, the physics world, the camera and the sky box.
+  std::unique_ptr<tavo::Scene::TexturedMeshSceneObject> skyBox_;
+  std::unique_ptr<Camera> camera_;
+  std::unique_ptr<Light> light_;
+  std::unique_ptr<PhysicsWorld, PhysicsWorldRelease> physicsWorld_;
+  std::unique_ptr<TrackStream> track_;
+  std::unique_ptr<GhostShip> ghostShip_;
+  std::unique_ptr<BoostParticle> particles_;
+  std::unique_ptr<Vehicle> vehicle_;
+  std::unique_ptr<SceneNode> root_;
+
+  RaceRules rules_;
+  std::map<int, bool> keyWasDown_;
+  bool wireframe_ = false;
+  bool running_ = false;
   // The time of the frame being run, in seconds; set by updateScene.
-  float frameSeconds = 0.0f;
-  BoostParticle* particles = nullptr;
+  float frameSeconds_ = 0.0f;
 
   // Switches that live for one run (reset when run starts).
-  bool trackFrozen = false;
-  bool helpShown = false;
-  bool frameRateShown = false;  // starts as the settings say; F2 changes both
+  bool helpShown_ = false;
+  bool frameRateShown_ = false;  // starts as the settings say; F2 changes both
   // Paused by the Pause key, the pad's Back, or the window losing focus or being minimised.
-  bool paused = false;
+  bool paused_ = false;
   // The music was already paused (F7) when the race paused, so resuming leaves it paused.
-  bool musicPausedBefore = false;
-  int shownFrameRate = 0;
-  double frameRateTimer = 0.0;
+  bool musicPausedBefore_ = false;
+  int shownFrameRate_ = 0;
+  double frameRateTimer_ = 0.0;
 
-  // How this race is played: the track's seed, the day of a daily race.
-  RaceMode mode = RaceMode::Endless;
-  uint32_t trackSeed = 0;
-  int64_t day = 0;
+  // The day of a daily race.
+  int64_t day_ = 0;
   // Race time: the sum of the frame times so far, in seconds.
-  double raceSeconds = 0.0;
+  double raceSeconds_ = 0.0;
   // Metres the chassis travelled over the ground (along x and z).
-  double distance = 0.0;
-  glm::vec3 lastChassisPosition{0.0f};
+  double distance_ = 0.0;
+  glm::vec3 lastChassisPosition_{0.0f};
   // This run's poses at 30 per second of race time (daily races only).
-  GhostRecorder recording;
-  // The day's best run before this race (daily only); hasGhost when there was one.
-  GhostRun ghostRun;
-  bool hasGhost = false;
-  // Its drawing; null without a ghost. ghostShown is set on the frames it is drawn.
-  GhostShip* ghostShip = nullptr;
-  bool ghostHidden = false;
-  bool ghostShown = false;
-  // The table with this race in it, set when its frames end.
-  TopTenRecord topTen;
+  GhostRecorder recording_;
+  // The day's best run before this race (daily only); hasGhost_ when there was one.
+  GhostRun ghostRun_;
+  bool hasGhost_ = false;
+  bool ghostHidden_ = false;
+  // Set on the frames the ghost is drawn.
+  bool ghostShown_ = false;
+  // Set when the frames end.
+  RaceResults results_;
 
-  RaceCounters counters;
-  // Called at the end of every race frame, after the end tests; the bench records from it.
-  std::function<void(RaceGame&)> onFrameEnd;
+  RaceCounters counters_;
+  std::function<void(RaceGame&)> onFrameEnd_;
 };
 
 }  // namespace Game

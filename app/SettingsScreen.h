@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RaceGame.h"
+#include "app/TextLine.h"
 
 struct SettingOption;
 

@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Autopilot.h"
 #include "Measure.h"
-#include "base/ScriptedInput.h"
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
+#include "app/Display.h"
+#include "app/RaceDriver.h"
 #include "app/RaceGame.h"
-#include "app/TitleMenu.h"
+#include "base/ScriptedInput.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
+#include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "render/Screenshot.h"
-#include "app/Display.h"
 #include "world/GameWorld.h"
 
 namespace {
@@ -62,130 +62,114 @@ void savePicture(const std::string& prefix, int race, int frame) {
 
 void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
   const BenchOptions& options = summary.options;
-  Autopilot::Settings settings;
-  settings.boost = options.boost;
-  Autopilot autopilot(settings);
   if (options.seed >= 0) std::srand(static_cast<unsigned>(options.seed));
-  selectedRaceMode = options.daily ? RaceMode::Daily : RaceMode::Endless;
-  // The score screen waits for Escape to be released and pressed again: a tap is one poll with
-  // the key up, then down from the next poll on.
-  int tapPolls = 0;
-  input.alsoPoll = [&] {
-    glfwPollEvents();
-    if (tapPolls > 0 && --tapPolls == 0) input.keys.insert(GLFW_KEY_ESCAPE);
-  };
+  Game::RaceDriver driver(input);
 
   for (int number = 1; number <= options.races; ++number) {
     RaceWatch watch;
     watch.number = number;
-    bool raceStarted = false;
 
-    raceObserver = [&](Game::RaceGame& race) {
-      raceStarted = true;
+    Game::RacePlan plan;
+    plan.mode = options.daily ? RaceMode::Daily : RaceMode::Endless;
+    plan.titleStep = kMenuStep;
+    plan.raceStep = options.dt;
+    plan.autopilot = true;
+    plan.autopilotSettings.boost = options.boost;
+    // The warm-up is done once a title frame or the race's set-up finished it.
+    plan.eachTitleFrame = [&] {
+      if (summary.warmUpDoneSeconds == 0.0 && raceCachesWarm())
+        summary.warmUpDoneSeconds = secondsSinceProcessStart();
+    };
+    plan.atStart = [&](Game::RaceGame& race) {
       // The title's set-up made the race renderer in one of the title's frames.
       raceRenderer()->timePasses = options.passes;
       if (summary.warmUpDoneSeconds == 0.0) summary.warmUpDoneSeconds = secondsSinceProcessStart();
+      const Game::RaceView view = race.view();
       if (options.daily)
-        std::printf("race %d: daily track %s, %s\n", number, dayName(race.day).c_str(),
-                    race.hasGhost ? "with the day's ghost" : "no ghost yet");
-      input.keys.clear();
-      input.step = options.dt;
-      autopilot.reset();
+        std::printf("race %d: daily track %s, %s\n", number, dayName(view.day()).c_str(),
+                    view.hasGhost() ? "with the day's ghost" : "no ghost yet");
       watch.world = "DefaultWorld";
       watch.result.worldsVisited.push_back(watch.world);
       watch.frameStart = wallSeconds();
-      race.onFrameEnd = [&](Game::RaceGame& r) {
-        const double end = wallSeconds();
-        FrameRecord record;
-        record.race = number;
-        record.frame = static_cast<int>(r.counters.frames);
-        record.pieces = static_cast<int>(r.counters.piecesGenerated);
-        record.frameMs = (end - watch.frameStart) * 1000.0;
-        record.gameMs = r.counters.gameCpuSeconds * 1000.0;
-        record.gameWallMs = r.counters.gameSeconds * 1000.0;
-        record.physicsMs = r.counters.physicsCpuSeconds * 1000.0;
-        record.sceneMs = r.counters.sceneCpuSeconds * 1000.0;
-        record.trackMs = r.counters.trackCpuSeconds * 1000.0;
-        record.health = static_cast<int>(r.health);
-        record.boost = static_cast<int>(r.boost);
-        if (options.control) record.controlMs = controlWorkCpuMs();
-        record.residentMb = residentMegabytes();
-        csv.add(record);
-        for (int frame : options.pictureFrames)
-          if (frame == record.frame) savePicture(options.picturePrefix, number, frame);
-        if (record.pieces >= 20 && watch.result.residentAtPiece20Mb == 0.0)
-          watch.result.residentAtPiece20Mb = record.residentMb;
-        if (record.pieces >= 100 && watch.result.residentAtPiece100Mb == 0.0)
-          watch.result.residentAtPiece100Mb = record.residentMb;
-        if (record.frame <= RaceResult::kFirstFrames) watch.result.firstFramesMs.push_back(record.frameMs);
-        if (record.frame == 1) {
-          watch.result.firstFrameMs = record.frameMs;
-        } else {
-          summary.frameMs.add(record.frameMs);
-          summary.gameMs.add(record.gameMs);
-          summary.gameWallMs.add(record.gameWallMs);
-          if (options.passes) summary.passTimes.push_back(raceRenderer()->passTimes);
-          if (options.control) summary.controlMs.add(record.controlMs);
-        }
+    };
+    plan.eachFrame = [&](Game::RaceGame& race) {
+      const double end = wallSeconds();
+      const Game::RaceView r = race.view();
+      const Game::RaceCounters counters = r.counters();
+      FrameRecord record;
+      record.race = number;
+      record.frame = static_cast<int>(counters.frames);
+      record.pieces = static_cast<int>(counters.piecesGenerated);
+      record.frameMs = (end - watch.frameStart) * 1000.0;
+      record.gameMs = counters.gameCpuSeconds * 1000.0;
+      record.gameWallMs = counters.gameSeconds * 1000.0;
+      record.physicsMs = counters.physicsCpuSeconds * 1000.0;
+      record.sceneMs = counters.sceneCpuSeconds * 1000.0;
+      record.trackMs = counters.trackCpuSeconds * 1000.0;
+      record.health = static_cast<int>(r.health());
+      record.boost = static_cast<int>(r.boost());
+      if (options.control) record.controlMs = controlWorkCpuMs();
+      record.residentMb = residentMegabytes();
+      csv.add(record);
+      for (int frame : options.pictureFrames)
+        if (frame == record.frame) savePicture(options.picturePrefix, number, frame);
+      if (record.pieces >= 20 && watch.result.residentAtPiece20Mb == 0.0)
+        watch.result.residentAtPiece20Mb = record.residentMb;
+      if (record.pieces >= 100 && watch.result.residentAtPiece100Mb == 0.0)
+        watch.result.residentAtPiece100Mb = record.residentMb;
+      if (record.frame <= RaceResult::kFirstFrames) watch.result.firstFramesMs.push_back(record.frameMs);
+      if (record.frame == 1) {
+        watch.result.firstFrameMs = record.frameMs;
+      } else {
+        summary.frameMs.add(record.frameMs);
+        summary.gameMs.add(record.gameMs);
+        summary.gameWallMs.add(record.gameWallMs);
+        if (options.passes) summary.passTimes.push_back(raceRenderer()->passTimes);
+        if (options.control) summary.controlMs.add(record.controlMs);
+      }
 
-        const std::string world = worldShowing(r.camera);
-        if (!world.empty() && world != watch.world) {
-          ++watch.result.portalsPassed;
-          watch.world = world;
-          auto& visited = watch.result.worldsVisited;
-          if (std::find(visited.begin(), visited.end(), world) == visited.end()) visited.push_back(world);
-        }
+      const std::string world = worldShowing(r.camera());
+      if (!world.empty() && world != watch.world) {
+        ++watch.result.portalsPassed;
+        watch.world = world;
+        auto& visited = watch.result.worldsVisited;
+        if (std::find(visited.begin(), visited.end(), world) == visited.end()) visited.push_back(world);
+      }
+      watch.frameStart = wallSeconds();
+      if (!r.running()) return false;
 
-        if (r.running) {
-          autopilot.drive(r, input.keys);
-          const bool still = std::fabs(r.vehicle->raycastVehicle->getCurrentSpeedKmHour()) < 5.0f;
-          watch.stillSeconds = still ? watch.stillSeconds + options.dt : 0.0;
-          watch.result.stuck = watch.stillSeconds > kStuckSeconds;
-          const bool enough = record.frame + 1 >= options.frames || watch.result.stuck ||
-                              (options.pieces > 0 && record.pieces >= options.pieces);
-          // Escape ends the race at the end of the next frame (the last one), as a player's press
-          // would.
-          if (enough) input.keys.insert(GLFW_KEY_ESCAPE);
-        } else {
-          RaceResult& result = watch.result;
-          result.frames = record.frame;
-          result.score = r.score;
-          result.health = r.health;
-          result.boost = r.boost;
-          result.fell = r.vehicle->getPosition().y < -5.0f;
-          result.healthUsedUp = r.health <= 0.0f;
-          result.piecesGenerated = static_cast<int>(r.counters.piecesGenerated);
-          result.piecesRetired = static_cast<int>(r.counters.piecesRetired);
-          result.averageSpeedKmh = autopilot.averageSpeedKmh();
-          summary.glErrors += static_cast<int>(r.counters.glErrors);
-          input.keys.clear();
-          tapPolls = 2;
-        }
-        watch.frameStart = wallSeconds();
-      };
+      const bool still = std::fabs(r.vehicle()->raycastVehicle->getCurrentSpeedKmHour()) < 5.0f;
+      watch.stillSeconds = still ? watch.stillSeconds + options.dt : 0.0;
+      watch.result.stuck = watch.stillSeconds > kStuckSeconds;
+      // Escape ends the race at the end of the next frame (the last one), as a player's press
+      // would.
+      return record.frame + 1 >= options.frames || watch.result.stuck ||
+             (options.pieces > 0 && record.pieces >= options.pieces);
     };
 
-    // Space in the title menu, then its animation until the race has been played. The warm-up
-    // is done once a title frame or the race's set-up finished it.
-    input.keys = {GLFW_KEY_SPACE};
-    input.step = kMenuStep;
-    while (!raceStarted) {
-      runMainLoopFrame();
-      if (summary.warmUpDoneSeconds == 0.0 && raceCachesWarm()) summary.warmUpDoneSeconds = secondsSinceProcessStart();
-    }
-    input.keys.clear();
-    tapPolls = 0;
-    raceObserver = nullptr;
+    const Game::RaceOutcome outcome = driver.play(plan);
+    RaceResult& result = watch.result;
+    result.frames = static_cast<int>(outcome.counters.frames);
+    result.score = outcome.stats.score;
+    result.health = outcome.stats.health;
+    result.boost = outcome.stats.boost;
+    result.fell = outcome.fell;
+    result.healthUsedUp = outcome.healthUsedUp;
+    result.piecesGenerated = static_cast<int>(outcome.counters.piecesGenerated);
+    result.piecesRetired = static_cast<int>(outcome.counters.piecesRetired);
+    result.averageSpeedKmh = outcome.averageSpeedKmh;
+    summary.glErrors += static_cast<int>(outcome.counters.glErrors);
 
-    watch.result.residentAfterMb = residentMegabytes();
-    watch.result.heapAfterMb = heapInUseMegabytes();
-    summary.races.push_back(watch.result);
-    if (number == 1) summary.residentAfterFirstRaceMb = watch.result.residentAfterMb;
-    const RaceResult& r = watch.result;
-    std::printf("race %d: %d frames, score %lld, %d pieces, %s\n", number, r.frames, r.score, r.piecesGenerated,
-                r.fell ? "fell" : r.healthUsedUp ? "health used up" : r.stuck ? "stuck" : "ended by the bench");
+    result.residentAfterMb = residentMegabytes();
+    result.heapAfterMb = heapInUseMegabytes();
+    summary.races.push_back(result);
+    if (number == 1) summary.residentAfterFirstRaceMb = result.residentAfterMb;
+    std::printf("race %d: %d frames, score %lld, %d pieces, %s\n", number, result.frames, result.score,
+                result.piecesGenerated,
+                result.fell           ? "fell"
+                : result.healthUsedUp ? "health used up"
+                : result.stuck        ? "stuck"
+                                      : "ended by the bench");
     std::fflush(stdout);
   }
-  input.alsoPoll = glfwPollEvents;
-  selectedRaceMode = RaceMode::Endless;
 }

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/Sound.h"
+#include "base/TypeTag.h"
+
 namespace {
 
 const char* const kVertexShader = "Shader/vbo_vao.vert";
@@ -50,4 +53,55 @@ TexturedCube::TexturedCube(glm::vec3 position, glm::vec3 halfExtents)
                                                                     kTexturedFragmentShader, "Textures/test1_tex.png"),
                            Ghost, newBox(halfExtents)) {
   scaleDrawable(halfExtents);
+}
+
+namespace {
+
+ManagedPhysicsObject* makeApe() { return new PhysicsApe(glm::vec3(0.0f, 15.0f, 0.0f)); }
+tavo::Scene::SceneObject* apeFigure() { return new TextureAffe(); }
+
+ManagedPhysicsObject* makeHealthCube() {
+  return new TexturedCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f));
+}
+
+ManagedPhysicsObject* makeBoostCube() {
+  return new ColoredCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost);
+}
+
+// A red plank tilted by 3 degrees: the vehicle drives up it and jumps.
+ManagedPhysicsObject* makeRampPlank() {
+  auto* plank =
+      new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static);
+  plank->rotate(-3.0f, glm::vec3(1.0f, 0.0f, 0.0f));
+  plank->offsetDrawable(glm::vec3(0.0f, -1.0f, 0.0f));
+  return plank;
+}
+
+}  // namespace
+
+const std::vector<PropKind>& propKinds() {
+  // clang-format off
+  static const std::vector<PropKind> kinds = {
+      // tag, name, make, warm-up figure, draws, ramp only, sound, health, boost, removed, driving,
+      // footprint
+      {TypeTag::Ape, "ape", makeApe, apeFigure, 2, false, HitEffect, -1.0f, 0.0f, false, PropDriving::PassBy,
+       {4.0f, 4.0f}},
+      {TypeTag::HealthCube, "health cube", makeHealthCube, nullptr, 1, false, PowerUpEffect, 10.0f, 0.0f, true,
+       PropDriving::TakeIt, {2.0f, 2.0f}},
+      {TypeTag::BoostCube, "boost cube", makeBoostCube, nullptr, 1, false, BoostUpEffect, 0.0f, 10.0f, true,
+       PropDriving::TakeIt, {2.0f, 2.0f}},
+      {TypeTag::FanBlade, "fan blade", nullptr, nullptr, 0, false, HitEffect, -25.0f, 0.0f, true,
+       PropDriving::Ignore, {0.0f, 0.0f}},
+      // The plank shares the street's tag, so the race never hears of its contacts.
+      {TypeTag::RampPlank, "ramp plank", makeRampPlank, nullptr, 1, true, 0, 0.0f, 0.0f, false, PropDriving::PassBy,
+       {20.0f, 30.0f}},
+  };
+  // clang-format on
+  return kinds;
+}
+
+const PropKind* propKind(int typeTag) {
+  for (const PropKind& kind : propKinds())
+    if (kind.typeTag == typeTag) return &kind;
+  return nullptr;
 }

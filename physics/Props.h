@@ -6,6 +6,7 @@
 // by the type tag their creator sets (typeTag stays 0 here). Every prop enters
 // currentPhysicsWorld when built, so that must be set.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
@@ -49,3 +50,41 @@ class TexturedCube : public ManagedPhysicsObject {
  public:
   TexturedCube(glm::vec3 position, glm::vec3 halfExtents);
 };
+
+// What the autopilot does about a kind on the road: nothing, steer round it, or steer onto it.
+enum class PropDriving { Ignore, PassBy, TakeIt };
+
+// One kind of thing on the track that the vehicle can touch: how it is built and how often the
+// track places it, what touching it does in the race, and how the autopilot treats it. The track
+// generator (createObstacle), the race rules, the cache warm-up and the autopilot all read the
+// rows of propKinds(); a new kind is one row there plus the code of whatever new effect it has.
+struct PropKind {
+  int typeTag;
+  const char* name;
+  // Builds one, untagged, where it stands in its obstacle node; null for a kind a larger prop
+  // builds itself (the fan builds its blades).
+  ManagedPhysicsObject* (*make)();
+  // What the warm-up builds in place of `make` when building one has a side effect to avoid (the
+  // ape draws from rand()): its figure alone; null when `make` is fine for the warm-up.
+  tavo::Scene::SceneObject* (*warmUpFigure)();
+  // Slots of the obstacle draw it takes; 0 when the generator never places it on its own.
+  int obstacleDraws;
+  // Placed only where a ramp fits (straights along +z); such rows come last in the table, so that
+  // the draw without them takes the other rows' slots alone.
+  bool onlyWhereRampFits;
+  // The effect played on contact (a SoundId), or 0 for none.
+  int sound;
+  // Added to the race's health and boost on every reported contact; a gain is capped at 100.
+  float healthChange;
+  float boostChange;
+  // Taken out of the world (and hidden) by its first contact.
+  bool removedOnContact;
+  PropDriving driving;
+  // Half its size across and along the road, in metres, for the autopilot.
+  glm::vec2 footprint;
+};
+
+// The kinds, in the order of the obstacle draw's slots.
+const std::vector<PropKind>& propKinds();
+// The row of `typeTag`, or null when no kind has that tag.
+const PropKind* propKind(int typeTag);

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/BestScore.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -51,24 +53,18 @@ std::string printedBy(const std::function<void()>& action) {
 class BestScoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string root = (fs::temp_directory_path() / "vortrack-best.XXXXXX").string();
-    ASSERT_NE(mkdtemp(&root[0]), nullptr);
-    root_ = root;
-    savedHome_ = getenv("HOME") ? getenv("HOME") : "";
-    savedDataHome_ = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+    scratch_ = std::make_unique<testsupport::ScratchFolder>("HOME", "home");
+    scratch_->standFor("XDG_DATA_HOME", "data");
+    root_ = scratch_->path();
     bestScore = 0;
   }
   void TearDown() override {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    fs::remove_all(root_ / "data", ignored);
     loadBestScore();  // an empty folder again: forgets whatever this test's file made the run refuse
-    setenv("HOME", savedHome_.c_str(), 1);
-    setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
+    scratch_.reset();
     bestScore = 0;
   }
-
   fs::path dataHome() const { return root_ / "data"; }
   fs::path folder() const { return dataHome() / "vortrack"; }
   fs::path file() const { return folder() / "best-score"; }
@@ -80,8 +76,8 @@ class BestScoreTest : public ::testing::Test {
     return bestScore;
   }
 
+  std::unique_ptr<testsupport::ScratchFolder> scratch_;
   fs::path root_;
-  std::string savedHome_, savedDataHome_;
 };
 
 TEST_F(BestScoreTest, ARaceEndingHigherWritesItALowerOrEqualOneLeavesIt) {

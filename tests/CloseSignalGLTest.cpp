@@ -26,6 +26,7 @@
 #include "physics/Vehicle.h"
 #include "support/GLContext.h"
 #include "support/Process.h"
+#include "support/RaceFixture.h"
 
 namespace {
 
@@ -48,35 +49,26 @@ TEST(CloseSignalScript, PlaysARaceThatTheSignalInterrupts) {
 
   installCloseSignalHandlers();
   ASSERT_TRUE(testsupport::ensureGLContext());
-  ScriptedInput script(0.1);  // the title animation in a few frames
-  inputSource = &script;
-  startupOptions.width = 640;
-  startupOptions.height = 480;
-  startupOptions.fullscreen = false;
-  loadBestScore();
-  setUpMenu();
   int raceFrames = 0;
-  raceObserver = [&](Game::RaceGame& race) {
-    script.keys.clear();
-    script.step = 1.0 / 60.0;
-    race.onFrameEnd = [&](Game::RaceGame& r) {
-      raceFrames = static_cast<int>(r.counters.frames);
-      if (raceFrames == 3) {
-        btTransform transform;
-        transform.setIdentity();
-        transform.setOrigin(btVector3(0.0f, 1.5f, 1300.0f));
-        btRigidBody* body = r.vehicle->getChassisBody();
-        body->setWorldTransform(transform);
-        body->setInterpolationWorldTransform(transform);
-        body->getMotionState()->setWorldTransform(transform);
-        body->setLinearVelocity(btVector3(0, 0, 0));
-      }
+  {
+    ScriptedInput script(0.1);  // the title animation in a few frames
+    Game::RaceDriver driver(script);
+    startupOptions.width = 640;
+    startupOptions.height = 480;
+    startupOptions.fullscreen = false;
+    loadBestScore();
+    setUpMenu();
+    Game::RacePlan plan;
+    plan.eachFrame = [&](Game::RaceGame& r) {
+      raceFrames = static_cast<int>(r.view().counters().frames);
+      if (raceFrames == 3) testsupport::placeVehicle(r, glm::vec3(0.0f, 1.5f, 1300.0f));
       if (raceFrames == 5) raise(number);
-      if (raceFrames > 300) r.running = false;  // never hang on a fault
+      return false;
     };
-  };
-  script.keys = {GLFW_KEY_SPACE};
-  for (int frame = 0; frame < 2000 && runMainLoopFrame(); ++frame) {
+    plan.mostFrames = 300;  // never hang on a fault
+    driver.play(plan);
+    for (int frame = 0; frame < 2000 && runMainLoopFrame(); ++frame) {
+    }
   }
   shutdown();
   std::printf("race frames %d, close signal %d\n", raceFrames, static_cast<int>(closeSignal));

@@ -25,6 +25,7 @@
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
 #include "support/GLContext.h"
+#include "support/RaceFixture.h"
 #include "world/Mapgenerator.h"
 
 namespace fs = std::filesystem;
@@ -32,34 +33,21 @@ namespace fs = std::filesystem;
 namespace {
 
 using Game::RaceGame;
+using testsupport::placeVehicle;
 
-class DailyRaceGLTest : public GLTest {
+class DailyRaceGLTest : public RaceTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    RaceTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &script;
-    if (menuRoot == nullptr) {
-      startupOptions.width = 640;
-      startupOptions.height = 480;
-      setUpMenu();
-    }
     // A day of its own, with no ghost nor table from another test.
     ASSERT_TRUE(parseDayName("2031-05-05", day));
-    script.calendar = day * 86400 + 13 * 3600;
+    script().calendar = day * 86400 + 13 * 3600;
     std::error_code ignored;
     fs::remove(ghostFile(day), ignored);
     fs::remove(topTenFile(RaceMode::Daily), ignored);
   }
-  void TearDown() override {
-    // The races here never reach their score screen: back to the title, as after a race.
-    shownScreen = GameScreen::Title;
-    activeCamera = menuCamera;
-    inputSource = &glfwInputSource();
-    GLTest::TearDown();
-  }
 
-  ScriptedInput script;
   int64_t day = 0;
 };
 
@@ -70,70 +58,76 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
   std::map<int, glm::vec3> firstShipAt;  // by race time in 1/300 s
   int64_t firstScore = 0;
   {
-    RaceGame race(window, RaceMode::Daily);
-    EXPECT_EQ(race.trackSeed, dailySeed(day));
-    EXPECT_FALSE(race.hasGhost);
-    race.startRun();
-    script.keys = {GLFW_KEY_UP};
+    const auto first = newRace(RaceMode::Daily);
+    RaceGame& race = *first;
+    EXPECT_EQ(race.view().trackSeed(), dailySeed(day));
+    EXPECT_FALSE(race.view().hasGhost());
+    script().keys = {GLFW_KEY_UP};
     for (int frame = 1; frame <= 120; ++frame) {
       race.frame(1.0f / 60.0f);
-      EXPECT_FALSE(race.ghostShown);
-      firstShipAt[frame * 5] = glm::vec3(race.vehicle->drawable->modelMatrix[3]);
+      EXPECT_FALSE(race.view().ghostShown());
+      firstShipAt[frame * 5] = glm::vec3(race.view().vehicle()->drawable->modelMatrix[3]);
     }
-    race.score = 4;  // a score the second race will not reach
-    firstScore = race.score;
+    // A score the second race will not reach.
+    placeVehicle(race, glm::vec3(0.0f, 1.0f, 4 * 128.0f + 1.0f));
+    firstScore = race.updateScore();
+    ASSERT_EQ(firstScore, 4);
     race.keepResults();
-    EXPECT_TRUE(race.newBest) << "the day's first run is its best";
-    EXPECT_EQ(race.topTen.rank, 0);
+    EXPECT_TRUE(race.view().results().newBest) << "the day's first run is its best";
+    EXPECT_EQ(race.view().results().topTen.rank, 0);
     ASSERT_TRUE(fs::exists(ghostFile(day)));
   }
   EXPECT_EQ(bestScore, bestBefore) << "the best score is the endless race's";
 
   // The second race stands still, at 25 frames per second: the ghost drives off ahead of it.
-  RaceGame race(window, RaceMode::Daily);
-  ASSERT_TRUE(race.hasGhost);
-  EXPECT_EQ(race.ghostRun.score, firstScore);
-  race.startRun();
-  script.keys.clear();
+  const auto secondRace = newRace(RaceMode::Daily);
+  RaceGame& race = *secondRace;
+  ASSERT_TRUE(race.view().hasGhost());
+  EXPECT_EQ(race.view().ghostRun().score, firstScore);
+  script().keys.clear();
   for (int frame = 1; frame <= 45; ++frame) {
     SCOPED_TRACE(frame);
     race.frame(1.0f / 25.0f);
-    ASSERT_TRUE(race.ghostShown);
+    ASSERT_TRUE(race.view().ghostShown());
     const FrameDescription described = race.describeFrame();
-    EXPECT_NE(std::find(described.objects.begin(), described.objects.end(), race.ghostShip), described.objects.end());
+    EXPECT_NE(std::find(described.objects.begin(), described.objects.end(), race.view().ghostShip()),
+              described.objects.end());
     // Every fifth frame of 1/25 s falls on a frame of the first race (0.2 s = 12 frames of 1/60 s).
     if (frame % 5 == 0) {
-      const glm::vec3 ghostAt(race.ghostShip->modelMatrix[3]);
+      const glm::vec3 ghostAt(race.view().ghostShip()->modelMatrix[3]);
       const glm::vec3 firstAt = firstShipAt.at(frame * 12);
       EXPECT_LT(glm::distance(ghostAt, firstAt), 0.05f) << "ghost at " << ghostAt.z << ", first ship at " << firstAt.z;
     }
   }
-  EXPECT_GT(race.ghostShip->getPosition().z, race.vehicle->getPosition().z + 3.0f) << "the ghost drove ahead";
+  EXPECT_GT(race.view().ghostShip()->modelMatrix[3].z, race.view().vehiclePosition().z + 3.0f)
+      << "the ghost drove ahead";
 
   // V hides the ghost and shows it again; nothing else changes.
-  script.keys = {GLFW_KEY_V};
+  script().keys = {GLFW_KEY_V};
   race.toggleKeys();
   race.frame(1.0f / 25.0f);
-  EXPECT_FALSE(race.ghostShown);
+  EXPECT_FALSE(race.view().ghostShown());
   const FrameDescription hidden = race.describeFrame();
-  EXPECT_EQ(std::find(hidden.objects.begin(), hidden.objects.end(), race.ghostShip), hidden.objects.end());
-  script.keys.clear();
+  EXPECT_EQ(std::find(hidden.objects.begin(), hidden.objects.end(), race.view().ghostShip()),
+            hidden.objects.end());
+  script().keys.clear();
   race.toggleKeys();
-  script.keys = {GLFW_KEY_V};
+  script().keys = {GLFW_KEY_V};
   race.toggleKeys();
-  script.keys.clear();
+  script().keys.clear();
   race.frame(1.0f / 25.0f);
-  EXPECT_TRUE(race.ghostShown);
+  EXPECT_TRUE(race.view().ghostShown());
 
   // Past the end of its run the ghost is gone.
   for (int frame = 0; frame < 30; ++frame) race.frame(1.0f / 25.0f);
-  EXPECT_FALSE(race.ghostShown);
+  EXPECT_FALSE(race.view().ghostShown());
 
-  race.score = 1;
+  placeVehicle(race, glm::vec3(0.0f, 1.0f, 128.0f + 1.0f));
+  ASSERT_EQ(race.updateScore(), 1);
   race.keepResults();
-  EXPECT_FALSE(race.newBest);
-  ASSERT_EQ(race.topTen.rows.size(), 2u);
-  EXPECT_EQ(race.topTen.rank, 1);
+  EXPECT_FALSE(race.view().results().newBest);
+  ASSERT_EQ(race.view().results().topTen.rows.size(), 2u);
+  EXPECT_EQ(race.view().results().topTen.rank, 1);
   GhostRun kept;
   ASSERT_TRUE(loadGhost(day, dailySeed(day), kept));
   EXPECT_EQ(kept.score, firstScore) << "a slower run leaves the day's ghost alone";
@@ -169,14 +163,14 @@ TEST_F(DailyRaceGLTest, TheGhostCastsNoShadow) {
   RaceRenderer* renderer = raceRenderer();
   ASSERT_NE(renderer, nullptr);
   ASSERT_TRUE(renderer->hasShadowMap());
-  RaceGame race(window, RaceMode::Endless);
-  race.startRun();
+  const auto endless = newRace();
+  RaceGame& race = *endless;
   race.frame(1.0f / 60.0f);
   // The shadow map covers the ground about 100 ahead of the camera.
-  const glm::mat4& view = race.camera->worldMatrix;
+  const glm::mat4& view = race.view().camera()->worldMatrix;
   const glm::vec3 eye(view * glm::vec4(0, 0, 0, 1));
   const glm::vec3 ahead = glm::normalize(glm::vec3(view * glm::vec4(0, 0, -1, 1)) - eye);
-  glm::mat4 place = race.vehicle->drawable->modelMatrix;
+  glm::mat4 place = race.view().vehicle()->drawable->modelMatrix;
   place[3] = glm::vec4(eye + 100.0f * ahead, 1.0f);
 
   tavo::Scene::ColoredMeshSceneObject ship("Geometry/ship4.obj", place, "Shader/vbo_vao.vert",

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "app/Application.h"
 #include "base/Input.h"
-#include "support/Process.h"
+#include "support/GameWindow.h"
 
 namespace {
 
@@ -22,19 +24,18 @@ class KeyboardTest : public GLTest {
     inputSource = &glfwInputSource();
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr);
-    xdotool_ = "DISPLAY=" + std::string(display) + " xdotool ";
     // The window is found by a title of its own; xdotool sends to windows that are not shown.
     glfwSetWindowTitle(window, "vortrack keyboard test");
-    const std::string id = testsupport::shellOutput(xdotool_ + "search --name '^vortrack keyboard test$' | head -n 1");
-    windowId_ = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(windowId_.empty()) << "the test window was not found";
+    game_ = std::make_unique<testsupport::GameWindow>(
+        testsupport::GameWindow::titled(display, "vortrack keyboard test"));
+    ASSERT_TRUE(game_->found()) << "the test window was not found";
     settle();
   }
 
   // Sends `action` ("key", "keydown" or "keyup") of `key` to the window, and gives the server
   // time to queue the events for the game's next poll.
   void send(const std::string& action, const std::string& key) {
-    testsupport::shellOutput(xdotool_ + action + " --window " + windowId_ + " " + key);
+    game_->send(action, key);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 
@@ -45,8 +46,7 @@ class KeyboardTest : public GLTest {
     pollEvents();
   }
 
-  std::string xdotool_;
-  std::string windowId_;
+  std::unique_ptr<testsupport::GameWindow> game_;
 };
 
 // A tap that begins and ends between two polls (the title's long set-up frame, say) reads as

@@ -6,7 +6,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,27 +13,33 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
-#include "app/Display.h"
 #include "app/BestScore.h"
+#include "app/Display.h"
 #include "app/RaceGame.h"
-#include "app/TopTen.h"
 #include "app/TitleMenu.h"
+#include "app/TopTen.h"
 #include "base/Input.h"
 #include "base/ScriptedInput.h"
+#include "base/TypeTag.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/RenderSettings.h"
 #include "support/GLContext.h"
+#include "support/RaceFixture.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 using Game::RaceGame;
 using Game::TextLine;
+using testsupport::placeVehicle;
+using testsupport::touch;
 
 std::vector<std::string> textsOf(const std::vector<TextLine>& lines) {
   std::vector<std::string> texts;
@@ -42,124 +47,83 @@ std::vector<std::string> textsOf(const std::vector<TextLine>& lines) {
   return texts;
 }
 
-// Puts the chassis at `position`, at rest.
-void placeVehicle(RaceGame& race, glm::vec3 position) {
-  btTransform transform;
-  transform.setIdentity();
-  transform.setOrigin(btVector3(position.x, position.y, position.z));
-  btRigidBody* body = race.vehicle->getChassisBody();
-  body->setWorldTransform(transform);
-  body->setInterpolationWorldTransform(transform);
-  body->getMotionState()->setWorldTransform(transform);
-  body->setLinearVelocity(btVector3(0, 0, 0));
-}
-
-class PadAndBestScoreGLTest : public GLTest {
+class PadAndBestScoreGLTest : public RaceTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    RaceTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &script;
-    if (menuRoot == nullptr) {
-      startupOptions.width = 640;
-      startupOptions.height = 480;
-      setUpMenu();
-    }
-    // The menu may stand from an earlier test whose own camera was active last.
-    activeCamera = menuCamera;
     loadBestScore();  // the test's own empty data folder: no best yet
   }
-  void TearDown() override {
-    raceObserver = nullptr;
-    script.pads.clear();
-    pollEvents();
-    glfwSetWindowShouldClose(window, 0);
-    inputSource = &glfwInputSource();
-    shownScreen = GameScreen::Title;
-    GLTest::TearDown();
-  }
-
-  ScriptedInput script;
 };
 
 TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsToTheTitle) {
   GamepadState pad;
   auto hold = [&](int button, bool down) {
     pad.buttons[button] = down;
-    script.pads = {pad};
+    script().pads = {pad};
   };
 
   // What the race saw, frame by frame.
-  RaceGame* race = nullptr;
   float startZ = 0.0f, driven = 0.0f, steeringWhileLeft = 0.0f, boostBefore = 0.0f, boostAfter = 0.0f;
-  bool boosted = false, onScoreScreen = false;
+  bool boosted = false;
   long raceFrames = 0;
-  int scoreScreenPolls = 0;
   std::vector<TextLine> scoreLines;
 
-  raceObserver = [&](RaceGame& r) {
-    race = &r;
-    startZ = r.vehicle->getPosition().z;
-    r.onFrameEnd = [&](RaceGame& r) {
-      raceFrames = r.counters.frames;
-      switch (raceFrames) {
-        case 1:  // the title's Start is still held: it neither ends the race nor boosts
-          EXPECT_TRUE(r.running);
-          EXPECT_FALSE(r.vehicle->boostActive);
-          hold(GLFW_GAMEPAD_BUTTON_START, false);
-          pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1.0f;
-          script.pads = {pad};
-          break;
-        case 40:
-          pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -1.0f;
-          script.pads = {pad};
-          break;
-        case 60:
-          steeringWhileLeft = r.vehicle->steering;
-          pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.05f;  // back to rest, within the dead zone
-          r.boost = 50.0f;
-          boostBefore = r.boost;
-          hold(GLFW_GAMEPAD_BUTTON_X, true);
-          break;
-        case 80:
-          boosted = r.vehicle->boostActive;
-          boostAfter = r.boost;
-          hold(GLFW_GAMEPAD_BUTTON_X, false);
-          break;
-        case 90:
-          driven = r.vehicle->getPosition().z - startZ;
-          hold(GLFW_GAMEPAD_BUTTON_START, true);
-          break;
-      }
-      if (!r.running) onScoreScreen = true;
-      if (raceFrames > 400) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
-    };
-  };
-  // The Start that ended the race stays held into the score screen, is let go and pressed anew.
-  script.alsoPoll = [&] {
-    if (!onScoreScreen) return;
-    ++scoreScreenPolls;
-    if (scoreScreenPolls == 1) scoreLines = race->scoreScreenLines();
-    if (scoreScreenPolls == 10) hold(GLFW_GAMEPAD_BUTTON_START, false);
-    if (scoreScreenPolls == 12) hold(GLFW_GAMEPAD_BUTTON_START, true);
-    if (scoreScreenPolls == 200) glfwSetWindowShouldClose(window, 1);
-  };
-
+  Game::RacePlan plan;
   // Start on the title, held through the animation into the race.
-  hold(GLFW_GAMEPAD_BUTTON_START, true);
-  int menuFrames = 0;
-  while (raceFrames == 0 && menuFrames < 400) {
-    ASSERT_TRUE(runMainLoopFrame());
-    ++menuFrames;
-  }
-  ASSERT_GT(raceFrames, 0) << "Start on the pad never started a race";
+  plan.start = [&](ScriptedInput&) { hold(GLFW_GAMEPAD_BUTTON_START, true); };
+  plan.mostTitleFrames = 400;
+  plan.atStart = [&](RaceGame& r) { startZ = r.view().vehiclePosition().z; };
+  plan.eachFrame = [&](RaceGame& r) {
+    raceFrames = r.view().counters().frames;
+    switch (raceFrames) {
+      case 1:  // the title's Start is still held: it neither ends the race nor boosts
+        EXPECT_TRUE(r.view().running());
+        EXPECT_FALSE(r.view().vehicle()->boostActive);
+        hold(GLFW_GAMEPAD_BUTTON_START, false);
+        pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 1.0f;
+        script().pads = {pad};
+        break;
+      case 40:
+        pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -1.0f;
+        script().pads = {pad};
+        break;
+      case 60:
+        steeringWhileLeft = r.view().vehicle()->steering;
+        pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.05f;  // back to rest, within the dead zone
+        touch(r, TypeTag::BoostCube, 5);
+        boostBefore = r.view().boost();
+        hold(GLFW_GAMEPAD_BUTTON_X, true);
+        break;
+      case 80:
+        boosted = r.view().vehicle()->boostActive;
+        boostAfter = r.view().boost();
+        hold(GLFW_GAMEPAD_BUTTON_X, false);
+        break;
+      case 90:
+        driven = r.view().vehiclePosition().z - startZ;
+        hold(GLFW_GAMEPAD_BUTTON_START, true);
+        break;
+    }
+    return false;
+  };
+  plan.mostFrames = 400;
+  // The Start that ended the race stays held into the score screen, is let go and pressed anew.
+  plan.eachScoreScreenPoll = [&](RaceGame& r, int poll) {
+    if (poll == 1) scoreLines = r.scoreScreenLines();
+    if (poll == 10) hold(GLFW_GAMEPAD_BUTTON_START, false);
+    if (poll == 12) hold(GLFW_GAMEPAD_BUTTON_START, true);
+  };
+  plan.leaveOnPoll = 0;
+  const Game::RaceOutcome outcome = driver().play(plan);
+  ASSERT_TRUE(outcome.started) << "Start on the pad never started a race";
 
   EXPECT_EQ(raceFrames, 91) << "the frame after Start went down ends the race";
   EXPECT_GT(driven, 5.0f) << "the right trigger drove the ship forward";
   EXPECT_GT(steeringWhileLeft, 0.0f) << "the stick steered left";
   EXPECT_TRUE(boosted) << "X boosted";
   EXPECT_LT(boostAfter, boostBefore);
-  EXPECT_EQ(scoreScreenPolls, 12) << "only a new Start leaves the score screen";
+  EXPECT_EQ(outcome.scoreScreenPolls, 12) << "only a new Start leaves the score screen";
   ASSERT_GE(scoreLines.size(), 3u);
   EXPECT_EQ(scoreLines[2].text.rfind("Best: ", 0), 0u) << scoreLines[2].text;
   EXPECT_FALSE(menuState.started);
@@ -167,7 +131,6 @@ TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsTo
   EXPECT_EQ(shownScreen, GameScreen::Title);
 
   // Back on the title with Start still held from the score screen: no new race starts.
-  script.alsoPoll = nullptr;
   ASSERT_TRUE(runMainLoopFrame());
   EXPECT_FALSE(menuState.started);
   // Back quits from the title.
@@ -176,35 +139,27 @@ TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsTo
   EXPECT_FALSE(runMainLoopFrame());
 }
 
-// Plays one race to its score screen: `arrange` runs after every race frame (it ends the race),
-// then the score screen is left with a fresh Escape on its third frame; `eachScoreScreenPoll` runs
-// at the start of each of its frames. Returns the score screen's lines.
-std::vector<TextLine> playRace(ScriptedInput& script, const std::function<void(RaceGame&)>& arrange,
+// Plays one race from the title to its score screen: `arrange` runs after every race frame (it
+// ends the race), then the score screen is left with a fresh Escape on its third frame;
+// `eachScoreScreenPoll` runs at the start of each of its frames. Returns the score screen's lines.
+std::vector<TextLine> playRace(Game::RaceDriver& driver, const std::function<void(RaceGame&)>& arrange,
                                bool* newBest = nullptr,
                                const std::function<void()>& eachScoreScreenPoll = nullptr) {
-  RaceGame race(window);
-  bool onScoreScreen = false;
-  int scoreScreenPolls = 0;
   std::vector<TextLine> lines;
-  script.keys.clear();
-  race.onFrameEnd = [&](RaceGame& r) {
+  Game::RacePlan plan;
+  plan.eachFrame = [&](RaceGame& r) {
     arrange(r);
-    if (!r.running) onScoreScreen = true;
-    if (r.counters.frames > 200) glfwSetWindowShouldClose(window, 1);
+    return false;
   };
-  script.alsoPoll = [&] {
-    if (!onScoreScreen) return;
-    ++scoreScreenPolls;
+  plan.mostFrames = 200;
+  plan.eachScoreScreenPoll = [&](RaceGame& r, int poll) {
     if (eachScoreScreenPoll) eachScoreScreenPoll();
-    if (scoreScreenPolls == 1) lines = race.scoreScreenLines();
-    script.keys.clear();
-    if (scoreScreenPolls == 3) script.keys = {GLFW_KEY_ESCAPE};
-    if (scoreScreenPolls == 100) glfwSetWindowShouldClose(window, 1);
+    if (poll == 1) lines = r.scoreScreenLines();
   };
-  race.run();
-  script.alsoPoll = nullptr;
-  script.keys.clear();
-  if (newBest != nullptr) *newBest = race.newBest;
+  plan.leaveOnPoll = 3;
+  plan.mostScoreScreenPolls = 100;
+  const Game::RaceOutcome outcome = driver.play(plan);
+  if (newBest != nullptr) *newBest = outcome.results.newBest;
   return lines;
 }
 
@@ -216,11 +171,11 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   // Off the track at z = 1000: the last frame counts 7 units, then the fall ends the race.
   const auto fallAt = [](float z) {
     return [z](RaceGame& r) {
-      if (r.counters.frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, z));
+      if (r.view().counters().frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, z));
     };
   };
   bool newBest = false;
-  std::vector<TextLine> lines = playRace(script, fallAt(1000.0f), &newBest);
+  std::vector<TextLine> lines = playRace(driver(), fallAt(1000.0f), &newBest);
   EXPECT_TRUE(newBest);
   EXPECT_EQ(textsOf(lines),
             (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7", "New best!"}));
@@ -237,24 +192,25 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
 
   // A lower race (Escape at once, score 0) leaves it.
-  lines = playRace(script, [&](RaceGame&) { script.keys = {GLFW_KEY_ESCAPE}; }, &newBest);
+  lines = playRace(
+      driver(), [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }, &newBest);
   EXPECT_FALSE(newBest);
   EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 0", "Press ESC to continue...", "Best: 7"}));
 
   // A higher race ended by closing the window skips the score screen but still keeps its score.
   {
-    RaceGame race(window);
-    race.onFrameEnd = [](RaceGame& r) {
-      if (r.counters.frames == 3) {
+    const auto race = newRace(RaceMode::Endless, false);
+    race->setOnFrameEnd([](RaceGame& r) {
+      if (r.view().counters().frames == 3) {
         placeVehicle(r, glm::vec3(0.0f, 1.5f, 1300.0f));
         glfwSetWindowShouldClose(window, 1);
       }
-    };
-    race.run();
+    });
+    race->run();
     glfwSetWindowShouldClose(window, 0);
-    EXPECT_EQ(race.counters.frames, 4);
-    EXPECT_EQ(race.score, 10);
-    EXPECT_TRUE(race.newBest);
+    EXPECT_EQ(race->view().counters().frames, 4);
+    EXPECT_EQ(race->view().score(), 10);
+    EXPECT_TRUE(race->view().results().newBest);
   }
 
   // The next run, and the one after it, read the same best.
@@ -268,8 +224,8 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
 // A race that beats the best score when the score cannot be kept: the score screen says so
 // instead of claiming a new best.
 TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
-  const std::string savedDataHome = std::getenv("XDG_DATA_HOME");
-  const std::string scratch = savedDataHome + "-unkept";
+  auto folder = std::make_unique<testsupport::ScratchFolder>("XDG_DATA_HOME", "data");
+  const std::string scratch = folder->file("data");
   const struct {
     const char* what;
     std::function<void()> make;
@@ -285,11 +241,13 @@ TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(scratch);
     c.make();
-    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
     loadBestScore();
     bool newBest = true;
     const std::vector<TextLine> lines = playRace(
-        script, [](RaceGame& r) { if (r.counters.frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, 1000.0f)); },
+        driver(),
+        [](RaceGame& r) {
+          if (r.view().counters().frames == 3) placeVehicle(r, glm::vec3(0.0f, -50.0f, 1000.0f));
+        },
         &newBest);
     EXPECT_FALSE(newBest);
     EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7",
@@ -298,28 +256,30 @@ TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
     EXPECT_EQ(lines[3].y, lines[2].y);
     EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
   }
-  setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-  std::filesystem::remove_all(scratch);
+  folder.reset();
   loadBestScore();
 }
 
 // Plays a race in which `toggles` are pressed on its second frame and Escape on its fifth, and
 // returns the score screen's picture as its third frame left it (the back buffer keeps what the
 // last frame drew).
-std::vector<unsigned char> scoreScreenAfter(ScriptedInput& script, const std::set<int>& toggles) {
+std::vector<unsigned char> scoreScreenAfter(Game::RaceDriver& driver, const std::set<int>& toggles) {
+  ScriptedInput& script = driver.input();
   std::vector<unsigned char> pixels(static_cast<size_t>(windowWidth * windowHeight * 3));
   // The same table beside the score each time: this race alone, ended at the same moment.
   std::remove(topTenFile(RaceMode::Endless).c_str());
   script.calendar = 1797552000;
   int polls = 0;
   playRace(
-      script,
+      driver,
       [&](RaceGame& r) {
-        if (r.counters.frames == 2) script.keys = toggles;
-        if (r.counters.frames == 3) script.keys.clear();
-        if (r.counters.frames == 5) script.keys = {GLFW_KEY_ESCAPE};
+        const int64_t frames = r.view().counters().frames;
+        if (frames == 2) script.keys = toggles;
+        if (frames == 3) script.keys.clear();
+        if (frames == 5) script.keys = {GLFW_KEY_ESCAPE};
       },
-      nullptr, [&] {
+      nullptr,
+      [&] {
         if (++polls != 2) return;
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -340,10 +300,10 @@ int litPixels(const std::vector<unsigned char>& pixels) {
 // nothing else: still on when the race ends, they leave the score screen and the menu as a race
 // without them does.
 TEST_F(PadAndBestScoreGLTest, WireframeAndTransparencyOffAtRaceEndLeaveTheScoreScreenAndMenuAsUsual) {
-  const std::vector<unsigned char> usual = scoreScreenAfter(script, {});
+  const std::vector<unsigned char> usual = scoreScreenAfter(driver(), {});
   ASSERT_GT(litPixels(usual), 1000) << "the score screen's text did not read back";
 
-  const std::vector<unsigned char> toggled = scoreScreenAfter(script, {GLFW_KEY_F3, GLFW_KEY_F9});
+  const std::vector<unsigned char> toggled = scoreScreenAfter(driver(), {GLFW_KEY_F3, GLFW_KEY_F9});
   EXPECT_FALSE(RenderSettings::transparencyEnabled) << "F9 was seen";
   RenderSettings::transparencyEnabled = true;
   int differing = 0;
@@ -356,8 +316,8 @@ TEST_F(PadAndBestScoreGLTest, WireframeAndTransparencyOffAtRaceEndLeaveTheScoreS
   glGetIntegerv(GL_POLYGON_MODE, polygonMode);
   EXPECT_EQ(polygonMode[0], GL_FILL);
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  RaceGame next(window);
-  EXPECT_FALSE(next.wireframe);
+  const auto next = newRace(RaceMode::Endless, false);
+  EXPECT_FALSE(next->view().wireframe());
 }
 
 }  // namespace

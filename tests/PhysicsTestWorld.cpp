@@ -1,18 +1,17 @@
 #include "PhysicsTestWorld.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "support/ScratchFolder.h"
+
 namespace physicstest {
 
 std::string cubeModelPath() {
+  static const testsupport::ScratchFolder folder;
   static const std::string path = [] {
-    char pattern[] = "/tmp/vortrack-physics-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    const std::string file = dir + "/cube.obj";
+    const std::string file = folder.file("cube.obj");
     std::ofstream out(file);
     const char* corners[8] = {"-1 -1 -1", "1 -1 -1", "1 1 -1", "-1 1 -1",
                               "-1 -1 1",  "1 -1 1",  "1 1 1",  "-1 1 1"};

@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "app/BestScore.h"
+#include "support/GameWindow.h"
 #include "support/Process.h"
 #include "support/XWindow.h"
 
 using testsupport::gameBinary;
+using testsupport::GameWindow;
 using testsupport::runProcess;
 using testsupport::shellOutput;
 
@@ -34,27 +36,18 @@ bool hasEnded(pid_t pid) {
 // Drives the game's window on one display with xdotool and ImageMagick.
 class Player {
  public:
-  Player(std::string display, pid_t pid) : display_(std::move(display)), pid_(pid) {
-    const std::string id = shellOutput("DISPLAY=" + display_ + " timeout 30 xdotool search --all --sync --pid " +
-                                       std::to_string(pid) + " --name '^Vortrack$' 2>/dev/null | head -n 1");
-    window_ = id.substr(0, id.find('\n'));
-  }
-  bool found() const { return !window_.empty(); }
-  unsigned long window() const { return std::stoul(window_); }
+  Player(const std::string& display, pid_t pid)
+      : game_(GameWindow::ofProcess(display, pid, 30.0)), pid_(pid) {}
+  bool found() const { return game_.found(); }
+  unsigned long window() const { return game_.number(); }
 
   // Holds a key for `seconds`: long enough for a slow frame to see it.
-  void hold(const std::string& key, double seconds) {
-    xdotool("keydown --window " + window_ + " " + key);
-    sleepSeconds(seconds);
-    xdotool("keyup --window " + window_ + " " + key);
-  }
-  void press(const std::string& key) { xdotool("keydown --window " + window_ + " " + key); }
-  void release(const std::string& key) { xdotool("keyup --window " + window_ + " " + key); }
+  void hold(const std::string& key, double seconds) { game_.hold(key, seconds); }
+  void press(const std::string& key) { game_.press(key); }
+  void release(const std::string& key) { game_.release(key); }
 
   // Captures the window into `path`.
-  void shoot(const std::string& path) {
-    shellOutput("DISPLAY=" + display_ + " import -window " + window_ + " " + path + " 2>/dev/null");
-  }
+  void shoot(const std::string& path) { game_.shoot(path); }
   // Mean brightness (0 to 1) and spread of an image; a blank image has no spread.
   static double mean(const std::string& path) { return measure(path, "mean"); }
   static double spread(const std::string& path) { return measure(path, "standard_deviation"); }
@@ -81,13 +74,13 @@ class Player {
 
  private:
   static double measure(const std::string& path, const std::string& what) {
-    return std::atof(shellOutput("convert " + path + " -colorspace Gray -format '%[fx:" + what + "]' info: 2>/dev/null").c_str());
+    return std::atof(
+        shellOutput("convert " + path + " -colorspace Gray -format '%[fx:" + what + "]' info: 2>/dev/null")
+            .c_str());
   }
-  void xdotool(const std::string& command) { shellOutput("DISPLAY=" + display_ + " xdotool " + command + " 2>/dev/null"); }
 
-  std::string display_;
+  GameWindow game_;
   pid_t pid_;
-  std::string window_;
 };
 
 std::string shotPath(const std::string& name) {

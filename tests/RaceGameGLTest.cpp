@@ -5,7 +5,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,9 +15,11 @@
 #include "app/Application.h"
 #include "app/Display.h"
 #include "app/RaceGame.h"
-#include "base/Sound.h"
+#include "app/RaceOverlay.h"
+#include "app/Settings.h"
 #include "app/TitleMenu.h"
 #include "base/Input.h"
+#include "base/Sound.h"
 #include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
@@ -31,130 +32,74 @@
 #include "render/RenderSettings.h"
 #include "scene/SceneNode.h"
 #include "support/GLContext.h"
-#include "base/ScriptedInput.h"
+#include "support/RaceFixture.h"
 
 namespace {
 
 using Game::RaceGame;
+using testsupport::placeVehicle;
+using testsupport::touch;
 
-class RaceGameGLTest : public GLTest {
+class RaceGameGLTest : public RaceTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    RaceTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &script;
-    if (menuRoot == nullptr) {
-      startupOptions.width = 640;
-      startupOptions.height = 480;
-      setUpMenu();
-    }
-    race = new RaceGame(window);
-    race->startRun();
+    race = newRace();
   }
   void TearDown() override {
-    delete race;
-    activeCamera = menuCamera;
-    inputSource = &glfwInputSource();
-    GLTest::TearDown();
+    race.reset();
+    RaceTest::TearDown();
   }
 
-  // Puts the chassis at `position` (body, motion state and interpolation alike), at rest.
-  void placeVehicle(glm::vec3 position) {
-    btTransform transform;
-    transform.setIdentity();
-    transform.setOrigin(btVector3(position.x, position.y, position.z));
-    btRigidBody* body = race->vehicle->getChassisBody();
-    body->setWorldTransform(transform);
-    body->setInterpolationWorldTransform(transform);
-    body->getMotionState()->setWorldTransform(transform);
-    body->setLinearVelocity(btVector3(0, 0, 0));
-  }
-
-  ScriptedInput script;
-  RaceGame* race = nullptr;
+  std::unique_ptr<RaceGame> race;
 };
 
-// A stand-in for a prop of the track: a managed ghost with a tag, in the race's world.
-ManagedPhysicsObject* makeProp(int tag) {
-  auto* object = new ManagedPhysicsObject(glm::vec3(0.0f, -100.0f, 0.0f), nullptr, Ghost, nullptr);
-  object->setTypeTag(tag);
-  return object;
-}
-
-TEST_F(RaceGameGLTest, ScoreCountsUnitsOf128AndPaysBoostForEveryThreeUnits) {
-  placeVehicle(glm::vec3(-50.0f, 1.0f, 1000.7f));
+// The rules' own table of steps is in RaceRulesTest; here the race feeds them the vehicle.
+TEST_F(RaceGameGLTest, ScoreFollowsTheVehiclesProgress) {
+  placeVehicle(*race, glm::vec3(-50.0f, 1.0f, 1000.7f));
   EXPECT_EQ(race->updateScore(), 7);
-  placeVehicle(glm::vec3(0.0f, 1.0f, -10.0f));
+  EXPECT_EQ(race->view().score(), 7);
+  EXPECT_FLOAT_EQ(race->view().boost(), 2.0f) << "more than two units gained pay boost";
+  placeVehicle(*race, glm::vec3(0.0f, 1.0f, -10.0f));
   EXPECT_EQ(race->updateScore(), 7) << "going back never lowers the score";
-
-  RaceGame& r = *race;
-  r.score = 0;
-  r.lastBoostScore = 0;
-  r.boost = 0.0f;
-  struct Step {
-    float z;
-    int64_t score;
-    float boost;
-    int64_t lastBoostScore;
-  };
-  const Step steps[] = {{3 * 128.0f + 1, 3, 2.0f, 3}, {5 * 128.0f + 1, 5, 2.0f, 3}, {6 * 128.0f + 1, 6, 4.0f, 6}};
-  for (const Step& step : steps) {
-    placeVehicle(glm::vec3(0.0f, 1.0f, step.z));
-    EXPECT_EQ(r.updateScore(), step.score) << "z " << step.z;
-    EXPECT_FLOAT_EQ(r.boost, step.boost) << "z " << step.z;
-    EXPECT_EQ(r.lastBoostScore, step.lastBoostScore) << "z " << step.z;
-  }
-  // Along +x the progress counts once it is positive.
-  placeVehicle(glm::vec3(3 * 128.0f + 5, 1.0f, 6 * 128.0f + 1));
-  EXPECT_EQ(r.updateScore(), 9);
-  r.boost = 99.5f;
-  placeVehicle(glm::vec3(0.0f, 1.0f, 20 * 128.0f));
-  r.updateScore();
-  EXPECT_FLOAT_EQ(r.boost, 100.0f) << "boost is capped at 100";
 }
 
 TEST_F(RaceGameGLTest, CollisionRulesByTheSecondObjectsTag) {
   struct Case {
     int tag;
+    int reports;
     float health;
     float boost;
     bool removed;
   };
-  const Case cases[] = {{TypeTag::HealthCube, 100.0f, 50.0f, true},  // 95 + 10, capped at 100
-                        {TypeTag::FanBlade, 70.0f, 50.0f, true},
-                        {TypeTag::Ape, 93.0f, 50.0f, false},  // stays, costs 1 per report (two here)
-                        {TypeTag::BoostCube, 95.0f, 60.0f, true},
-                        {TypeTag::SideWall, 95.0f, 50.0f, false}};
+  // In this order from a new race's 100 health and no boost.
+  const Case cases[] = {
+      {TypeTag::FanBlade, 1, 75.0f, 0.0f, true},    {TypeTag::HealthCube, 1, 85.0f, 0.0f, true},
+      {TypeTag::Ape, 2, 83.0f, 0.0f, false},  // stays, costs 1 per report
+      {TypeTag::BoostCube, 1, 83.0f, 10.0f, true},  {TypeTag::SideWall, 1, 83.0f, 10.0f, false},
+      {TypeTag::HealthCube, 3, 100.0f, 10.0f, true}};  // capped at 100
   for (const Case& c : cases) {
-    race->health = 95.0f;
-    race->boost = 50.0f;
-    ManagedPhysicsObject* prop = makeProp(c.tag);
-    race->onCollision(race->vehicle, prop, 0.0f);
-    if (c.tag == TypeTag::Ape) race->onCollision(race->vehicle, prop, 0.0f);
-    EXPECT_FLOAT_EQ(race->health, c.health) << "tag " << c.tag;
-    EXPECT_FLOAT_EQ(race->boost, c.boost) << "tag " << c.tag;
-    const bool inWorld = prop->getCollisionObject()->getBroadphaseHandle() != nullptr;
-    EXPECT_EQ(!inWorld, c.removed) << "tag " << c.tag;
-
+    ManagedPhysicsObject prop(glm::vec3(0.0f, -100.0f, 0.0f), nullptr, Ghost, nullptr);
+    prop.setTypeTag(c.tag);
     // The same contact reported with the vehicle second changes nothing.
-    race->health = 95.0f;
-    race->boost = 50.0f;
-    race->onCollision(prop, race->vehicle, 0.0f);
-    EXPECT_FLOAT_EQ(race->health, 95.0f);
-    EXPECT_FLOAT_EQ(race->boost, 50.0f);
-    delete prop;
+    race->onCollision(&prop, race->view().vehicle(), 0.0f);
+    EXPECT_NE(prop.getCollisionObject()->getBroadphaseHandle(), nullptr) << "tag " << c.tag;
+    for (int i = 0; i < c.reports; ++i) race->onCollision(race->view().vehicle(), &prop, 0.0f);
+    EXPECT_FLOAT_EQ(race->view().health(), c.health) << "tag " << c.tag;
+    EXPECT_FLOAT_EQ(race->view().boost(), c.boost) << "tag " << c.tag;
+    const bool inWorld = prop.getCollisionObject()->getBroadphaseHandle() != nullptr;
+    EXPECT_EQ(!inWorld, c.removed) << "tag " << c.tag;
   }
 }
 
 TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   // The layout's own size; others scale it.
-  const int width = framebufferWidth, height = framebufferHeight;
-  framebufferWidth = 1920;
-  framebufferHeight = 1080;
-  race->score = 12;
-  race->boost = 99.9f;
-  race->health = -15.5f;
-  auto lines = race->overlayLines(1.0f / 60.0f);
+  Game::OverlayState state;
+  state.score = 12;
+  state.boost = 99.9f;
+  state.health = -15.5f;
+  auto lines = Game::overlayLines(state, 1920, 1080);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "Score: 12");
   EXPECT_EQ(lines[0].y, 1080.0f - 75.0f);
@@ -163,10 +108,18 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   EXPECT_EQ(lines[2].text, "Health: -15");
   EXPECT_EQ(lines[2].y, 25.0f);
 
-  race->helpShown = true;
-  race->frameRateShown = true;
+  // The race's own lines, with help and the frame rate switched on by their keys.
+  const int width = framebufferWidth, height = framebufferHeight;
+  const bool frameTimeShown = settings.frameTimeShown;
+  framebufferWidth = 1920;
+  framebufferHeight = 1080;
+  script().keys = {GLFW_KEY_F1};
+  if (!race->view().frameRateShown()) script().keys.insert(GLFW_KEY_F2);
+  race->toggleKeys();
+  script().keys.clear();
   lines = race->overlayLines(1.0f / 60.0f);
   ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[0].text, "Score: 0");
   EXPECT_EQ(lines[8].text, "Press 'F8' for Viewfrustum-Culling (Active: 1)");
   EXPECT_EQ(lines[12].x, 250.0f);
   EXPECT_EQ(lines[12].text.rfind("Drawed Objects: ", 0), 0u);
@@ -180,26 +133,27 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   RenderSettings::cullingEnabled = true;
   framebufferWidth = width;
   framebufferHeight = height;
+  settings.frameTimeShown = frameTimeShown;
 }
 
 TEST_F(RaceGameGLTest, ToggleKeysFlipOncePerPressAndCycleTheFilters) {
-  script.keys = {GLFW_KEY_F1};
+  script().keys = {GLFW_KEY_F1};
   race->toggleKeys();
   race->toggleKeys();
-  EXPECT_TRUE(race->helpShown) << "a held key flips its switch once";
-  script.keys.clear();
+  EXPECT_TRUE(race->view().helpShown()) << "a held key flips its switch once";
+  script().keys.clear();
   race->toggleKeys();
-  script.keys = {GLFW_KEY_F1};
+  script().keys = {GLFW_KEY_F1};
   race->toggleKeys();
-  EXPECT_FALSE(race->helpShown) << "released and pressed again flips it back";
+  EXPECT_FALSE(race->view().helpShown()) << "released and pressed again flips it back";
 
   const GLint magnification = RenderSettings::textureFilter;
   const GLint minification = RenderSettings::mipmapFilter;
   std::vector<GLint> seen;
   for (int i = 0; i < 6; ++i) {
-    script.keys = {GLFW_KEY_F4, GLFW_KEY_F5};
+    script().keys = {GLFW_KEY_F4, GLFW_KEY_F5};
     race->toggleKeys();
-    script.keys.clear();
+    script().keys.clear();
     race->toggleKeys();
     seen.push_back(RenderSettings::mipmapFilter);
     if (i == 1) {
@@ -211,9 +165,9 @@ TEST_F(RaceGameGLTest, ToggleKeysFlipOncePerPressAndCycleTheFilters) {
   RenderSettings::textureFilter = magnification;
   RenderSettings::mipmapFilter = minification;
 
-  script.keys = {GLFW_KEY_P};
+  script().keys = {GLFW_KEY_P};
   race->toggleKeys();
-  EXPECT_TRUE(race->trackFrozen);
+  EXPECT_TRUE(race->view().trackFrozen());
 }
 
 TEST_F(RaceGameGLTest, MusicKeyLeavesAnEndedMusicSlotAlone) {
@@ -223,7 +177,7 @@ TEST_F(RaceGameGLTest, MusicKeyLeavesAnEndedMusicSlotAlone) {
   SoundSystem::Channel* music = SoundSystem::musicChannel;
   SoundSystem::setPaused(music, true);
   SoundSystem::playEffect(HitEffect);
-  script.keys = {GLFW_KEY_F7};
+  script().keys = {GLFW_KEY_F7};
   race->toggleKeys();
   EXPECT_FALSE(SoundSystem::isPaused(music)) << "a paused music channel resumes";
   EXPECT_TRUE(SoundSystem::isPlaying(music));
@@ -232,38 +186,46 @@ TEST_F(RaceGameGLTest, MusicKeyLeavesAnEndedMusicSlotAlone) {
   SoundSystem::init();  // every channel has ended now; the slots hold stale handles
   SoundSystem::playEffect(HitEffect);
   SoundSystem::Channel* effect = SoundSystem::effectsChannel;
-  script.keys.clear();
+  script().keys.clear();
   race->toggleKeys();
-  script.keys = {GLFW_KEY_F7};
+  script().keys = {GLFW_KEY_F7};
   race->toggleKeys();
   EXPECT_FALSE(SoundSystem::isPaused(effect)) << "an ended music slot never pauses a live effect";
 }
 
 TEST_F(RaceGameGLTest, FirstPiecesStreamAndTheFrozenTrackKeepsThem) {
-  ASSERT_EQ(race->pieces.size(), 3u);
-  EXPECT_EQ(race->counters.piecesGenerated, 3);
-  const std::deque<SceneNode*> before = race->pieces;
-  placeVehicle(glm::vec3(0.0f, 1.0f, 1200.0f));
-  race->trackFrozen = true;
+  ASSERT_EQ(race->view().pieces().size(), 3u);
+  EXPECT_EQ(race->view().counters().piecesGenerated, 3);
+  const std::deque<SceneNode*> before = race->view().pieces();
+  placeVehicle(*race, glm::vec3(0.0f, 1.0f, 1200.0f));
+  auto pressP = [&] {
+    script().keys = {GLFW_KEY_P};
+    race->toggleKeys();
+    script().keys.clear();
+    race->toggleKeys();
+  };
+  pressP();
+  ASSERT_TRUE(race->view().trackFrozen());
   race->frame(1.0f / 60.0f);
-  EXPECT_EQ(race->pieces, before) << "no piece retired or added while frozen";
-  race->trackFrozen = false;
+  EXPECT_EQ(race->view().pieces(), before) << "no piece retired or added while frozen";
+  pressP();
+  ASSERT_FALSE(race->view().trackFrozen());
   race->frame(1.0f / 60.0f);
-  EXPECT_EQ(race->counters.piecesRetired, 2) << "the first two pieces lie more than 480 behind";
-  EXPECT_EQ(race->pieces.size(), 3u);
+  EXPECT_EQ(race->view().counters().piecesRetired, 2) << "the first two pieces lie more than 480 behind";
+  EXPECT_EQ(race->view().pieces().size(), 3u);
 }
 
 TEST_F(RaceGameGLTest, DebugKeysMoveTheTrackBehindAndItIsRebuiltInOneFrame) {
-  placeVehicle(glm::vec3(0.0f, 1.0f, 0.0f));
+  placeVehicle(*race, glm::vec3(0.0f, 1.0f, 0.0f));
   // G moves the whole track back along -z; 100 units a second for 30 simulated seconds of one
   // frame puts every piece more than 480 behind the vehicle.
-  script.keys = {GLFW_KEY_G};
+  script().keys = {GLFW_KEY_G};
   race->updateScene(30.0f);
-  script.keys.clear();
+  script().keys.clear();
   race->updateTrack(false);
-  EXPECT_EQ(race->counters.piecesRetired, 3);
-  EXPECT_EQ(race->counters.piecesGenerated, 6);
-  ASSERT_EQ(race->pieces.size(), 3u);
+  EXPECT_EQ(race->view().counters().piecesRetired, 3);
+  EXPECT_EQ(race->view().counters().piecesGenerated, 6);
+  ASSERT_EQ(race->view().pieces().size(), 3u);
   // The oldest new piece has its back wall in the world, the others not.
   auto backWallIn = [](SceneNode* piece) {
     for (PhysicsObject* object : piece->getPhysicsObjects())
@@ -271,9 +233,9 @@ TEST_F(RaceGameGLTest, DebugKeysMoveTheTrackBehindAndItIsRebuiltInOneFrame) {
         return object->getCollisionObject()->getBroadphaseHandle() != nullptr;
     return false;
   };
-  EXPECT_TRUE(backWallIn(race->pieces[0]));
-  EXPECT_FALSE(backWallIn(race->pieces[1]));
-  EXPECT_FALSE(backWallIn(race->pieces[2]));
+  EXPECT_TRUE(backWallIn(race->view().pieces()[0]));
+  EXPECT_FALSE(backWallIn(race->view().pieces()[1]));
+  EXPECT_FALSE(backWallIn(race->view().pieces()[2]));
 }
 
 TEST_F(RaceGameGLTest, EachEndConditionEndsTheRace) {
@@ -282,36 +244,34 @@ TEST_F(RaceGameGLTest, EachEndConditionEndsTheRace) {
     std::function<void(RaceGame&)> arrange;
   };
   const Case cases[] = {
-      {"escape", [&](RaceGame&) { script.keys = {GLFW_KEY_ESCAPE}; }},
-      {"health", [&](RaceGame& r) { r.health = 0.0f; }},
-      {"fall", [&](RaceGame&) { placeVehicle(glm::vec3(0.0f, -50.0f, 0.0f)); }},
+      {"escape", [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }},
+      {"health", [&](RaceGame& r) { touch(r, TypeTag::FanBlade, 4); }},
+      {"fall", [&](RaceGame& r) { placeVehicle(r, glm::vec3(0.0f, -50.0f, 0.0f)); }},
   };
   for (const Case& c : cases) {
-    delete race;
-    race = new RaceGame(window);
-    race->startRun();
-    script.keys.clear();
+    race.reset();
+    race = newRace();
+    script().keys.clear();
     c.arrange(*race);
     EXPECT_FALSE(race->frame(1.0f / 60.0f)) << c.name;
   }
-  delete race;
-  race = new RaceGame(window);
-  race->startRun();
-  script.keys.clear();
+  race.reset();
+  race = newRace();
+  script().keys.clear();
   EXPECT_TRUE(race->frame(1.0f / 60.0f)) << "nothing ends an ordinary frame";
 }
 
 // The race renderer resized between two race frames (as when the window grows) draws the next
 // frames at the new size without a GL error.
 TEST_F(RaceGameGLTest, RendererResizedMidRaceDrawsOnAtTheNewSize) {
-  script.keys = {GLFW_KEY_UP};
+  script().keys = {GLFW_KEY_UP};
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   RaceRenderer* renderer = raceRenderer();
   ASSERT_NE(renderer, nullptr);
   const int width = renderer->width(), height = renderer->height();
   renderer->resize(960, 540);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(race->view().counters().glErrors, 0);
   EXPECT_EQ(renderer->sceneTextureSize(), sceneTextureSizeFor(960, 540));
   EXPECT_EQ(renderer->width(), 960);
   renderer->resize(width, height);
@@ -322,25 +282,25 @@ TEST_F(RaceGameGLTest, RunPlaysARaceAndItsScoreScreenWaitsForANewEscape) {
   // released on the score screen's 10th frame and pressed again on its 13th.
   bool onScoreScreen = false;
   int scoreScreenPolls = 0;
-  script.keys = {GLFW_KEY_UP};
-  race->onFrameEnd = [&](RaceGame& r) {
-    if (r.counters.frames == 120) script.keys = {GLFW_KEY_ESCAPE};
-    if (!r.running) onScoreScreen = true;
-  };
-  script.alsoPoll = [&] {
+  script().keys = {GLFW_KEY_UP};
+  race->setOnFrameEnd([&](RaceGame& r) {
+    if (r.view().counters().frames == 120) script().keys = {GLFW_KEY_ESCAPE};
+    if (!r.view().running()) onScoreScreen = true;
+  });
+  script().alsoPoll = [&] {
     if (!onScoreScreen) return;
     ++scoreScreenPolls;
-    if (scoreScreenPolls == 10) script.keys.clear();
-    if (scoreScreenPolls == 13) script.keys = {GLFW_KEY_ESCAPE};
+    if (scoreScreenPolls == 10) script().keys.clear();
+    if (scoreScreenPolls == 13) script().keys = {GLFW_KEY_ESCAPE};
     if (scoreScreenPolls == 100) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
   };
   race->run();
   glfwSetWindowShouldClose(window, 0);
-  EXPECT_EQ(race->counters.frames, 121) << "the frame after Escape went down ends the race";
-  EXPECT_GT(race->vehicle->getPosition().z, 5.0f) << "Up drove the ship forward";
+  EXPECT_EQ(race->view().counters().frames, 121) << "the frame after Escape went down ends the race";
+  EXPECT_GT(race->view().vehiclePosition().z, 5.0f) << "Up drove the ship forward";
   EXPECT_EQ(scoreScreenPolls, 13) << "only a new Escape ends the score screen";
   EXPECT_FALSE(raceRenderingActive);
-  EXPECT_EQ(race->particles->velocity, 5.0f);
+  EXPECT_EQ(race->view().particles()->velocity, 5.0f);
 }
 
 }  // namespace
@@ -394,44 +354,18 @@ constexpr long kAllowedGrowthKb = (30 + 256) * 1024;
 constexpr long kAllowedGrowthKb = 30 * 1024;
 #endif
 
-class MenuRacesGLTest : public GLTest {};
+class MenuRacesGLTest : public RaceTest {};
 
 TEST_F(MenuRacesGLTest, TwentyRacesFromOneMenuLeaveNoGLObjectsOrMemoryBehind) {
-  ScriptedInput script;
-  inputSource = &script;
-  if (menuRoot == nullptr) {
-    startupOptions.width = 640;
-    startupOptions.height = 480;
-    setUpMenu();
-  }
   // Each race: Up for 10 frames, Escape; on the score screen Escape is let go, then pressed.
-  bool onScoreScreen = false;
-  int scoreScreenPolls = 0;
-  raceObserver = [&](Game::RaceGame& race) {
-    onScoreScreen = false;
-    scoreScreenPolls = 0;
-    script.keys = {GLFW_KEY_UP};
-    race.onFrameEnd = [&](Game::RaceGame& r) {
-      if (r.counters.frames == 10) script.keys = {GLFW_KEY_ESCAPE};
-      if (!r.running) onScoreScreen = true;
-    };
-  };
-  script.alsoPoll = [&] {
-    if (!onScoreScreen) return;
-    ++scoreScreenPolls;
-    script.keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
-  };
+  Game::RacePlan plan;
+  plan.atStart = [&](RaceGame&) { script().keys = {GLFW_KEY_UP}; };
+  plan.eachFrame = [&](RaceGame& r) { return r.view().counters().frames == 10; };
   auto raceFromTheMenu = [&] {
-    menuState.started = true;
-    menuState.waitTime = 2.2f;
-    menuState.tiltAngle = 0.6f;
-    menuState.slideStep = -1.6f;
-    ASSERT_TRUE(runMainLoopFrame());
-    EXPECT_TRUE(onScoreScreen);
+    const Game::RaceOutcome outcome = driver().play(plan);
+    EXPECT_EQ(outcome.scoreScreenPolls, 2);
     EXPECT_FALSE(menuState.started) << "the menu is back at its start";
     EXPECT_EQ(activeCamera, menuCamera);
-    onScoreScreen = false;
-    script.keys.clear();
   };
 
   for (int i = 0; i < 2; ++i) raceFromTheMenu();  // the caches fill
@@ -441,9 +375,6 @@ TEST_F(MenuRacesGLTest, TwentyRacesFromOneMenuLeaveNoGLObjectsOrMemoryBehind) {
   EXPECT_EQ(countGLObjects(), objectsBefore);
   EXPECT_LT(residentKilobytes() - memoryBefore, kAllowedGrowthKb)
       << "resident memory grew by more than " << kAllowedGrowthKb / 1024 << " MB";
-
-  raceObserver = nullptr;
-  inputSource = &glfwInputSource();
 }
 
 }  // namespace

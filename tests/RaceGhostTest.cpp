@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -106,26 +107,19 @@ std::string printedBy(const std::function<void()>& action) {
 class GhostFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string root = (fs::temp_directory_path() / "vortrack-ghost.XXXXXX").string();
-    ASSERT_NE(mkdtemp(&root[0]), nullptr);
-    root_ = root;
-    savedDataHome_ = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+    scratch_ = std::make_unique<testsupport::ScratchFolder>("XDG_DATA_HOME");
+    root_ = scratch_->path();
     ASSERT_TRUE(parseDayName("2026-12-17", day));
     run.day = day;
     run.seed = dailySeed(day);
     run.score = 321;
     run.poses = recordRace(4.0, [](int) { return 1.0 / 60.0; });
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-    setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
-  }
+  void TearDown() override { scratch_.reset(); }
   fs::path folder() const { return root_ / "vortrack"; }
 
+  std::unique_ptr<testsupport::ScratchFolder> scratch_;
   fs::path root_;
-  std::string savedDataHome_;
   int64_t day = 0;
   GhostRun run;
 };

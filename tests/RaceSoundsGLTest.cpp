@@ -91,12 +91,12 @@ TEST_F(RaceSoundsGLTest, ABoostCubeDrivenIntoIsHeardOverTheEngine) {
   raceFor(1.0);  // the ship settles on the road, the engine idles
   // The tenths recorded so far (the driver writes as it plays).
   const size_t beforeCube = static_cast<size_t>(fs::file_size(recordingPath) / (4 * 4410));
-  const glm::vec3 at = race->vehicle->getPosition();
+  const glm::vec3 at = race->view().vehicle()->getPosition();
   auto* cube = new ColoredCube(at, glm::vec3(2.0f), glm::vec3(1.0f), Ghost);
   cube->setTypeTag(TypeTag::BoostCube);
-  const float boostBefore = race->boost;
+  const float boostBefore = race->view().boost();
   raceFor(1.0);
-  EXPECT_GT(race->boost, boostBefore) << "the cube was never picked up";
+  EXPECT_GT(race->view().boost(), boostBefore) << "the cube was never picked up";
   SoundSystem::release();
   delete cube;
 

@@ -12,33 +12,12 @@
 #include <vector>
 
 #include "render/GlObject.h"
+#include "support/ScratchFolder.h"
 
 namespace renderfixtures {
 
 // A scratch folder, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/vortrack-render-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made != nullptr ? made : "/tmp";
-  }
-  ~TempDir() {
-    if (path_ != "/tmp") std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name)) << text;
-    return file(name);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = testsupport::ScratchFolder;
 
 // An OBJ whose vertex i (i = 0 .. n-1, one face corner each) lies at (i + 1, 0.5, -1), so a
 // hull point tells which vertex it came from. The corners go into triangles in order; one or

@@ -13,9 +13,11 @@
 #include <string>
 #include <thread>
 
+#include "support/GameWindow.h"
 #include "support/Process.h"
 
 namespace fs = std::filesystem;
+using testsupport::GameWindow;
 using testsupport::shellOutput;
 
 namespace {
@@ -38,27 +40,16 @@ std::string readFile(const fs::path& path) {
 
 // The game's window on one display, played with xdotool.
 struct Window {
-  std::string display, id;
+  GameWindow game;
   pid_t pid;
 
-  std::string run(const std::string& command) const {
-    return shellOutput("DISPLAY=" + display + " " + command + " 2>/dev/null");
-  }
+  Window(const std::string& display, pid_t pid) : game(GameWindow::ofProcess(display, pid)), pid(pid) {}
   void tap(const std::string& key) const {
-    run("xdotool keydown --window " + id + " " + key);
-    sleepSeconds(0.4 * testsupport::kTimeScale);
-    run("xdotool keyup --window " + id + " " + key);
+    game.hold(key, 0.4 * testsupport::kTimeScale);
     sleepSeconds(0.3);
   }
-  std::string size() const {
-    const std::string out = run("xdotool getwindowgeometry " + id);
-    const size_t at = out.find("Geometry: ");
-    return at == std::string::npos ? "" : out.substr(at + 10, out.find('\n', at) - at - 10);
-  }
-  // Mean brightness (0 to 1) of the window's picture.
-  double brightness() const {
-    return std::atof(run("import -window " + id + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
-  }
+  std::string size() const { return game.size(); }
+  double brightness() const { return game.brightness(); }
   // Polls `test` every half second for at most `seconds`.
   template <typename Test>
   bool waitFor(double seconds, Test test) const {
@@ -69,9 +60,9 @@ struct Window {
     return false;
   }
   void quit() const {
-    run("xdotool keydown --window " + id + " q");
+    game.press("q");
     for (int i = 0; i < 300 && !hasEnded(pid); ++i) sleepSeconds(0.1);
-    run("xdotool keyup q");
+    game.run("xdotool keyup q");
   }
 };
 
@@ -89,8 +80,8 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
   const auto first = testsupport::runProcess(
       testsupport::gameBinary(), {}, 240.0,
       [&](pid_t pid) {
-        const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
-        ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
+        const Window game(display.name(), pid);
+        ASSERT_TRUE(game.game.found()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
         EXPECT_EQ(game.size(), "1920x1080") << "the defaults: fullscreen on the 1920 x 1080 screen";
         game.tap("s");
@@ -136,8 +127,8 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
   const auto second = testsupport::runProcess(
       testsupport::gameBinary(), {}, 120.0,
       [&](pid_t pid) {
-        const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
-        ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
+        const Window game(display.name(), pid);
+        ASSERT_TRUE(game.game.found()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
         startSize = game.size();
         game.quit();
@@ -149,15 +140,15 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
   EXPECT_EQ(readFile(file), saved) << "nothing changed, so nothing was written";
 
   // The command line's display holds for its run and leaves the file alone.
-  const auto third = testsupport::runProcess(testsupport::gameBinary(), {"800", "600", "0"}, 120.0,
-                                             [&](pid_t pid) {
-                                               const Window game{display.name(),
-                                                                 testsupport::findGameWindow(display.name(), pid), pid};
-                                               ASSERT_FALSE(game.id.empty());
-                                               EXPECT_TRUE(game.waitFor(30, [&] { return game.size() == "800x600"; }));
-                                               game.quit();
-                                             },
-                                             VORTRACK_RUNTIME_DIR, environment);
+  const auto third = testsupport::runProcess(
+      testsupport::gameBinary(), {"800", "600", "0"}, 120.0,
+      [&](pid_t pid) {
+        const Window game(display.name(), pid);
+        ASSERT_TRUE(game.game.found());
+        EXPECT_TRUE(game.waitFor(30, [&] { return game.size() == "800x600"; }));
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
   EXPECT_EQ(third.exitStatus, 0) << third.output;
   EXPECT_EQ(readFile(file), saved);
   fs::remove_all(root);

@@ -5,24 +5,29 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
 #include "app/Display.h"
 #include "app/RaceGame.h"
+#include "app/RaceOverlay.h"
+#include "app/ScoreScreen.h"
 #include "app/Settings.h"
 #include "app/SettingsScreen.h"
 #include "app/TitleMenu.h"
 #include "base/Input.h"
 #include "base/ScriptedInput.h"
 #include "base/Sound.h"
+#include "base/TypeTag.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/RaceRenderer.h"
 #include "render/TextRenderer.h"
 #include "support/GLContext.h"
+#include "support/RaceFixture.h"
 
 namespace {
 
@@ -49,29 +54,20 @@ std::string layoutFaults(const std::vector<TextLine>& lines, int width, int heig
   return faults;
 }
 
-class SettingsGLTest : public GLTest {
+class SettingsGLTest : public RaceTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    RaceTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &script;
     settings = Settings();
-    if (menuRoot == nullptr) {
-      startupOptions.width = 640;
-      startupOptions.height = 480;
-      setUpMenu();
-    }
-    race = new RaceGame(window);
-    race->startRun();
+    race = newRace();
   }
   void TearDown() override {
-    delete race;
-    activeCamera = menuCamera;
-    inputSource = &glfwInputSource();
+    race.reset();
     settings = Settings();
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     raceRenderer()->rebuild(framebufferWidth, framebufferHeight, RenderQuality::High);
-    GLTest::TearDown();
+    RaceTest::TearDown();
   }
 
   // Resizes the test's window and waits until its framebuffer has the new size.
@@ -87,25 +83,27 @@ class SettingsGLTest : public GLTest {
     FAIL() << "the window never became " << width << " x " << height;
   }
 
-  ScriptedInput script;
-  RaceGame* race = nullptr;
+  std::unique_ptr<RaceGame> race;
 };
 
+// The overlay of a race with help and the frame rate on.
+Game::OverlayState helpAndRateShown() {
+  Game::OverlayState state;
+  state.helpShown = true;
+  state.frameRateShown = true;
+  return state;
+}
+
 TEST_F(SettingsGLTest, OverlayKeepsItsLayoutAt1080AndScalesWithTheHeight) {
-  race->helpShown = true;
-  race->frameRateShown = true;
-  framebufferWidth = 1920;
-  framebufferHeight = 1080;
-  std::vector<TextLine> full = race->overlayLines(1.0f / 60.0f);
+  const Game::OverlayState state = helpAndRateShown();
+  std::vector<TextLine> full = Game::overlayLines(state, 1920, 1080);
   EXPECT_EQ(full.front().text.rfind("Score: ", 0), 0u);
   EXPECT_EQ(full.front().x, 25.0f);
   EXPECT_EQ(full.front().y, 1080.0f - 75.0f);
   EXPECT_EQ(full.front().scale, 1.0f);
   EXPECT_EQ(full.back().y, 25.0f) << "Health stays 25 pixels above the bottom";
 
-  framebufferWidth = 1280;
-  framebufferHeight = 720;
-  const std::vector<TextLine> small = race->overlayLines(1.0f / 60.0f);
+  const std::vector<TextLine> small = Game::overlayLines(state, 1280, 720);
   ASSERT_EQ(small.size(), full.size());
   for (size_t i = 0; i < small.size(); ++i) {
     EXPECT_FLOAT_EQ(small[i].scale, full[i].scale * 720.0f / 1080.0f) << small[i].text;
@@ -114,34 +112,36 @@ TEST_F(SettingsGLTest, OverlayKeepsItsLayoutAt1080AndScalesWithTheHeight) {
 }
 
 TEST_F(SettingsGLTest, OverlayAndScoreScreenTextsNeverOverlapWithHelpOn) {
-  race->helpShown = true;
-  race->frameRateShown = true;
-  race->score = 123456789;
-  race->boost = 100.0f;
-  race->health = 100.0f;
-  race->newBest = true;
+  Game::OverlayState state = helpAndRateShown();
+  state.score = 123456789;
+  state.boost = 100.0f;
+  state.health = 100.0f;
+  Game::RaceResults results;
+  results.score = 123456789;
+  results.newBest = true;
+  const Game::ScoreScreen scoreScreen(results);
   for (const auto& size : {std::make_pair(1280, 720), std::make_pair(1024, 600), std::make_pair(1920, 1080),
                            std::make_pair(3840, 2160), std::make_pair(800, 600)}) {
     framebufferWidth = size.first;
     framebufferHeight = size.second;
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
     for (bool paused : {false, true}) {
-      race->paused = paused;
-      EXPECT_EQ(layoutFaults(race->overlayLines(1.0f / 60.0f), size.first, size.second), "");
+      state.paused = paused;
+      EXPECT_EQ(layoutFaults(Game::overlayLines(state, size.first, size.second), size.first, size.second),
+                "");
     }
-    EXPECT_EQ(layoutFaults(race->scoreScreenLines(), size.first, size.second), "");
+    EXPECT_EQ(layoutFaults(scoreScreen.lines(size.first, size.second), size.first, size.second), "");
     EXPECT_EQ(layoutFaults(SettingsScreen().lines(), size.first, size.second), "");
   }
-  race->paused = false;
 }
 
 TEST_F(SettingsGLTest, AResizeBetweenRaceFramesDrawsAtTheNewSize) {
-  script.keys = {GLFW_KEY_UP};
+  script().keys = {GLFW_KEY_UP};
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   resizeWindow(800, 450);
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(race->view().counters().glErrors, 0);
   EXPECT_EQ(framebufferWidth, 800);
   EXPECT_EQ(framebufferHeight, 450);
   EXPECT_EQ(raceRenderer()->width(), 800);
@@ -151,52 +151,52 @@ TEST_F(SettingsGLTest, AResizeBetweenRaceFramesDrawsAtTheNewSize) {
   EXPECT_EQ(viewport[2], 800);
   EXPECT_EQ(viewport[3], 450);
   // The camera's aspect follows (the projection's x scale over its y scale is height over width).
-  const glm::mat4 projection = race->camera->projectionMatrix;
+  const glm::mat4 projection = race->view().camera()->projectionMatrix;
   EXPECT_NEAR(projection[1][1] / projection[0][0], 800.0f / 450.0f, 1e-4f);
   EXPECT_FLOAT_EQ(race->overlayLines(1.0f / 60.0f).front().scale, 450.0f / 1080.0f);
   resizeWindow(640, 480);
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   EXPECT_EQ(raceRenderer()->width(), 640);
-  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(race->view().counters().glErrors, 0);
 }
 
 TEST_F(SettingsGLTest, APausedRaceStandsStillAndResumesWhereItStopped) {
-  script.keys = {GLFW_KEY_UP};
+  script().keys = {GLFW_KEY_UP};
   for (int i = 0; i < 90; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  const glm::vec3 movingAt = race->vehicle->getPosition();
+  const glm::vec3 movingAt = race->view().vehiclePosition();
   ASSERT_GT(glm::length(movingAt), 1.0f) << "the ship should be under way before the pause";
 
-  script.keys = {GLFW_KEY_UP, GLFW_KEY_PAUSE};
+  script().keys = {GLFW_KEY_UP, GLFW_KEY_PAUSE};
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  ASSERT_TRUE(race->paused);
-  script.keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};  // driving and boost keys held all through the pause
-  race->boost = 50.0f;
-  const glm::vec3 pausedAt = race->vehicle->getPosition();
-  const int64_t score = race->score;
-  const float boost = race->boost;
-  const size_t pieces = race->pieces.size();
-  SceneNode* firstPiece = race->pieces.front();
-  const int64_t generated = race->counters.piecesGenerated;
+  ASSERT_TRUE(race->view().paused());
+  script().keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};  // driving and boost keys held all through the pause
+  testsupport::touch(*race, TypeTag::BoostCube, 5);
+  const glm::vec3 pausedAt = race->view().vehiclePosition();
+  const int64_t score = race->view().score();
+  const float boost = race->view().boost();
+  const size_t pieces = race->view().pieces().size();
+  SceneNode* firstPiece = race->view().pieces().front();
+  const int64_t generated = race->view().counters().piecesGenerated;
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  EXPECT_EQ(race->vehicle->getPosition(), pausedAt);
-  EXPECT_EQ(race->score, score);
-  EXPECT_EQ(race->boost, boost);
-  EXPECT_EQ(race->pieces.size(), pieces);
-  EXPECT_EQ(race->pieces.front(), firstPiece);
-  EXPECT_EQ(race->counters.piecesGenerated, generated);
+  EXPECT_EQ(race->view().vehiclePosition(), pausedAt);
+  EXPECT_EQ(race->view().score(), score);
+  EXPECT_EQ(race->view().boost(), boost);
+  EXPECT_EQ(race->view().pieces().size(), pieces);
+  EXPECT_EQ(race->view().pieces().front(), firstPiece);
+  EXPECT_EQ(race->view().counters().piecesGenerated, generated);
   const std::vector<TextLine> lines = race->overlayLines(1.0f / 60.0f);
   EXPECT_EQ(lines.back().text.rfind("Paused", 0), 0u);
 
-  script.keys = {GLFW_KEY_UP, GLFW_KEY_PAUSE};
+  script().keys = {GLFW_KEY_UP, GLFW_KEY_PAUSE};
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  EXPECT_FALSE(race->paused);
-  EXPECT_EQ(race->vehicle->getPosition(), pausedAt) << "the resuming frame ran before the key was read";
-  script.keys = {GLFW_KEY_UP};
+  EXPECT_FALSE(race->view().paused());
+  EXPECT_EQ(race->view().vehiclePosition(), pausedAt) << "the resuming frame ran before the key was read";
+  script().keys = {GLFW_KEY_UP};
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  const glm::vec3 resumedAt = race->vehicle->getPosition();
+  const glm::vec3 resumedAt = race->view().vehiclePosition();
   EXPECT_GT(glm::length(resumedAt - pausedAt), 0.5f);
   EXPECT_LT(glm::length(resumedAt - pausedAt), 200.0f) << "the race went on from where it stood";
-  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(race->view().counters().glErrors, 0);
 }
 
 TEST_F(SettingsGLTest, PauseSilencesTheRaceAndResumeLeavesMusicTheF7KeyStopped) {
@@ -232,7 +232,7 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   EXPECT_FALSE(raceRenderer()->hasShadowMap());
   EXPECT_EQ(SettingsScreen::value("graphics.quality"), "Low");
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
-  EXPECT_EQ(race->counters.glErrors, 0);
+  EXPECT_EQ(race->view().counters().glErrors, 0);
   screen.change(1);
   screen.change(1);
   EXPECT_EQ(raceRenderer()->quality(), RenderQuality::High);
@@ -241,8 +241,8 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   screen.change(1);
   EXPECT_TRUE(settings.frameTimeShown);
   race->startRun();
-  EXPECT_TRUE(race->frameRateShown) << "a race starts with the frame time the settings ask for";
-  script.keys = {GLFW_KEY_F2};
+  EXPECT_TRUE(race->view().frameRateShown()) << "a race starts with the frame time the settings ask for";
+  script().keys = {GLFW_KEY_F2};
   race->toggleKeys();
   EXPECT_FALSE(settings.frameTimeShown) << "F2 is remembered";
 }
@@ -270,23 +270,16 @@ TEST_F(SettingsGLTest, VolumeLinesReachTheSoundLayer) {
 
 TEST_F(SettingsGLTest, TheScreenIsLeftWithEscapeAndKeepsWhatChanged) {
   // S on the title opens the screen; Down twice and Left on Quality, then Escape.
-  int polls = 0;
-  script.alsoPoll = [&] {
+  const std::vector<std::set<int>> keysByPoll = {{}, {GLFW_KEY_DOWN}, {}, {GLFW_KEY_DOWN},
+                                                 {}, {GLFW_KEY_LEFT}, {}, {GLFW_KEY_ESCAPE}};
+  size_t polls = 0;
+  script().alsoPoll = [&] {
     ++polls;
-    switch (polls) {
-      case 1: script.keys = {}; break;
-      case 2: script.keys = {GLFW_KEY_DOWN}; break;
-      case 3: script.keys = {}; break;
-      case 4: script.keys = {GLFW_KEY_DOWN}; break;
-      case 5: script.keys = {}; break;
-      case 6: script.keys = {GLFW_KEY_LEFT}; break;
-      case 7: script.keys = {}; break;
-      case 8: script.keys = {GLFW_KEY_ESCAPE}; break;
-      default: if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
-    }
+    if (polls <= keysByPoll.size()) script().keys = keysByPoll[polls - 1];
+    if (polls > 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
   };
   runSettingsScreen();
-  script.alsoPoll = nullptr;
+  script().alsoPoll = nullptr;
   EXPECT_FALSE(glfwWindowShouldClose(window)) << "the screen did not end on Escape";
   glfwSetWindowShouldClose(window, 0);
   EXPECT_EQ(shownScreen, GameScreen::Title);

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Settings.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -40,22 +42,12 @@ int lineCount(const std::string& text) {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string root = (fs::temp_directory_path() / "vortrack-settings.XXXXXX").string();
-    ASSERT_NE(mkdtemp(&root[0]), nullptr);
-    root_ = root;
-    const char* saved = getenv("XDG_CONFIG_HOME");
-    savedConfigHome_ = saved != nullptr ? saved : "";
-    hadConfigHome_ = saved != nullptr;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    scratch_ = std::make_unique<testsupport::ScratchFolder>("XDG_CONFIG_HOME");
+    root_ = scratch_->path();
     settings = Settings();
   }
   void TearDown() override {
-    if (hadConfigHome_)
-      setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root_);
+    scratch_.reset();
     settings = Settings();
   }
   fs::path file() const { return root_ / "vortrack" / "settings.toml"; }
@@ -64,9 +56,8 @@ class SettingsTest : public ::testing::Test {
     std::ofstream(file(), std::ios::binary) << text;
   }
 
+  std::unique_ptr<testsupport::ScratchFolder> scratch_;
   fs::path root_;
-  std::string savedConfigHome_;
-  bool hadConfigHome_ = false;
 };
 
 TEST_F(SettingsTest, TheFileLivesUnderAnAbsoluteConfigHomeOrInHomeDotConfig) {

@@ -11,6 +11,7 @@
 #include "render/Shader.h"
 #include "support/GLContext.h"
 #include "support/Process.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -43,23 +44,7 @@ void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); EndPrimitive(); 
 )";
 
 // Shader sources in a scratch folder of the test's own.
-class ShaderFiles {
- public:
-  ShaderFiles() {
-    char pattern[] = "/tmp/vortrack-shaders-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~ShaderFiles() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string write(const std::string& name, const char* text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path) << text;
-    return path;
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
+using ShaderFiles = testsupport::ScratchFolder;
 
 class ShaderCacheGLTest : public GLTest {
  protected:
@@ -94,7 +79,7 @@ TEST_F(ShaderCacheGLTest, ConcatenatedKeyLetsTwoPairsShareAnEntry) {
   const std::string v = files.write("a", kVert);
   const std::string f = files.write("b.frag", kFrag);
   Shader* first = getShader(v, f);
-  Shader* second = getShader(files.dir(), "a/" + f);
+  Shader* second = getShader(files.path(), "a/" + f);
   EXPECT_EQ(second, first);
 }
 
@@ -229,8 +214,8 @@ class ShaderFatalPaths : public ::testing::TestWithParam<FatalCase> {};
 TEST_P(ShaderFatalPaths, PrintAndExitWithStatusOne) {
   const FatalCase& c = GetParam();
   ShaderFiles files;
-  const std::string v = c.vertex ? files.write("p.vert", c.vertex) : files.dir() + "/missing.vert";
-  const std::string f = c.fragment ? files.write("p.frag", c.fragment) : files.dir() + "/missing.frag";
+  const std::string v = c.vertex ? files.write("p.vert", c.vertex) : files.path() + "/missing.vert";
+  const std::string f = c.fragment ? files.write("p.frag", c.fragment) : files.path() + "/missing.frag";
   const auto result = testsupport::runProcess(SHADER_PROBE, {v, f}, 30.0);
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 1) << result.output;

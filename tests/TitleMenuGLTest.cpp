@@ -14,11 +14,12 @@
 
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
-#include "measures/MenuLayout.h"
-#include "base/Input.h"
-#include "base/Sound.h"
 #include "app/RaceGame.h"
 #include "app/TitleMenu.h"
+#include "base/Input.h"
+#include "base/Sound.h"
+#include "base/TypeTag.h"
+#include "measures/MenuLayout.h"
 #include "render/Camera.h"
 #include "render/Mesh.h"
 #include "render/RaceRenderer.h"
@@ -26,33 +27,22 @@
 #include "render/TextRenderer.h"
 #include "render/Texture.h"
 #include "scene/SceneNode.h"
-#include "world/GameWorld.h"
 #include "support/GLContext.h"
-#include "support/ScriptedInput.h"
+#include "support/RaceFixture.h"
+#include "world/GameWorld.h"
 
 namespace {
 
 glm::vec3 positionOf(const tavo::Scene::SceneObject* object) { return glm::vec3(object->modelMatrix[3]); }
 
-class TitleMenuGLTest : public GLTest {
+class TitleMenuGLTest : public RaceTest {
  protected:
   void SetUp() override {
-    GLTest::SetUp();
+    RaceTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &input;
-    if (menuRoot == nullptr) {
-      startupOptions.width = 640;
-      startupOptions.height = 480;
-      setUpMenu();
-    }
+    script().step = 0.0;  // the frames below set their own time
     menuState = MenuTransition();
     resetMenu();
-  }
-  void TearDown() override {
-    input.pads.clear();
-    pollEvents();  // no pad of this test stays held
-    inputSource = &glfwInputSource();
-    GLTest::TearDown();
   }
 
   // One main-loop frame of the menu with `seconds` as the frame time.
@@ -62,8 +52,6 @@ class TitleMenuGLTest : public GLTest {
     menuDraw();
     menuTransition(seconds);
   }
-
-  testsupport::ScriptedInput input;
 };
 
 TEST_F(TitleMenuGLTest, SetUpBuildsTheSceneAndPointsTheCameraAtIt) {
@@ -104,7 +92,7 @@ TEST_F(TitleMenuGLTest, TitleDrawsThroughItsOwnCamera) {
 
 TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOnce) {
   SoundSystem::startTitleLoop();
-  input.keys.insert(GLFW_KEY_SPACE);
+  script().keys.insert(GLFW_KEY_SPACE);
   frame(0.01f);
   EXPECT_FALSE(SoundSystem::titleLoopPlaying()) << "the title loop goes on under the jingle";
   SoundSystem::Channel* jingle = SoundSystem::musicChannel;
@@ -116,27 +104,27 @@ TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOn
   EXPECT_EQ(SoundSystem::musicChannel, jingle);
   EXPECT_TRUE(menuState.started);
   EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
-  input.keys.clear();
+  script().keys.clear();
   frame(0.01f);
   EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StartOnAPadStartsTheTitleAnimationAsSpaceDoes) {
   GamepadState pad;
-  input.pads = {pad};
+  script().pads = {pad};
   frame(0.01f);
   EXPECT_FALSE(menuState.started);
   pad.buttons[GLFW_GAMEPAD_BUTTON_START] = true;
-  input.pads = {pad};
+  script().pads = {pad};
   frame(0.01f);
   EXPECT_TRUE(menuState.started);
   EXPECT_NEAR(positionOf(pressText).z, menu::kPressTextHideStep, 1e-3f);
 }
 
 TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
-  input.keys.insert(GLFW_KEY_SPACE);
+  script().keys.insert(GLFW_KEY_SPACE);
   frame(0.1f);
-  input.keys.clear();
+  script().keys.clear();
 
   // Wait: 2.2 s of 0.1 s frames leaves the title where it was.
   int waitFrames = 0;
@@ -168,18 +156,18 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   bool raceEnded = false;
   int scoreScreenPolls = 0;
   raceObserver = [&](Game::RaceGame& race) {
-    race.health = 0.0f;
-    race.onFrameEnd = [&](Game::RaceGame&) { raceEnded = true; };
+    testsupport::touch(race, TypeTag::FanBlade, 4);
+    race.setOnFrameEnd([&](Game::RaceGame&) { raceEnded = true; });
   };
-  input.alsoPoll = [&] {
+  script().alsoPoll = [&] {
     if (!raceEnded) return;
     ++scoreScreenPolls;
-    input.keys = scoreScreenPolls >= 2 ? std::set<int>{GLFW_KEY_ESCAPE} : std::set<int>{};
+    script().keys = scoreScreenPolls >= 2 ? std::set<int>{GLFW_KEY_ESCAPE} : std::set<int>{};
   };
   frame(0.1f);
   raceObserver = nullptr;
-  input.alsoPoll = nullptr;
-  input.keys.clear();
+  script().alsoPoll = nullptr;
+  script().keys.clear();
   EXPECT_TRUE(raceEnded);
   EXPECT_EQ(scoreScreenPolls, 2);
   EXPECT_FALSE(menuState.started);
@@ -230,9 +218,9 @@ TEST_F(TitleMenuGLTest, SpaceBeforeTheTitleIsWholeCompletesItAndStartsTheAnimati
   destroyMenu();
   startMenuSetUp();
   frame(0.01f);
-  input.keys.insert(GLFW_KEY_SPACE);
+  script().keys.insert(GLFW_KEY_SPACE);
   frame(0.01f);
-  input.keys.clear();
+  script().keys.clear();
   EXPECT_TRUE(menuSetUpDone());
   EXPECT_TRUE(menuState.started);
   ASSERT_NE(pressText, nullptr);
@@ -278,30 +266,30 @@ TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceI
   int scoreScreenPolls = 0;
   raceObserver = [&](Game::RaceGame& race) {
     warmAtStart = raceCachesWarm();
-    race.boost = 100.0f;
-    input.keys = {GLFW_KEY_UP};
-    race.onFrameEnd = [&](Game::RaceGame& r) {
+    testsupport::touch(race, TypeTag::BoostCube, 10);
+    script().keys = {GLFW_KEY_UP};
+    race.setOnFrameEnd([&](Game::RaceGame& r) {
       // Boost from the second frame on: the plume's first frame is one of those counted.
-      if (r.counters.frames == 1) {
+      if (r.view().counters().frames == 1) {
         afterFirstFrame = loadedNow();
-        input.keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};
+        script().keys = {GLFW_KEY_UP, GLFW_KEY_SPACE};
       }
-      if (r.counters.frames == 90) input.keys = {GLFW_KEY_ESCAPE};
-      if (!r.running) {
+      if (r.view().counters().frames == 90) script().keys = {GLFW_KEY_ESCAPE};
+      if (!r.view().running()) {
         atEnd = loadedNow();
         raceEnded = true;
       }
-    };
+    });
   };
-  input.alsoPoll = [&] {
+  script().alsoPoll = [&] {
     if (!raceEnded) return;
     ++scoreScreenPolls;
-    input.keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
+    script().keys = scoreScreenPolls % 2 == 1 ? std::set<int>{} : std::set<int>{GLFW_KEY_ESCAPE};
   };
   frame(0.1f);
   raceObserver = nullptr;
-  input.alsoPoll = nullptr;
-  input.keys.clear();
+  script().alsoPoll = nullptr;
+  script().keys.clear();
   ASSERT_TRUE(raceEnded);
   EXPECT_TRUE(warmAtStart);
   EXPECT_TRUE(atEnd == afterFirstFrame) << "meshes " << afterFirstFrame.meshes << " -> " << atEnd.meshes

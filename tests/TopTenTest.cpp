@@ -8,12 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/BestScore.h"
 #include "app/TopTen.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -96,22 +98,15 @@ std::string readFile(const fs::path& path) {
 class TopTenStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string root = (fs::temp_directory_path() / "vortrack-topten.XXXXXX").string();
-    ASSERT_NE(mkdtemp(&root[0]), nullptr);
-    root_ = root;
-    savedDataHome_ = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-    setenv("XDG_DATA_HOME", root_.c_str(), 1);
+    scratch_ = std::make_unique<testsupport::ScratchFolder>("XDG_DATA_HOME");
+    root_ = scratch_->path();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-    setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
-  }
+  void TearDown() override { scratch_.reset(); }
   fs::path folder() const { return root_ / "vortrack"; }
   fs::path file(RaceMode mode) const { return folder() / topTenFileName(mode); }
 
+  std::unique_ptr<testsupport::ScratchFolder> scratch_;
   fs::path root_;
-  std::string savedDataHome_;
 };
 
 TEST_F(TopTenStoreTest, EachWayToRaceKeepsItsOwnTableBesideTheBestScore) {

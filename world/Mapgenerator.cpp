@@ -191,36 +191,28 @@ void Mapgenerator::addCurveRight(SceneNode* node) {
 }
 
 SceneNode* Mapgenerator::createObstacle(bool empty, bool allowPlank) {
-  const int kind = allowPlank ? draw(5) : draw(4);
+  // Every kind placed on its own takes its slots of one draw, in the table's order.
+  int slots = 0;
+  for (const PropKind& kind : propKinds())
+    if (kind.make != nullptr && (allowPlank || !kind.onlyWhereRampFits)) slots += kind.obstacleDraws;
+  int slot = draw(slots);
   auto* node = new SceneNode(glm::mat4(1.0f));
   if (empty) {
     node->addChildNode(new SimpleRotationFan());
     node->translate(glm::vec3(0.0f, 15.0f, 0.0f));
     return node;
   }
-  ManagedPhysicsObject* object = nullptr;
-  switch (kind) {
-    case 0:
-    case 1:
-      object = new PhysicsApe(glm::vec3(0.0f, 15.0f, 0.0f));
-      object->setTypeTag(TypeTag::Ape);
-      break;
-    case 2:
-      object = new TexturedCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f));
-      object->setTypeTag(TypeTag::HealthCube);
-      break;
-    case 3:
-      object = new ColoredCube(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost);
-      object->setTypeTag(TypeTag::BoostCube);
-      break;
-    default:
-      object = new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static);
-      object->rotate(-3.0f, glm::vec3(1.0f, 0.0f, 0.0f));
-      object->offsetDrawable(glm::vec3(0.0f, -1.0f, 0.0f));
-      object->setTypeTag(TypeTag::RampPlank);
-      break;
+  for (const PropKind& kind : propKinds()) {
+    if (kind.make == nullptr || (!allowPlank && kind.onlyWhereRampFits)) continue;
+    if (slot >= kind.obstacleDraws) {
+      slot -= kind.obstacleDraws;
+      continue;
+    }
+    ManagedPhysicsObject* object = kind.make();
+    object->setTypeTag(kind.typeTag);
+    node->addPhysicsObject(object);
+    break;
   }
-  node->addPhysicsObject(object);
   return node;
 }
 

@@ -29,12 +29,14 @@ std::vector<TrackWarmUpGroup> trackWarmUpGroups() {
     pieces.addChildNode(new Portal());
     pieces.addChildNode(new WindWheel());
     pieces.addChildNode(new SimpleRotationFan());
-    // The ape's figure and hull without the ape itself, whose constructor draws from rand().
-    pieces.addObject(new TextureAffe());
-    pieces.addPhysicsObject(new TexturedCube(glm::vec3(0.0f), glm::vec3(2.0f)));
-    pieces.addPhysicsObject(new ColoredCube(glm::vec3(0.0f), glm::vec3(2.0f), glm::vec3(1.0f), Ghost));
-    pieces.addPhysicsObject(
-        new ColoredCube(glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 30.0f), glm::vec3(1.0f, 0.0f, 0.0f), Static));
+    // Every kind the generator places; the ape as its figure alone, since building one draws
+    // from rand().
+    for (const PropKind& kind : propKinds()) {
+      if (kind.warmUpFigure != nullptr)
+        pieces.addObject(kind.warmUpFigure());
+      else if (kind.make != nullptr)
+        pieces.addPhysicsObject(kind.make());
+    }
     // Seeded, so that it draws no endless seed from rand().
     Mapgenerator generator(0);
     pieces.addPhysicsObject(generator.createBackWall());

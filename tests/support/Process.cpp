@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "support/GameWindow.h"
+
 namespace testsupport {
 
 namespace {
@@ -130,20 +132,16 @@ bool hasEnded(pid_t pid) {
 }  // namespace
 
 std::string findGameWindow(const std::string& display, pid_t pid) {
-  const std::string id = shellOutput("DISPLAY=" + display + " timeout " + std::to_string(20 * kTimeScale) +
-                                     " xdotool search --all --sync --pid " +
-                                     std::to_string(pid) + " --name '^Vortrack$' 2>/dev/null | head -n 1");
-  return id.substr(0, id.find('\n'));
+  return GameWindow::ofProcess(display, pid).id();
 }
 
 bool holdKeyUntilEnded(const std::string& display, pid_t pid, const std::string& key) {
-  const std::string wid = findGameWindow(display, pid);
-  if (wid.empty()) return false;
-  const std::string xdotool = "DISPLAY=" + display + " xdotool ";
-  shellOutput(xdotool + "keydown --window " + wid + " " + key);
+  const GameWindow game = GameWindow::ofProcess(display, pid);
+  if (!game.found()) return false;
+  game.press(key);
   for (int i = 0; i < 300 * kTimeScale && !hasEnded(pid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  shellOutput(xdotool + "keyup --window " + wid + " " + key + " 2>/dev/null");
+  game.release(key);
   return true;
 }
 

@@ -1,24 +1,24 @@
 #pragma once
-// The bench's driver. It plays only through the keys a player has (Up, Down, Left, Right, Space),
-// reading what a player sees: the ship's position, heading, speed and wheel angle, and the live
-// track pieces with what stands on them. It follows a line along the road (inside the bend in the
-// curves, where the floor is), moves off it to pass apes, fans and ramps and onto it to take the
-// cubes, and holds a cruising speed.
+// A driver for the bench's races and the tests' (app/RaceDriver.h). It plays only through the
+// keys a player has (Up, Down, Left, Right, Space), reading what a player sees: the ship's
+// position, heading, speed and wheel angle, and the live track pieces with what stands on them.
+// It follows a line along the road (inside the bend in the curves, where the floor is), moves off
+// it to pass what the prop table says to pass (apes, ramps) and the fans, and onto what it says to
+// take (the cubes), and holds a cruising speed.
+#include <glm/glm.hpp>
 #include <set>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 class SceneNode;
 namespace Game {
-class RaceGame;
+class RaceView;
 }
 
 class Autopilot {
  public:
   struct Settings {
-    float cruiseKmh = 200.0f;  // speed held on straights and curves alike
-    bool boost = false;        // hold Space whenever the race has boost to spend...
+    float cruiseKmh = 200.0f;        // speed held on straights and curves alike
+    bool boost = false;              // hold Space whenever the race has boost to spend...
     float boostCeilingKmh = 350.0f;  // ...and the ship is slower than this
   };
 
@@ -36,7 +36,7 @@ class Autopilot {
 
   // Looks at the race after a frame and chooses the driving keys held in the next one: Up,
   // Down, Left, Right and Space are taken out of `keys` or put in; other keys are left alone.
-  void drive(Game::RaceGame& race, std::set<int>& keys);
+  void drive(const Game::RaceView& race, std::set<int>& keys);
 
   // Forgets the race: the next drive starts a new plan.
   void reset();
@@ -50,14 +50,14 @@ class Autopilot {
  private:
   struct Thing {
     glm::vec2 position;
-    float halfWidth;  // across the road, clearance included
-    float halfLength; // along the road, clearance included
-    bool wanted;      // a cube to take rather than an obstacle to pass
+    float halfWidth;   // across the road, clearance included
+    float halfLength;  // along the road, clearance included
+    bool wanted;       // a cube to take rather than an obstacle to pass
   };
 
-  void rebuildPath(Game::RaceGame& race);
+  void rebuildPath(const Game::RaceView& race);
   void plan(const std::vector<Thing>& things, size_t from);
-  std::vector<Thing> lookAround(Game::RaceGame& race) const;
+  std::vector<Thing> lookAround(const Game::RaceView& race) const;
   size_t nearestIndex(glm::vec2 position) const;
 
   Settings settings_;

@@ -1,13 +1,15 @@
-#include "Autopilot.h"
+#include "app/Autopilot.h"
 
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "app/RaceGame.h"
-#include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
+#include "physics/Props.h"
 #include "physics/Vehicle.h"
 #include "scene/SceneNode.h"
 #include "world/SimpleRotationFan.h"
@@ -57,8 +59,9 @@ void Autopilot::reset() {
   framesDriven_ = 0;
 }
 
-void Autopilot::rebuildPath(Game::RaceGame& race) {
-  pieces_.assign(race.pieces.begin(), race.pieces.end());
+void Autopilot::rebuildPath(const Game::RaceView& race) {
+  const std::deque<SceneNode*>& pieces = race.pieces();
+  pieces_.assign(pieces.begin(), pieces.end());
   path_.clear();
   auto straight = [this](glm::vec2 from, glm::vec2 direction) {
     for (int step = 0; step < track::kPieceLength; ++step) {
@@ -108,11 +111,11 @@ void Autopilot::rebuildPath(Game::RaceGame& race) {
   }
   // Smooth the preferred line into and out of the curves.
   for (size_t i = 1; i < path_.size(); ++i)
-    path_[i].preferred = std::clamp(path_[i].preferred, path_[i - 1].preferred - 0.15f,
-                                    path_[i - 1].preferred + 0.15f);
+    path_[i].preferred =
+        std::clamp(path_[i].preferred, path_[i - 1].preferred - 0.15f, path_[i - 1].preferred + 0.15f);
   for (size_t i = path_.size() - 1; i-- > 0;)
-    path_[i].preferred = std::clamp(path_[i].preferred, path_[i + 1].preferred - 0.15f,
-                                    path_[i + 1].preferred + 0.15f);
+    path_[i].preferred =
+        std::clamp(path_[i].preferred, path_[i + 1].preferred - 0.15f, path_[i + 1].preferred + 0.15f);
   index_ = 0;
 }
 
@@ -132,9 +135,9 @@ size_t Autopilot::nearestIndex(glm::vec2 position) const {
   return best;
 }
 
-std::vector<Autopilot::Thing> Autopilot::lookAround(Game::RaceGame& race) const {
+std::vector<Autopilot::Thing> Autopilot::lookAround(const Game::RaceView& race) const {
   std::vector<Thing> things;
-  for (SceneNode* piece : race.pieces) {
+  for (SceneNode* piece : race.pieces()) {
     for (SceneNode* furniture : piece->childNodes) {
       for (SceneNode* inner : furniture->childNodes)
         if (dynamic_cast<SimpleRotationFan*>(inner) != nullptr)
@@ -144,20 +147,13 @@ std::vector<Autopilot::Thing> Autopilot::lookAround(Game::RaceGame& race) const 
         // Taken cubes leave the world (Bullet then drops their broadphase proxy).
         if (object->getCollisionObject()->getBroadphaseHandle() == nullptr) continue;
         const glm::vec2 at = flat(object->getPosition());
-        switch (object->getTypeTag()) {
-          case TypeTag::Ape:
-            things.push_back({at, 4.0f + kShipHalfWidth + kMargin, 4.0f + kShipHalfLength + kMargin, false});
-            break;
-          case TypeTag::RampPlank:
-            things.push_back({at, 20.0f + kShipHalfWidth + kMargin, 30.0f + kShipHalfLength + kMargin, false});
-            break;
-          case TypeTag::HealthCube:
-          case TypeTag::BoostCube:
-            things.push_back({at, 0.0f, 2.0f, true});
-            break;
-          default:
-            break;
-        }
+        const PropKind* kind = propKind(object->getTypeTag());
+        if (kind == nullptr) continue;
+        if (kind->driving == PropDriving::PassBy)
+          things.push_back({at, kind->footprint.x + kShipHalfWidth + kMargin,
+                            kind->footprint.y + kShipHalfLength + kMargin, false});
+        else if (kind->driving == PropDriving::TakeIt)
+          things.push_back({at, 0.0f, kind->footprint.y, true});
       }
     }
   }
@@ -227,12 +223,14 @@ void Autopilot::plan(const std::vector<Thing>& things, size_t from) {
   }
 }
 
-void Autopilot::drive(Game::RaceGame& race, std::set<int>& keys) {
-  for (const int key : {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_SPACE}) keys.erase(key);
-  Vehicle* vehicle = race.vehicle;
-  if (vehicle == nullptr || race.pieces.empty()) return;
+void Autopilot::drive(const Game::RaceView& race, std::set<int>& keys) {
+  for (const int key : {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_SPACE})
+    keys.erase(key);
+  Vehicle* vehicle = race.vehicle();
+  const std::deque<SceneNode*>& pieces = race.pieces();
+  if (vehicle == nullptr || pieces.empty()) return;
 
-  if (!std::equal(pieces_.begin(), pieces_.end(), race.pieces.begin(), race.pieces.end())) {
+  if (!std::equal(pieces_.begin(), pieces_.end(), pieces.begin(), pieces.end())) {
     rebuildPath(race);
     index_ = 0;
     // A full search once after a rebuild.
@@ -270,15 +268,15 @@ void Autopilot::drive(Game::RaceGame& race, std::set<int>& keys) {
   const glm::vec2 toTarget = target - position;
   const float distance = std::max(glm::length(toTarget), 1.0f);
   const float sine = glm::dot(toTarget, leftOf(heading)) / distance;
-  const float wanted = std::clamp(kSteerPerCurvature * 2.0f * sine / distance, vehicle->minSteering,
-                                  vehicle->maxSteering);
+  const float wanted =
+      std::clamp(kSteerPerCurvature * 2.0f * sine / distance, vehicle->minSteering, vehicle->maxSteering);
   const float error = wanted - vehicle->steering;
   if (error > 0.0002f) keys.insert(GLFW_KEY_LEFT);
   if (error < -0.0002f) keys.insert(GLFW_KEY_RIGHT);
 
   // Boost drives the wheels even against the brake: it is spent only below a ceiling, where the
   // brake can bring the ship back to cruising speed before the next bend.
-  const bool boosting = settings_.boost && race.boost > 0.0f && speed < settings_.boostCeilingKmh;
+  const bool boosting = settings_.boost && race.boost() > 0.0f && speed < settings_.boostCeilingKmh;
   if (boosting) keys.insert(GLFW_KEY_SPACE);
   if (speed < settings_.cruiseKmh - 3.0f) keys.insert(GLFW_KEY_UP);
   if (!boosting && speed > settings_.cruiseKmh + 40.0f) keys.insert(GLFW_KEY_DOWN);

@@ -1,0 +1,49 @@
+#pragma once
+// The screen after a race: the final score, the best score beneath it (the endless best, or the
+// day's best run on the daily track) with "New best!" when this race set it, and the table of the
+// ten best races of this way to race with this race's row marked. It stays until Escape is
+// pressed anew or the window is asked to close.
+#include <cstdint>
+#include <vector>
+
+#include "app/RaceMode.h"
+#include "app/TextLine.h"
+#include "app/TopTen.h"
+
+struct GLFWwindow;
+
+namespace Game {
+
+// What a race that ended leaves for its score screen.
+struct RaceResults {
+  RaceMode mode = RaceMode::Endless;
+  int64_t score = 0;
+  // The day's best run before this race (daily races; 0 when there was none).
+  int64_t dayBest = 0;
+  // This race raised the best score kept across runs (the endless best or the day's ghost).
+  bool newBest = false;
+  // It beat the best, but that could not be saved.
+  bool bestNotKept = false;
+  // The table with this race in it.
+  TopTenRecord topTen;
+};
+
+class ScoreScreen {
+ public:
+  explicit ScoreScreen(RaceResults results) : results_(std::move(results)) {}
+
+  // The score lines for a picture of this size: the score, the hint, the best score beneath them
+  // and, when this race set it, "New best!" (or a line saying it could not be saved).
+  std::vector<TextLine> lines(int width, int height) const;
+  // The table of the ten best races, in the right half, this race's row marked.
+  std::vector<TextLine> topTenLines(int width, int height) const;
+
+  // Shows the screen (with the game-over music) until Escape goes down after having been up, or
+  // the window is asked to close.
+  void show(GLFWwindow* window) const;
+
+ private:
+  RaceResults results_;
+};
+
+}  // namespace Game

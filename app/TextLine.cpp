@@ -1,0 +1,47 @@
+#include "app/TextLine.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "render/TextRenderer.h"
+
+namespace Game {
+
+std::string decimal(int64_t value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%" PRId64, value);
+  return buffer;
+}
+
+float overlayScale(int width, int height) {
+  const float byHeight = static_cast<float>(height) / kLayoutHeight;
+  // Narrower than 4:3, the width decides, so the longest help line still fits.
+  const float byWidth = static_cast<float>(width) / (kLayoutHeight * 4.0f / 3.0f);
+  return std::max(std::min(byHeight, byWidth), 0.0f);
+}
+
+LineLayout::LineLayout(int width, int height)
+    : w_(static_cast<float>(width)), h_(static_cast<float>(height)), s_(overlayScale(width, height)) {}
+
+TextLine LineLayout::fromTop(const std::string& text, float x, float below, float size,
+                             glm::vec3 colour) const {
+  return {text, x * s_, h_ - below * s_, size * s_, colour};
+}
+
+TextLine LineLayout::fromBottom(const std::string& text, float x, float above, float size,
+                                glm::vec3 colour) const {
+  return {text, x * s_, above * s_, size * s_, colour};
+}
+
+TextLine LineLayout::fromTopRight(const std::string& text, float fromRight, float below, float size,
+                                  glm::vec3 colour) const {
+  return {text, w_ - fromRight * s_, h_ - below * s_, size * s_, colour};
+}
+
+TextLine LineLayout::centredFromBottom(const std::string& text, float above, float size,
+                                       glm::vec3 colour) const {
+  return {text, (w_ - textWidth(text, size * s_)) / 2.0f, above * s_, size * s_, colour};
+}
+
+}  // namespace Game

@@ -1,0 +1,60 @@
+#include "support/GameWindow.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/Process.h"
+
+namespace testsupport {
+
+namespace {
+
+// The first line of `text`.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+GameWindow GameWindow::ofProcess(const std::string& display, pid_t pid, double seconds) {
+  const int waited = static_cast<int>(seconds * kTimeScale);
+  return GameWindow(display,
+                    firstLine(shellOutput("DISPLAY=" + display + " timeout " + std::to_string(waited) +
+                                          " xdotool search --all --sync --pid " + std::to_string(pid) +
+                                          " --name '^Vortrack$' 2>/dev/null | head -n 1")));
+}
+
+GameWindow GameWindow::titled(const std::string& display, const std::string& title, double seconds) {
+  const int waited = static_cast<int>(seconds * kTimeScale);
+  return GameWindow(
+      display,
+      firstLine(shellOutput("DISPLAY=" + display + " timeout " + std::to_string(waited) +
+                            " xdotool search --sync --name '^" + title + "$' 2>/dev/null | head -n 1")));
+}
+
+std::string GameWindow::run(const std::string& command) const {
+  return shellOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+}
+
+void GameWindow::send(const std::string& action, const std::string& key) const {
+  run("xdotool " + action + " --window " + id_ + " " + key);
+}
+
+void GameWindow::hold(const std::string& key, double seconds) const {
+  press(key);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  release(key);
+}
+
+std::string GameWindow::size() const {
+  const std::string out = run("xdotool getwindowgeometry " + id_);
+  const size_t at = out.find("Geometry: ");
+  return at == std::string::npos ? "" : out.substr(at + 10, out.find('\n', at) - at - 10);
+}
+
+void GameWindow::shoot(const std::string& path) const { run("import -window " + id_ + " " + path); }
+
+double GameWindow::brightness() const {
+  return std::atof(run("import -window " + id_ + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
+}
+
+}  // namespace testsupport
