@@ -18,6 +18,7 @@
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Sound.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/TypeTag.h"
 #include "physics/PhysicsObject.h"
@@ -269,7 +270,7 @@ void RaceGame::showScoreScreen() {
         for (const TextLine& line : lines) renderText(line.text, line.x, line.y, line.scale, line.colour);
         presentFrame();
       }
-      const bool escapeDown = isKeyDown(GLFW_KEY_ESCAPE);
+      const bool escapeDown = actionDown(Action::EndRace);
       if ((escapeDown && escapeReleased) || glfwWindowShouldClose(window)) running = false;
       if (!escapeDown) escapeReleased = true;
     }
@@ -285,7 +286,7 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (isKeyDown(GLFW_KEY_ESCAPE) || glfwWindowShouldClose(window)) running = false;
+    if (actionDown(Action::EndRace) || glfwWindowShouldClose(window)) running = false;
     return running;
   }
   // The race renderer clears the picture itself.
@@ -330,7 +331,7 @@ bool RaceGame::frame(float frameTime) {
   if (!paused) applyBoostKey(frameTime);
   toggleKeys();
 
-  if (isKeyDown(GLFW_KEY_ESCAPE)) running = false;
+  if (actionDown(Action::EndRace)) running = false;
   if (glfwWindowShouldClose(window)) running = false;
   if (health <= 0.0f) running = false;
   if (vehicle->getPosition().y < -5.0f) running = false;
@@ -341,7 +342,7 @@ bool RaceGame::frame(float frameTime) {
 }
 
 void RaceGame::applyBoostKey(float frameTime) {
-  if (isKeyDown(GLFW_KEY_SPACE)) {
+  if (actionDown(Action::Boost)) {
     std::lock_guard<std::mutex> lock(statsMutex);
     if (boost > 0.0f) {
       vehicle->boostActive = true;
@@ -450,25 +451,24 @@ void RaceGame::activateBackWall(SceneNode* piece) {
 
 void RaceGame::updateScene(float frameTime) {
   static const int kDebugKeys[] = {GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_T,
-                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_I, GLFW_KEY_J,
-                                   GLFW_KEY_K, GLFW_KEY_P, GLFW_KEY_L};
+                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_P, GLFW_KEY_L};
   bool anyDown = false;
-  for (int key : kDebugKeys) anyDown = anyDown || isKeyDown(key);
+  for (int key : kDebugKeys) anyDown = anyDown || debugKeyDown(key);
   if (anyDown) {
-    if (isKeyDown(GLFW_KEY_A)) camera->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_D)) camera->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_W)) camera->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_S)) camera->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_P)) camera->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_L)) camera->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_H)) root->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_T)) root->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_F)) root->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_G)) root->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_I)) vehicle->useCloseCamera();
-    if (isKeyDown(GLFW_KEY_K)) vehicle->useChaseCamera();
-    if (isKeyDown(GLFW_KEY_J)) vehicle->useDetachedCamera();
+    if (debugKeyDown(GLFW_KEY_A)) camera->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_D)) camera->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_W)) camera->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_S)) camera->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_P)) camera->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
+    if (debugKeyDown(GLFW_KEY_L)) camera->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
+    if (debugKeyDown(GLFW_KEY_H)) root->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_T)) root->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
+    if (debugKeyDown(GLFW_KEY_F)) root->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_G)) root->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
   }
+  if (actionDown(Action::CloseCamera)) vehicle->useCloseCamera();
+  if (actionDown(Action::ChaseCamera)) vehicle->useChaseCamera();
+  if (actionDown(Action::DetachedCamera)) vehicle->useDetachedCamera();
   root->update(frameTime);
   vehicle->update(frameTime);
   frameSeconds = frameTime;

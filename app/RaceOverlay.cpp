@@ -12,6 +12,7 @@
 #include "app/BestScore.h"
 #include "app/RaceGame.h"
 #include "base/Sound.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "render/FrameControl.h"
 #include "render/MeshSceneObject.h"
@@ -54,21 +55,21 @@ bool RaceGame::keyPressedOnce(int key) {
 }
 
 void RaceGame::toggleKeys() {
-  if (keyPressedOnce(GLFW_KEY_P)) trackFrozen = !trackFrozen;
+  if (debugKeyActive(GLFW_KEY_P) && keyPressedOnce(GLFW_KEY_P)) trackFrozen = !trackFrozen;
   if (keyPressedOnce(GLFW_KEY_F1)) helpShown = !helpShown;
   if (keyPressedOnce(GLFW_KEY_F2)) {
     frameRateShown = !frameRateShown;
     settings.frameTimeShown = frameRateShown;
   }
   // F3 and F9 take effect on the next frame's 3D scene (RaceGame::frame).
-  if (keyPressedOnce(GLFW_KEY_F3)) wireframe = !wireframe;
-  if (keyPressedOnce(GLFW_KEY_F4)) {
+  if (debugKeyActive(GLFW_KEY_F3) && keyPressedOnce(GLFW_KEY_F3)) wireframe = !wireframe;
+  if (debugKeyActive(GLFW_KEY_F4) && keyPressedOnce(GLFW_KEY_F4)) {
     if (RenderSettings::textureFilter == GL_NEAREST)
       RenderSettings::textureFilter = GL_LINEAR;
     else if (RenderSettings::textureFilter == GL_LINEAR)
       RenderSettings::textureFilter = GL_NEAREST;
   }
-  if (keyPressedOnce(GLFW_KEY_F5)) {
+  if (debugKeyActive(GLFW_KEY_F5) && keyPressedOnce(GLFW_KEY_F5)) {
     static const GLint kCycle[] = {GL_NEAREST,
                                    GL_LINEAR,
                                    GL_NEAREST_MIPMAP_NEAREST,
@@ -94,10 +95,10 @@ void RaceGame::toggleKeys() {
       SoundSystem::setPaused(SoundSystem::effectsChannel, !musicPaused);
     }
   }
-  if (keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
-  if (keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
-  if (keyPressedOnce(GLFW_KEY_PAUSE)) setPaused(!paused);
-  if (keyPressedOnce(GLFW_KEY_V)) ghostHidden = !ghostHidden;
+  if (debugKeyActive(GLFW_KEY_F8) && keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
+  if (debugKeyActive(GLFW_KEY_F9) && keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
+  if (keyPressedOnce(controls().key(Action::Pause)) | (pKeyPauses() && keyPressedOnce(GLFW_KEY_P))) setPaused(!paused);
+  if (keyPressedOnce(controls().key(Action::HideGhost))) ghostHidden = !ghostHidden;
 }
 
 float overlayScale(int width, int height) {

@@ -12,10 +12,14 @@
 #include <toml++/toml.h>
 
 #include "app/AtomicFile.h"
+#include "app/ControlsFile.h"
 
 Settings settings;
 
 namespace {
+
+// Every key read goes through the settings' own bindings.
+const bool controlsBound = (useControls(&settings.controls), true);
 
 // What the file holds, or will hold once written: read by startSettings, updated by keepSettings.
 Settings kept;
@@ -103,7 +107,8 @@ bool Settings::operator==(const Settings& o) const {
   return fullscreen == o.fullscreen && fullscreenWidth == o.fullscreenWidth &&
          fullscreenHeight == o.fullscreenHeight && windowedWidth == o.windowedWidth &&
          windowedHeight == o.windowedHeight && vsync == o.vsync && quality == o.quality &&
-         musicVolume == o.musicVolume && effectsVolume == o.effectsVolume && frameTimeShown == o.frameTimeShown;
+         musicVolume == o.musicVolume && effectsVolume == o.effectsVolume && frameTimeShown == o.frameTimeShown &&
+         controls == o.controls;
 }
 
 std::string settingsFolder() {
@@ -158,6 +163,7 @@ Settings parseSettings(const std::string& text, const std::string& path) {
   read.number("sound.music_volume", values.musicVolume, 0, 100);
   read.number("sound.effects_volume", values.effectsVolume, 0, 100);
   read.flag("overlay.frame_time", values.frameTimeShown);
+  values.controls = readControls(table, path);
   return values;
 }
 
@@ -178,7 +184,8 @@ std::string formatSettings(const Settings& v) {
       << "music_volume = " << v.musicVolume << "  # percent\n"
       << "effects_volume = " << v.effectsVolume << "  # percent\n"
       << "\n[overlay]\n"
-      << "frame_time = " << flag(v.frameTimeShown) << "\n";
+      << "frame_time = " << flag(v.frameTimeShown) << "\n"
+      << formatControls(v.controls);
   return out.str();
 }
 

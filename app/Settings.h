@@ -8,6 +8,8 @@
 //   [graphics] quality = "low" | "medium" | "high"
 //   [sound]    music_volume = 0..100, effects_volume = 0..100 (percent)
 //   [overlay]  frame_time = false
+//   [controls] the keys and pad controls of each player action, the debug keys and the steering
+//              sensitivity (app/ControlsFile.h)
 //
 // What callers rely on: the game always starts. A missing file gives the defaults (1920 x 1080
 // fullscreen, high quality, full volume). A key the game does not know is ignored; a value of the
@@ -17,6 +19,7 @@
 // hold changed.
 #include <string>
 
+#include "base/Controls.h"
 #include "render/RaceRenderer.h"
 
 struct Settings {
@@ -31,6 +34,8 @@ struct Settings {
   int musicVolume = 100;    // percent
   int effectsVolume = 100;  // percent
   bool frameTimeShown = false;
+  // The bindings, the debug keys and the steering sensitivity; what controls() reads.
+  Controls controls;
 
   // The size of the mode in use.
   int width() const { return fullscreen ? fullscreenWidth : windowedWidth; }
