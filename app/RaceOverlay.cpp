@@ -178,7 +178,7 @@ std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
   lines.push_back(layout.fromBottom("Health: " + formatInt(static_cast<int>(health)), 25.0f, 25.0f, 1.0f, kBlack));
   // Centred between the help block and the Boost line.
   if (paused)
-    lines.push_back(layout.centredFromBottom("Paused - press Pause (pad: Back) to resume", 220.0f, 0.8f, kGold));
+    lines.push_back(layout.centredFromBottom("Paused - press " + pauseKeysText() + " to resume", 220.0f, 0.8f, kGold));
   return lines;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/CacheWarmUp.h"
+#include "app/ControlsScreen.h"
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Input.h"
@@ -26,7 +27,9 @@ const glm::vec3 kTitleGrey(0.34f);
 
 constexpr int kLineCount = static_cast<int>(SettingsLine::Count);
 const char* const kLabels[kLineCount] = {"Display",        "Size",          "Quality",   "Music volume",
-                                         "Effects volume", "Vertical sync", "Frame time"};
+                                         "Effects volume", "Vertical sync", "Frame time",
+                                         // The player's controls.
+                                         "Debug keys",     "Steering",      "Controls"};
 
 const std::vector<std::pair<int, int>> kWindowSizes = {{1024, 600}, {1280, 720}, {1366, 768}, {1600, 900},
                                                        {1920, 1080}};
@@ -120,6 +123,16 @@ void SettingsScreen::change(int direction) {
     case SettingsLine::FrameTime:
       settings.frameTimeShown = !settings.frameTimeShown;
       break;
+    // The player's controls.
+    case SettingsLine::DebugKeys:
+      settings.controls.debugKeys = !settings.controls.debugKeys;
+      break;
+    case SettingsLine::SteeringSensitivity:
+      settings.controls.steeringSensitivity = step(settings.controls.steeringSensitivity, direction, 50, 150, 10);
+      break;
+    case SettingsLine::Controls:
+      controlsWanted = true;
+      break;
     case SettingsLine::Count:
       break;
   }
@@ -145,6 +158,13 @@ std::string SettingsScreen::value(SettingsLine line) {
       return onOff(settings.vsync);
     case SettingsLine::FrameTime:
       return onOff(settings.frameTimeShown);
+    // The player's controls.
+    case SettingsLine::DebugKeys:
+      return onOff(settings.controls.debugKeys);
+    case SettingsLine::SteeringSensitivity:
+      return std::to_string(settings.controls.steeringSensitivity) + " %";
+    case SettingsLine::Controls:
+      return "Keys and pad";
     case SettingsLine::Count:
       break;
   }
@@ -159,13 +179,15 @@ std::vector<TextLine> SettingsScreen::lines() const {
   for (int i = 0; i < kLineCount; ++i) {
     const SettingsLine line = static_cast<SettingsLine>(i);
     const glm::vec3 colour = line == selected ? kGold : kWhite;
-    const float y = h - (280.0f + 75.0f * static_cast<float>(i)) * s;
+    // The lines share the room between the title and the hints, 75 pixels apart at most.
+    const float y = h - (280.0f + std::min(75.0f, 600.0f / static_cast<float>(kLineCount - 1)) * static_cast<float>(i)) * s;
     out.push_back({kLabels[i], 100.0f * s, y, 0.8f * s, colour});
     out.push_back({"<  " + value(line) + "  >", 650.0f * s, y, 0.8f * s, colour});
   }
   out.push_back({"Up/Down: choose    Left/Right: change    Enter or Escape: back", 100.0f * s, 110.0f * s, 0.6f * s, kGrey});
-  out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    Pause: pause a race", 100.0f * s, 55.0f * s,
-                 0.6f * s, kGrey});
+  out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    " + keyName(settings.controls.key(Action::Pause)) +
+                     ": pause a race",
+                 100.0f * s, 55.0f * s, 0.6f * s, kGrey});
   return out;
 }
 
@@ -186,13 +208,24 @@ void runSettingsScreen() {
     pollEvents();
     followWindow();
     if (glfwWindowShouldClose(window)) break;
-    const bool leave = enter.pressed() | escape.pressed();
+    const bool enterPressed = enter.pressed();
+    const bool leave = enterPressed | escape.pressed();
+    const bool alt = isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT);
+    // The Controls line: Enter opens the controls screen instead of leaving; so do Left and Right.
+    if (enterPressed && !alt && screen.selected == SettingsLine::Controls) screen.controlsWanted = true;
     // Alt+Enter switches fullscreen; it does not leave the screen.
-    if (leave && !(isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT))) break;
+    else if (leave && !alt) break;
     if (up.pressed()) screen.move(-1);
     if (down.pressed()) screen.move(1);
     if (left.pressed()) screen.change(-1);
     if (right.pressed()) screen.change(1);
+    if (screen.controlsWanted) {
+      screen.controlsWanted = false;
+      runControlsScreen();
+      // The Escape that left the controls screen is no reason to leave this one.
+      for (KeyEdge* edge : {&up, &down, &left, &right, &enter, &escape}) edge->wasDown = true;
+      continue;
+    }
     if (windowMinimised()) {
       waitEvents(0.1);
       continue;

@@ -9,7 +9,21 @@
 #include "app/RaceGame.h"
 
 // The lines the screen shows, top to bottom.
-enum class SettingsLine { Display, Size, Quality, MusicVolume, EffectsVolume, VerticalSync, FrameTime, Count };
+enum class SettingsLine {
+  Display,
+  Size,
+  Quality,
+  MusicVolume,
+  EffectsVolume,
+  VerticalSync,
+  FrameTime,
+  // The player's controls: the race's debug keys, the steering sensitivity, and the controls
+  // screen (app/ControlsScreen.h), which Enter, Left or Right opens.
+  DebugKeys,
+  SteeringSensitivity,
+  Controls,
+  Count
+};
 
 // The screen's state and its steps, apart from the loop, so a test can walk through it.
 class SettingsScreen {
@@ -21,6 +35,8 @@ class SettingsScreen {
   void move(int direction);
   // Left (-1) or Right (+1) on the selected line: the setting changes and takes effect.
   void change(int direction);
+  // Set by change on the Controls line: the loop opens the controls screen.
+  bool controlsWanted = false;
   // The value shown for a line, e.g. "Windowed", "1280 x 720", "Low", "40 %", "On".
   static std::string value(SettingsLine line);
   // What the screen draws at the current picture size (layout as the race overlay's).

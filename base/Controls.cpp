@@ -272,4 +272,12 @@ bool debugKeyActive(int key) { return controls().debugKeys && controls().actionO
 
 bool debugKeyDown(int key) { return debugKeyActive(key) && isKeyDown(key); }
 
+std::string pauseKeysText() {
+  std::string text = keyName(controls().key(Action::Pause));
+  if (pKeyPauses()) text += " or P";
+  const PadSet pad = controls().pad(Action::Pause);
+  if (pad != 0) text += " (pad: " + padSetName(pad) + ")";
+  return text;
+}
+
 bool pKeyPauses() { return !controls().debugKeys && controls().actionOfKey(GLFW_KEY_P) == Action::Count; }

@@ -109,3 +109,6 @@ bool debugKeyDown(int key);
 bool debugKeyActive(int key);
 // P pauses a race too when the debug keys are off and P does no player action.
 bool pKeyPauses();
+// The keys and pad controls that pause and resume a race, for a line that names them:
+// "Pause (pad: Back)", "Pause or P (pad: Back)", "Tab".
+std::string pauseKeysText();

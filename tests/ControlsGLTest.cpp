@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "app/ControlsScreen.h"
+#include "app/Display.h"
 #include "app/RaceGame.h"
 #include "app/Settings.h"
+#include "app/SettingsScreen.h"
 #include "app/TitleMenu.h"
 #include "base/Controls.h"
 #include "base/Input.h"
@@ -126,6 +129,89 @@ TEST_F(ControlsGLTest, WithTheDebugKeysOffTHeldLeavesTheShipOnTheTrackAndPPauses
     ASSERT_TRUE(frames(1));
     EXPECT_FALSE(race->paused) << "P again resumes";
   }
+}
+
+TEST_F(ControlsGLTest, TheControlsScreenBindsSwapsAndRefusesAndSaysWhichActionHadTheKey) {
+  ControlsScreen screen;
+  screen.choose();
+  EXPECT_TRUE(screen.waiting);
+  screen.pressKey(GLFW_KEY_W);
+  EXPECT_FALSE(screen.waiting);
+  EXPECT_EQ(settings.controls.key(Action::Accelerate), GLFW_KEY_W);
+  EXPECT_EQ(screen.message, "Accelerate: W");
+
+  screen.move(1);  // Brake
+  screen.choose();
+  screen.pressKey(GLFW_KEY_SPACE);
+  EXPECT_EQ(screen.message, "Brake: Space. Boost had it and now has Down");
+  EXPECT_EQ(settings.controls.key(Action::Boost), GLFW_KEY_DOWN);
+
+  screen.choose();
+  screen.pressKey(GLFW_KEY_ESCAPE);
+  EXPECT_EQ(settings.controls.key(Action::Brake), GLFW_KEY_SPACE) << "Escape while waiting keeps the binding";
+  EXPECT_EQ(screen.message, "");
+
+  screen.move(6);  // End race
+  ASSERT_EQ(screen.selected, static_cast<int>(Action::EndRace));
+  screen.choose();
+  screen.pressKey(GLFW_KEY_DOWN);
+  EXPECT_EQ(screen.message, "Down is Boost's and stays so: Escape always ends the race");
+  EXPECT_EQ(settings.controls.key(Action::EndRace), GLFW_KEY_ESCAPE);
+
+  screen.choose();
+  screen.pressPad(GLFW_GAMEPAD_BUTTON_A);
+  EXPECT_EQ(screen.message, "End race: A. Accelerate had it and now has Right trigger or Start");
+
+  screen.move(100);
+  EXPECT_EQ(screen.selected, kActionCount) << "the last line resets";
+  screen.choose();
+  EXPECT_TRUE(settings.controls == Controls());
+}
+
+TEST_F(ControlsGLTest, TheSettingsScreenSwitchesTheDebugKeysAndStepsTheSteeringBetweenItsLimits) {
+  SettingsScreen screen;
+  screen.selected = SettingsLine::DebugKeys;
+  screen.change(1);
+  EXPECT_FALSE(settings.controls.debugKeys);
+  EXPECT_EQ(SettingsScreen::value(SettingsLine::DebugKeys), "Off");
+  screen.selected = SettingsLine::SteeringSensitivity;
+  const struct {
+    int direction, times, percent;
+  } steps[] = {{-1, 3, 70}, {-1, 5, 50}, {1, 4, 90}, {1, 20, 150}};
+  for (const auto& step : steps) {
+    for (int i = 0; i < step.times; ++i) screen.change(step.direction);
+    EXPECT_EQ(settings.controls.steeringSensitivity, step.percent);
+  }
+  EXPECT_EQ(SettingsScreen::value(SettingsLine::SteeringSensitivity), "150 %");
+}
+
+// The settings screen's Controls line opens the controls screen; Escape there comes back to the
+// settings screen, and Escape again to the title, with the new key kept in the file.
+TEST_F(ControlsGLTest, TheControlsLineOpensTheScreenWhoseBindingTheFileKeeps) {
+  const int toControls = static_cast<int>(SettingsLine::Controls);
+  std::vector<std::set<int>> steps = {{}};
+  for (int i = 0; i < toControls; ++i) {
+    steps.push_back({GLFW_KEY_DOWN});
+    steps.push_back({});
+  }
+  for (const std::set<int>& keys : std::vector<std::set<int>>{
+           {GLFW_KEY_ENTER}, {}, {GLFW_KEY_DOWN}, {}, {GLFW_KEY_ENTER}, {}, {GLFW_KEY_LEFT_SHIFT}, {},
+           {GLFW_KEY_ESCAPE}, {}, {}, {GLFW_KEY_ESCAPE}})
+    steps.push_back(keys);
+  size_t polls = 0;
+  script.alsoPoll = [&] {
+    if (polls < steps.size()) script.keys = steps[polls];
+    if (++polls > steps.size() + 50) glfwSetWindowShouldClose(window, 1);  // never hang on a fault
+  };
+  runSettingsScreen();
+  script.alsoPoll = nullptr;
+  EXPECT_FALSE(glfwWindowShouldClose(window)) << "the screens did not end on Escape";
+  glfwSetWindowShouldClose(window, 0);
+  EXPECT_EQ(polls, steps.size()) << "each screen took its own Escape";
+  EXPECT_EQ(settings.controls.key(Action::Brake), GLFW_KEY_LEFT_SHIFT);
+  EXPECT_EQ(loadSettings(settingsFile()).controls.key(Action::Brake), GLFW_KEY_LEFT_SHIFT) << "leaving saves";
+  settings = Settings();
+  keepSettings();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/ControlsScreen.h"
 #include "app/Display.h"
 #include "app/RaceGame.h"
 #include "app/Settings.h"
@@ -131,6 +132,19 @@ TEST_F(SettingsGLTest, OverlayAndScoreScreenTextsNeverOverlapWithHelpOn) {
     }
     EXPECT_EQ(layoutFaults(race->scoreScreenLines(), size.first, size.second), "");
     EXPECT_EQ(layoutFaults(SettingsScreen().lines(), size.first, size.second), "");
+    ControlsScreen controls;
+    controls.selected = static_cast<int>(Action::EndRace);
+    controls.choose();
+    EXPECT_EQ(layoutFaults(controls.lines(), size.first, size.second), "");
+    // The longest names the screen may show on a line.
+    settings.controls.bindKey(Action::EndRace, GLFW_KEY_KP_MULTIPLY);
+    settings.controls.pads[static_cast<int>(Action::Accelerate)] =
+        padBit(kPadRightTrigger) | padBit(kPadLeftTrigger) | padBit(GLFW_GAMEPAD_BUTTON_RIGHT_THUMB) |
+        padBit(GLFW_GAMEPAD_BUTTON_LEFT_THUMB);
+    controls.waiting = false;
+    controls.message = "Right stick press is Detached camera's and stays so: Escape always ends the race";
+    EXPECT_EQ(layoutFaults(controls.lines(), size.first, size.second), "");
+    settings.controls = Controls();
   }
   race->paused = false;
 }
@@ -221,7 +235,7 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   screen.move(-1);
   EXPECT_EQ(screen.selected, SettingsLine::Display);
   for (int i = 0; i < 20; ++i) screen.move(1);
-  EXPECT_EQ(screen.selected, SettingsLine::FrameTime);
+  EXPECT_EQ(screen.selected, static_cast<SettingsLine>(static_cast<int>(SettingsLine::Count) - 1)) << "the last line";
 
   screen.selected = SettingsLine::Quality;
   screen.change(-1);
