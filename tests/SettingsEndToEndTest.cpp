@@ -163,4 +163,75 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
   fs::remove_all(root);
 }
 
+// The controls screen from the settings screen binds W to accelerating; the file keeps it, and
+// the next start drives the ship with W (the race's distance in the top-ten table shows it).
+TEST(SettingsEndToEnd, AKeyBoundOnTheControlsScreenDrivesTheNextStartsRace) {
+  testsupport::PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
+  const fs::path root = fs::path(getenv("HOME")) / "controls-e2e";
+  fs::remove_all(root);
+  const fs::path configHome = root / "config", dataHome = root / "data";
+  const fs::path file = configHome / "vortrack" / "settings.toml";
+  const std::vector<std::string> environment = {display.env(), "XDG_CONFIG_HOME=" + configHome.string(),
+                                                "XDG_DATA_HOME=" + dataHome.string()};
+  const auto first = testsupport::runProcess(
+      testsupport::gameBinary(), {"1280", "720", "0"}, 240.0,
+      [&](pid_t pid) {
+        const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
+        ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
+        ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
+        // S again if the title was still finishing its set-up when the first came.
+        bool settingsShown = false;
+        for (int tries = 0; tries < 4 && !settingsShown; ++tries) {
+          game.tap("s");
+          settingsShown = game.waitFor(5, [&] { return game.brightness() < 0.1; });
+        }
+        ASSERT_TRUE(settingsShown) << "the settings screen never showed";
+        for (int line = 0; line < 9; ++line) game.tap("Down");  // the Controls line, the last
+        game.tap("Return");  // the controls screen
+        game.tap("Return");  // Accelerate: waits for a key
+        game.tap("w");
+        game.tap("Escape");  // back to the settings screen
+        game.tap("Escape");  // back to the title
+        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() > 0.3; })) << "the title never came back";
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
+  ASSERT_FALSE(first.timedOut) << first.output;
+  EXPECT_EQ(first.exitStatus, 0) << first.output;
+  const std::string saved = readFile(file);
+  EXPECT_NE(saved.find("accelerate = \"W\""), std::string::npos) << saved;
+
+  const auto second = testsupport::runProcess(
+      testsupport::gameBinary(), {"1280", "720", "0"}, 240.0,
+      [&](pid_t pid) {
+        const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
+        ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
+        ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
+        game.tap("space");
+        sleepSeconds(10.0 * testsupport::kTimeScale);  // the title animation, then the race
+        game.run("xdotool keydown --window " + game.id + " w");
+        sleepSeconds(5.0 * testsupport::kTimeScale);
+        game.run("xdotool keyup --window " + game.id + " w");
+        game.tap("Escape");
+        sleepSeconds(2.0);
+        game.tap("Escape");
+        sleepSeconds(1.0);
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
+  ASSERT_FALSE(second.timedOut) << second.output;
+  EXPECT_EQ(second.exitStatus, 0) << second.output;
+  EXPECT_EQ(second.output.find("ignoring"), std::string::npos) << second.output;
+  // "vortrack top ten 1", then "score distance ended-at" for the race.
+  std::istringstream table(readFile(dataHome / "vortrack" / "top-ten-endless"));
+  std::string heading;
+  std::getline(table, heading);
+  long long score = -1, metres = -1;
+  table >> score >> metres;
+  ASSERT_EQ(heading, "vortrack top ten 1") << "no race was kept";
+  EXPECT_GT(metres, 20) << "W did not drive";
+  fs::remove_all(root);
+}
+
 }  // namespace
