@@ -157,8 +157,8 @@ std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
                                        formatInt(RenderSettings::cullingEnabled ? 1 : 0) + ")",
                                    25.0f, 500.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Press 'F9' for Transparency ON/OFF", 25.0f, 550.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop("Space for Boost", 25.0f, 600.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop("Arrow-Keys for Control", 25.0f, 650.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop(keyName(controls().key(Action::Boost)) + " for Boost", 25.0f, 600.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop(drivingKeysText() + " for Control", 25.0f, 650.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Drawed Objects: " + formatInt(drawnObjects), 250.0f, 700.0f, 0.7f, kBlack));
   }
 

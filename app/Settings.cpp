@@ -79,6 +79,13 @@ class Reader {
       reject(key, *node, std::to_string(value));
   }
 
+  void motionBlur(const char* key, MotionBlur& value) {
+    const toml::node* node = find(key);
+    if (node == nullptr) return;
+    const auto* s = node->as_string();
+    if (s == nullptr || !parseMotionBlurSetting(s->get(), value)) reject(key, *node, motionBlurSettingName(value));
+  }
+
   void quality(const char* key, RenderQuality& value) {
     const toml::node* node = find(key);
     if (node == nullptr) return;
@@ -106,7 +113,7 @@ class Reader {
 bool Settings::operator==(const Settings& o) const {
   return fullscreen == o.fullscreen && fullscreenWidth == o.fullscreenWidth &&
          fullscreenHeight == o.fullscreenHeight && windowedWidth == o.windowedWidth &&
-         windowedHeight == o.windowedHeight && vsync == o.vsync && quality == o.quality &&
+         windowedHeight == o.windowedHeight && vsync == o.vsync && quality == o.quality && motionBlur == o.motionBlur &&
          musicVolume == o.musicVolume && effectsVolume == o.effectsVolume && frameTimeShown == o.frameTimeShown &&
          controls == o.controls;
 }
@@ -142,6 +149,20 @@ bool parseQualitySetting(const std::string& text, RenderQuality& quality) {
   return false;
 }
 
+const char* motionBlurSettingName(MotionBlur blur) {
+  return blur == MotionBlur::On ? "on" : blur == MotionBlur::Off ? "off" : "quality";
+}
+
+bool parseMotionBlurSetting(const std::string& text, MotionBlur& blur) {
+  for (MotionBlur b : {MotionBlur::AsQuality, MotionBlur::Off, MotionBlur::On}) {
+    if (text == motionBlurSettingName(b)) {
+      blur = b;
+      return true;
+    }
+  }
+  return false;
+}
+
 Settings parseSettings(const std::string& text, const std::string& path) {
   Settings values;
   toml::table table;
@@ -160,6 +181,7 @@ Settings parseSettings(const std::string& text, const std::string& path) {
   read.number("display.window_height", values.windowedHeight, kSmallestSide, kLargestSide);
   read.flag("display.vsync", values.vsync);
   read.quality("graphics.quality", values.quality);
+  read.motionBlur("graphics.motion_blur", values.motionBlur);
   read.number("sound.music_volume", values.musicVolume, 0, 100);
   read.number("sound.effects_volume", values.effectsVolume, 0, 100);
   read.flag("overlay.frame_time", values.frameTimeShown);
@@ -180,6 +202,7 @@ std::string formatSettings(const Settings& v) {
       << "vsync = " << flag(v.vsync) << "\n"
       << "\n[graphics]\n"
       << "quality = \"" << qualitySettingName(v.quality) << "\"  # low, medium or high\n"
+      << "motion_blur = \"" << motionBlurSettingName(v.motionBlur) << "\"  # quality (high only), on or off\n"
       << "\n[sound]\n"
       << "music_volume = " << v.musicVolume << "  # percent\n"
       << "effects_volume = " << v.effectsVolume << "  # percent\n"
@@ -214,6 +237,7 @@ bool saveSettings(const Settings& values) {
 void startSettings(bool commandLineGiven, int width, int height, bool fullscreen) {
   kept = loadSettings(settingsFile());
   settings = kept;
+  RenderSettings::motionBlur = settings.motionBlur;
   displayFromCommandLine = commandLineGiven;
   if (!commandLineGiven) return;
   settings.fullscreen = fullscreen;

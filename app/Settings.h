@@ -5,7 +5,7 @@
 //
 //   [display]  fullscreen = true, fullscreen_width = 1920, fullscreen_height = 1080,
 //              window_width = 1280, window_height = 720, vsync = true
-//   [graphics] quality = "low" | "medium" | "high"
+//   [graphics] quality = "low" | "medium" | "high", motion_blur = "quality" | "on" | "off"
 //   [sound]    music_volume = 0..100, effects_volume = 0..100 (percent)
 //   [overlay]  frame_time = false
 //   [controls] the keys and pad controls of each player action, the debug keys and the steering
@@ -21,6 +21,7 @@
 
 #include "base/Controls.h"
 #include "render/RaceRenderer.h"
+#include "render/RenderSettings.h"
 
 struct Settings {
   bool fullscreen = true;
@@ -31,6 +32,8 @@ struct Settings {
   int windowedHeight = 720;
   bool vsync = true;
   RenderQuality quality = RenderQuality::High;
+  // As the quality has it, or on or off at any quality.
+  MotionBlur motionBlur = MotionBlur::AsQuality;
   int musicVolume = 100;    // percent
   int effectsVolume = 100;  // percent
   bool frameTimeShown = false;
@@ -62,6 +65,9 @@ std::string settingsFile();
 // "low", "medium", "high", and the reverse (false for anything else).
 const char* qualitySettingName(RenderQuality quality);
 bool parseQualitySetting(const std::string& text, RenderQuality& quality);
+// "quality", "off", "on", and the reverse.
+const char* motionBlurSettingName(MotionBlur blur);
+bool parseMotionBlurSetting(const std::string& text, MotionBlur& blur);
 
 // The settings in `text` read as the file `path` (the name only goes into the lines printed).
 Settings parseSettings(const std::string& text, const std::string& path);

@@ -27,7 +27,7 @@ const glm::vec3 kTitleGrey(0.34f);
 
 constexpr int kLineCount = static_cast<int>(SettingsLine::Count);
 const char* const kLabels[kLineCount] = {"Display",        "Size",          "Quality",   "Music volume",
-                                         "Effects volume", "Vertical sync", "Frame time",
+                                         "Effects volume", "Vertical sync", "Frame time",     "Motion blur",
                                          // The player's controls.
                                          "Debug keys",     "Steering",      "Controls"};
 
@@ -123,6 +123,12 @@ void SettingsScreen::change(int direction) {
     case SettingsLine::FrameTime:
       settings.frameTimeShown = !settings.frameTimeShown;
       break;
+    case SettingsLine::MotionBlur:
+      settings.motionBlur = static_cast<MotionBlur>(step(static_cast<int>(settings.motionBlur), direction, 0, 2, 1));
+      RenderSettings::motionBlur = settings.motionBlur;
+      if (raceRenderer() != nullptr)
+        raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), settings.quality);
+      break;
     // The player's controls.
     case SettingsLine::DebugKeys:
       settings.controls.debugKeys = !settings.controls.debugKeys;
@@ -158,6 +164,10 @@ std::string SettingsScreen::value(SettingsLine line) {
       return onOff(settings.vsync);
     case SettingsLine::FrameTime:
       return onOff(settings.frameTimeShown);
+    case SettingsLine::MotionBlur:
+      if (settings.motionBlur == MotionBlur::AsQuality)
+        return std::string("As quality (") + (settings.quality == RenderQuality::High ? "On" : "Off") + ")";
+      return onOff(settings.motionBlur == MotionBlur::On);
     // The player's controls.
     case SettingsLine::DebugKeys:
       return onOff(settings.controls.debugKeys);

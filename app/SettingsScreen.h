@@ -17,6 +17,7 @@ enum class SettingsLine {
   EffectsVolume,
   VerticalSync,
   FrameTime,
+  MotionBlur,
   // The player's controls: the race's debug keys, the steering sensitivity, and the controls
   // screen (app/ControlsScreen.h), which Enter, Left or Right opens.
   DebugKeys,

@@ -272,6 +272,17 @@ bool debugKeyActive(int key) { return controls().debugKeys && controls().actionO
 
 bool debugKeyDown(int key) { return debugKeyActive(key) && isKeyDown(key); }
 
+std::string drivingKeysText() {
+  const Action driving[] = {Action::Accelerate, Action::Brake, Action::SteerLeft, Action::SteerRight};
+  std::string text;
+  bool design = true;
+  for (Action action : driving) {
+    design = design && controls().key(action) == Controls::design().key(action);
+    text += (text.empty() ? "" : "/") + keyName(controls().key(action));
+  }
+  return design ? "Arrow-Keys" : text;
+}
+
 std::string pauseKeysText() {
   std::string text = keyName(controls().key(Action::Pause));
   if (pKeyPauses()) text += " or P";

@@ -109,6 +109,9 @@ bool debugKeyDown(int key);
 bool debugKeyActive(int key);
 // P pauses a race too when the debug keys are off and P does no player action.
 bool pKeyPauses();
+// The driving keys for a line that names them: "Arrow-Keys" while they are the design's, else
+// accelerate, brake, left and right as "W/S/A/D".
+std::string drivingKeysText();
 // The keys and pad controls that pause and resume a race, for a line that names them:
 // "Pause (pad: Back)", "Pause or P (pad: Back)", "Tab".
 std::string pauseKeysText();

@@ -1,6 +1,7 @@
 // Races played through the player's bindings on a real context: rebound keys drive and the old
 // ones do nothing, a debug key bound to driving gives up its debug use, and with the debug keys
-// off T leaves the track alone while P pauses.
+// off T leaves the track alone while P pauses; the controls screen and the settings screen's
+// lines for the controls and the motion blur.
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -18,6 +19,8 @@
 #include "base/ScriptedInput.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
+#include "render/RaceRenderer.h"
+#include "render/RenderSettings.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -183,6 +186,38 @@ TEST_F(ControlsGLTest, TheSettingsScreenSwitchesTheDebugKeysAndStepsTheSteeringB
     EXPECT_EQ(settings.controls.steeringSensitivity, step.percent);
   }
   EXPECT_EQ(SettingsScreen::value(SettingsLine::SteeringSensitivity), "150 %");
+}
+
+TEST_F(ControlsGLTest, MotionBlurFollowsTheQualityOrTheLineOfItsOwnAndRacesDrawEitherWay) {
+  const struct {
+    RenderQuality quality;
+    int steps;  // Right on the Motion blur line: as the quality, off, on
+    bool blurred;
+    const char* shown;
+  } cases[] = {
+      {RenderQuality::High, 0, true, "As quality (On)"},  {RenderQuality::Medium, 0, false, "As quality (Off)"},
+      {RenderQuality::High, 1, false, "Off"},             {RenderQuality::Low, 2, true, "On"},
+  };
+  startRace();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    settings.quality = c.quality;
+    raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), c.quality);
+    SettingsScreen screen;
+    screen.selected = SettingsLine::MotionBlur;
+    screen.change(-1);
+    screen.change(-1);
+    for (int i = 0; i < c.steps; ++i) screen.change(1);
+    EXPECT_EQ(SettingsScreen::value(SettingsLine::MotionBlur), c.shown);
+    EXPECT_EQ(raceRenderer()->hasMotionBlur(), c.blurred);
+    EXPECT_EQ(raceRenderer()->sceneTextureSize() != glm::ivec2(0, 0), c.blurred);
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(race->counters.glErrors, 0);
+  }
+  EXPECT_EQ(parseSettings(formatSettings(settings), "settings.toml").motionBlur, MotionBlur::On);
+  settings = Settings();
+  RenderSettings::motionBlur = MotionBlur::AsQuality;
+  raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), RenderQuality::High);
 }
 
 // The settings screen's Controls line opens the controls screen; Escape there comes back to the

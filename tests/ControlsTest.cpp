@@ -281,4 +281,16 @@ TEST_F(BoundInputTest, EscapeEndsTheRaceWhateverElseDoesAndDebugKeysGiveWayToBou
   EXPECT_FALSE(pKeyPauses()) << "P boosts now";
 }
 
+TEST_F(BoundInputTest, TheLinesThatNameKeysNameTheBoundOnes) {
+  EXPECT_EQ(pauseKeysText(), "Pause (pad: Back)");
+  EXPECT_EQ(drivingKeysText(), "Arrow-Keys");
+  bindings.debugKeys = false;
+  EXPECT_EQ(pauseKeysText(), "Pause or P (pad: Back)");
+  bindings.bindKey(Action::Pause, GLFW_KEY_TAB);
+  bindings.pads[static_cast<int>(Action::Pause)] = 0;
+  EXPECT_EQ(pauseKeysText(), "Tab or P");
+  bindings.bindKey(Action::Accelerate, GLFW_KEY_W);
+  EXPECT_EQ(drivingKeysText(), "W/Down/Left/Right");
+}
+
 }  // namespace

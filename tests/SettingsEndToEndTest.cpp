@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "app/SettingsScreen.h"
 #include "support/Process.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +60,24 @@ struct Window {
   double brightness() const {
     return std::atof(run("import -window " + id + " -colorspace Gray -format '%[fx:mean]' info:").c_str());
   }
+  // S on the title until the dark settings screen shows: a tap that ends inside the title's
+  // first frames may come before the title looks at S.
+  bool openSettings() const {
+    for (int tries = 0; tries < 4; ++tries) {
+      tap("s");
+      if (waitFor(5, [&] { return brightness() < 0.1; })) return true;
+    }
+    return false;
+  }
+  // A digest of the window's picture, to see a screen react.
+  std::string picture() const { return run("import -window " + id + " -format '%#' info:"); }
+  // Taps `key` and waits until the picture changed (false when it did not within `seconds`): the
+  // screen took the key before the next one comes, however slow its frames are.
+  bool tapAndSeeChange(const std::string& key, double seconds = 20.0) const {
+    const std::string before = picture();
+    tap(key);
+    return waitFor(seconds, [&] { return picture() != before; });
+  }
   // Polls `test` every half second for at most `seconds`.
   template <typename Test>
   bool waitFor(double seconds, Test test) const {
@@ -93,8 +112,7 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
         ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
         EXPECT_EQ(game.size(), "1920x1080") << "the defaults: fullscreen on the 1920 x 1080 screen";
-        game.tap("s");
-        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() < 0.1; })) << "the settings screen never showed";
+        ASSERT_TRUE(game.openSettings()) << "the settings screen never showed";
         game.tap("Right");  // Display: Windowed
         EXPECT_TRUE(game.waitFor(20, [&] { return game.size() == "1280x720"; })) << game.size();
         windowedSize = game.size();
@@ -180,18 +198,13 @@ TEST(SettingsEndToEnd, AKeyBoundOnTheControlsScreenDrivesTheNextStartsRace) {
         const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
         ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
-        // S again if the title was still finishing its set-up when the first came.
-        bool settingsShown = false;
-        for (int tries = 0; tries < 4 && !settingsShown; ++tries) {
-          game.tap("s");
-          settingsShown = game.waitFor(5, [&] { return game.brightness() < 0.1; });
-        }
-        ASSERT_TRUE(settingsShown) << "the settings screen never showed";
-        for (int line = 0; line < 9; ++line) game.tap("Down");  // the Controls line, the last
-        game.tap("Return");  // the controls screen
-        game.tap("Return");  // Accelerate: waits for a key
-        game.tap("w");
-        game.tap("Escape");  // back to the settings screen
+        ASSERT_TRUE(game.openSettings()) << "the settings screen never showed";
+        for (int line = 0; line < static_cast<int>(SettingsLine::Controls); ++line)
+          ASSERT_TRUE(game.tapAndSeeChange("Down")) << "line " << line;
+        ASSERT_TRUE(game.tapAndSeeChange("Return")) << "the controls screen never showed";
+        ASSERT_TRUE(game.tapAndSeeChange("Return")) << "Accelerate never waited for a key";
+        ASSERT_TRUE(game.tapAndSeeChange("w")) << "W was not bound";
+        ASSERT_TRUE(game.tapAndSeeChange("Escape")) << "the settings screen never came back";
         game.tap("Escape");  // back to the title
         ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() > 0.3; })) << "the title never came back";
         game.quit();
