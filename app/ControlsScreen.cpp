@@ -104,6 +104,8 @@ std::vector<TextLine> ControlsScreen::lines() const {
     const bool chosen = i == selected;
     const glm::vec3 colour = chosen ? kGold : kWhite;
     const float y = h - (270.0f + 50.0f * static_cast<float>(i)) * s;
+    // The chosen line is marked by more than its colour.
+    if (chosen) out.push_back({">", 60.0f * s, y, size, kGold});
     if (i == kResetLine) {
       out.push_back({"Reset to defaults", 100.0f * s, y, size, colour});
       break;

@@ -191,6 +191,8 @@ std::vector<TextLine> SettingsScreen::lines() const {
     const glm::vec3 colour = line == selected ? kGold : kWhite;
     // The lines share the room between the title and the hints, 75 pixels apart at most.
     const float y = h - (280.0f + std::min(75.0f, 600.0f / static_cast<float>(kLineCount - 1)) * static_cast<float>(i)) * s;
+    // The chosen line is marked by more than its colour.
+    if (line == selected) out.push_back({">", 55.0f * s, y, 0.8f * s, kGold});
     out.push_back({kLabels[i], 100.0f * s, y, 0.8f * s, colour});
     out.push_back({"<  " + value(line) + "  >", 650.0f * s, y, 0.8f * s, colour});
   }

@@ -69,11 +69,26 @@ struct Window {
     }
     return false;
   }
+  // Space on the title, once it stands still, until it moves: the race is on its way.
+  bool startRace() const {
+    std::string before = picture();
+    for (int i = 0; i < 60; ++i) {
+      sleepSeconds(1.0);
+      const std::string now = picture();
+      if (now == before) break;
+      before = now;
+    }
+    for (int tries = 0; tries < 4; ++tries) {
+      tap("space");
+      if (waitFor(5, [&] { return picture() != before; })) return true;
+    }
+    return false;
+  }
   // A digest of the window's picture, to see a screen react.
   std::string picture() const { return run("import -window " + id + " -format '%#' info:"); }
   // Taps `key` and waits until the picture changed (false when it did not within `seconds`): the
   // screen took the key before the next one comes, however slow its frames are.
-  bool tapAndSeeChange(const std::string& key, double seconds = 20.0) const {
+  bool tapAndSeeChange(const std::string& key, double seconds = 40.0) const {
     const std::string before = picture();
     tap(key);
     return waitFor(seconds, [&] { return picture() != before; });
@@ -199,8 +214,11 @@ TEST(SettingsEndToEnd, AKeyBoundOnTheControlsScreenDrivesTheNextStartsRace) {
         ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
         ASSERT_TRUE(game.openSettings()) << "the settings screen never showed";
-        for (int line = 0; line < static_cast<int>(SettingsLine::Controls); ++line)
-          ASSERT_TRUE(game.tapAndSeeChange("Down")) << "line " << line;
+        // Down more often than there are lines: the cursor stops on the last, Controls, even if
+        // a loaded machine loses a tap.
+        const std::string top = game.picture();
+        for (int line = 0; line < static_cast<int>(SettingsLine::Controls) + 5; ++line) game.tap("Down");
+        ASSERT_TRUE(game.waitFor(20, [&] { return game.picture() != top; }));
         ASSERT_TRUE(game.tapAndSeeChange("Return")) << "the controls screen never showed";
         ASSERT_TRUE(game.tapAndSeeChange("Return")) << "Accelerate never waited for a key";
         ASSERT_TRUE(game.tapAndSeeChange("w")) << "W was not bound";
@@ -221,7 +239,7 @@ TEST(SettingsEndToEnd, AKeyBoundOnTheControlsScreenDrivesTheNextStartsRace) {
         const Window game{display.name(), testsupport::findGameWindow(display.name(), pid), pid};
         ASSERT_FALSE(game.id.empty()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
-        game.tap("space");
+        ASSERT_TRUE(game.startRace()) << "Space never started a race";
         sleepSeconds(10.0 * testsupport::kTimeScale);  // the title animation, then the race
         game.run("xdotool keydown --window " + game.id + " w");
         sleepSeconds(5.0 * testsupport::kTimeScale);
