@@ -17,6 +17,7 @@
 #include "app/RaceCameraRig.h"
 #include "app/RaceSounds.h"
 #include "app/Settings.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "base/TypeTag.h"
@@ -225,7 +226,7 @@ void RaceGame::recordAndPlaceGhost(float frameTime) {
 }
 
 void RaceGame::showScoreScreen() {
-  if (!closeRequested()) ScoreScreen(results_).show(window_);
+  if (!closeRequested()) ScoreScreen(results_).show();
 }
 
 std::vector<TextLine> RaceGame::scoreScreenLines() const {
@@ -245,7 +246,7 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (isKeyDown(GLFW_KEY_ESCAPE) || closeRequested()) running_ = false;
+    if (actionDown(Action::EndRace) || closeRequested()) running_ = false;
     return running_;
   }
   // The race renderer clears the picture itself.
@@ -291,7 +292,7 @@ bool RaceGame::frame(float frameTime) {
   if (!paused_) playDriveSounds(*vehicle_);
   toggleKeys();
 
-  if (isKeyDown(GLFW_KEY_ESCAPE)) running_ = false;
+  if (actionDown(Action::EndRace)) running_ = false;
   if (closeRequested()) running_ = false;
   if (rules_.over(vehicle_->getPosition())) running_ = false;
 
@@ -301,7 +302,7 @@ bool RaceGame::frame(float frameTime) {
 }
 
 void RaceGame::applyBoostKey(float frameTime) {
-  if (isKeyDown(GLFW_KEY_SPACE) && rules_.spendBoost(frameTime)) {
+  if (actionDown(Action::Boost) && rules_.spendBoost(frameTime)) {
     const float boost = rules_.boost();
     vehicle_->boostActive = true;
     particles_->boost = 1;
@@ -335,25 +336,24 @@ void RaceGame::activateBackWall(SceneNode* piece) { TrackStream::activateBackWal
 
 void RaceGame::updateScene(float frameTime) {
   static const int kDebugKeys[] = {GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_T,
-                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_I, GLFW_KEY_J,
-                                   GLFW_KEY_K, GLFW_KEY_P, GLFW_KEY_L};
+                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_P, GLFW_KEY_L};
   bool anyDown = false;
-  for (int key : kDebugKeys) anyDown = anyDown || isKeyDown(key);
+  for (int key : kDebugKeys) anyDown = anyDown || debugKeyDown(key);
   if (anyDown) {
-    if (isKeyDown(GLFW_KEY_A)) camera_->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_D)) camera_->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_W)) camera_->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_S)) camera_->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_P)) camera_->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_L)) camera_->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_H)) root_->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_T)) root_->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_F)) root_->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_G)) root_->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_I)) vehicle_->useCloseCamera();
-    if (isKeyDown(GLFW_KEY_K)) vehicle_->useChaseCamera();
-    if (isKeyDown(GLFW_KEY_J)) vehicle_->useDetachedCamera();
+    if (debugKeyDown(GLFW_KEY_A)) camera_->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_D)) camera_->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_W)) camera_->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_S)) camera_->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_P)) camera_->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
+    if (debugKeyDown(GLFW_KEY_L)) camera_->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
+    if (debugKeyDown(GLFW_KEY_H)) root_->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_T)) root_->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
+    if (debugKeyDown(GLFW_KEY_F)) root_->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_G)) root_->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
   }
+  if (actionDown(Action::CloseCamera)) vehicle_->useCloseCamera();
+  if (actionDown(Action::ChaseCamera)) vehicle_->useChaseCamera();
+  if (actionDown(Action::DetachedCamera)) vehicle_->useDetachedCamera();
   root_->update(frameTime);
   vehicle_->update(frameTime);
   frameSeconds_ = frameTime;

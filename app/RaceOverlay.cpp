@@ -12,6 +12,7 @@
 #include "app/Display.h"
 #include "app/RaceGame.h"
 #include "app/Settings.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/FrameControl.h"
@@ -42,21 +43,21 @@ bool RaceGame::keyPressedOnce(int key) {
 }
 
 void RaceGame::toggleKeys() {
-  if (keyPressedOnce(GLFW_KEY_P)) track_->setFrozen(!track_->frozen());
+  if (debugKeyActive(GLFW_KEY_P) && keyPressedOnce(GLFW_KEY_P)) track_->setFrozen(!track_->frozen());
   if (keyPressedOnce(GLFW_KEY_F1)) helpShown_ = !helpShown_;
   if (keyPressedOnce(GLFW_KEY_F2)) {
     frameRateShown_ = !frameRateShown_;
     settings.frameTimeShown = frameRateShown_;
   }
   // F3 and F9 take effect on the next frame's 3D scene (RaceGame::frame).
-  if (keyPressedOnce(GLFW_KEY_F3)) wireframe_ = !wireframe_;
-  if (keyPressedOnce(GLFW_KEY_F4)) {
+  if (debugKeyActive(GLFW_KEY_F3) && keyPressedOnce(GLFW_KEY_F3)) wireframe_ = !wireframe_;
+  if (debugKeyActive(GLFW_KEY_F4) && keyPressedOnce(GLFW_KEY_F4)) {
     if (RenderSettings::textureFilter == GL_NEAREST)
       RenderSettings::textureFilter = GL_LINEAR;
     else if (RenderSettings::textureFilter == GL_LINEAR)
       RenderSettings::textureFilter = GL_NEAREST;
   }
-  if (keyPressedOnce(GLFW_KEY_F5)) {
+  if (debugKeyActive(GLFW_KEY_F5) && keyPressedOnce(GLFW_KEY_F5)) {
     static const GLint kCycle[] = {GL_NEAREST,
                                    GL_LINEAR,
                                    GL_NEAREST_MIPMAP_NEAREST,
@@ -82,10 +83,12 @@ void RaceGame::toggleKeys() {
       SoundSystem::setPaused(SoundSystem::effectsChannel, !musicPaused);
     }
   }
-  if (keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
-  if (keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
-  if (keyPressedOnce(GLFW_KEY_PAUSE)) setPaused(!paused_);
-  if (keyPressedOnce(GLFW_KEY_V)) ghostHidden_ = !ghostHidden_;
+  if (debugKeyActive(GLFW_KEY_F8) && keyPressedOnce(GLFW_KEY_F8))
+    RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
+  if (debugKeyActive(GLFW_KEY_F9) && keyPressedOnce(GLFW_KEY_F9))
+    RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
+  if (keyPressedOnce(controls().key(Action::Pause)) | (pKeyPauses() && keyPressedOnce(GLFW_KEY_P))) setPaused(!paused_);
+  if (keyPressedOnce(controls().key(Action::HideGhost))) ghostHidden_ = !ghostHidden_;
 }
 
 std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
@@ -131,8 +134,8 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
                                        decimal(RenderSettings::cullingEnabled ? 1 : 0) + ")",
                                    25.0f, 500.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Press 'F9' for Transparency ON/OFF", 25.0f, 550.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop("Space for Boost", 25.0f, 600.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop("Arrow-Keys for Control", 25.0f, 650.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop(keyName(controls().key(Action::Boost)) + " for Boost", 25.0f, 600.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop(drivingKeysText() + " for Control", 25.0f, 650.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Drawed Objects: " + decimal(drawnObjects), 250.0f, 700.0f, 0.7f, kBlack));
   }
 
@@ -146,7 +149,7 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
       layout.fromBottom("Health: " + decimal(static_cast<int>(state.health)), 25.0f, 25.0f, 1.0f, kBlack));
   // Centred between the help block and the Boost line.
   if (state.paused)
-    lines.push_back(layout.centredFromBottom("Paused - press Pause (pad: Back) to resume", 220.0f, 0.8f, kGold));
+    lines.push_back(layout.centredFromBottom("Paused - press " + pauseKeysText() + " to resume", 220.0f, 0.8f, kGold));
   return lines;
 }
 

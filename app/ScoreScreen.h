@@ -10,7 +10,6 @@
 #include "app/TextLine.h"
 #include "app/TopTen.h"
 
-struct GLFWwindow;
 
 namespace Game {
 
@@ -40,7 +39,7 @@ class ScoreScreen {
 
   // Shows the screen (with the game-over music) until Escape goes down after having been up, or
   // the window is asked to close.
-  void show(GLFWwindow* window) const;
+  void show() const;
 
  private:
   RaceResults results_;
