@@ -3,7 +3,9 @@
 #include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,46 @@ TEST(ImagePrefetch, SmallerCopiesAverageTheBlocksBeneathDownToOneTexel) {
     EXPECT_EQ(levels, c.levels) << c.width << " x " << c.height;
   }
   EXPECT_TRUE(mipChain(DecodedImage{}).empty()) << "an image that could not be read has no copies";
+}
+
+std::string fuzzInput(const std::string& name) {
+  std::ifstream file(std::string(VORTRACK_SOURCE_DIR) + "/fuzz/corpus/image/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_FALSE(bytes.str().empty()) << name;
+  return bytes.str();
+}
+
+// Inputs the fuzzing found: SOIL's TGA decoder allocates a size that overflowed, and its JPEG
+// decoder reads a scan with Huffman tables the file never defined (a crash that depends on what
+// the memory held before). Neither reaches SOIL; nor does any other kind of image, or a size
+// larger than a texture can be.
+TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
+  const std::string png = fuzzInput("four-by-three.png");
+  std::string huge = png;
+  huge[16] = 0x7f;  // the header's width
+  const struct {
+    std::string name, bytes, error;
+  } cases[] = {
+      {"TGA whose size overflows", fuzzInput("tga-header-overflowing-its-size"), "not a PNG or JPEG image"},
+      {"BMP", fuzzInput("tiny.bmp"), "not a PNG or JPEG image"},
+      {"JPEG scan before its tables", fuzzInput("jpeg-scan-before-its-huffman-tables-1"),
+       "a JPEG scan without its Huffman tables"},
+      {"JPEG cut before its scan", fuzzInput("five-by-five.jpg").substr(0, 200), "a JPEG file without a scan"},
+      {"PNG declaring a huge width", huge, "is too large an image"},
+      {"nothing", "", "not a PNG or JPEG image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedImage image = decodeImage(c.bytes);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.width, 0);
+    EXPECT_NE(image.error.find(c.error), std::string::npos) << image.error;
+  }
+  for (const char* name : {"four-by-three.png", "five-by-five.jpg", "one-pixel.png"}) {
+    const DecodedImage image = decodeImage(fuzzInput(name));
+    EXPECT_FALSE(image.pixels.empty()) << name << ": " << image.error;
+  }
 }
 
 }  // namespace

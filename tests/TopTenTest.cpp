@@ -85,6 +85,18 @@ TEST(TopTenTableTest, OnlyTheGameOwnFormReads) {
   }
 }
 
+// The fuzzing's first find: a clock set before 1970 ends a race at a negative moment, which the
+// writer wrote and its reader rejected, so every race moved the table aside and began a new one.
+TEST(TopTenTableTest, AClockBefore1970WritesATableThatReadsBack) {
+  std::vector<TopTenRow> rows = rowsOf({50});
+  insertIntoTopTen(rows, keptTopTenRow({40, 400, -86400}));
+  std::vector<TopTenRow> read;
+  ASSERT_TRUE(parseTopTen(formatTopTen(rows), read));
+  EXPECT_EQ(read, rows);
+  EXPECT_EQ(read[1].endedAt, 0);
+  ASSERT_TRUE(parseTopTen(formatTopTen({{-1, -2, -3}}), read)) << "the writer writes nothing its reader rejects";
+}
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -130,6 +142,17 @@ TEST_F(TopTenStoreTest, EachWayToRaceKeepsItsOwnTableBesideTheBestScore) {
   EXPECT_EQ(scoresOf(loadTopTen(RaceMode::Endless)), (std::vector<int64_t>{50, 30}));
   EXPECT_EQ(loadTopTen(RaceMode::Daily), daily.rows);
   EXPECT_FALSE(fs::exists(bestScoreFile()));  // the best score is the race's to write, not the table's
+}
+
+TEST_F(TopTenStoreTest, AClockBefore1970KeepsTheTableFromRaceToRace) {
+  ASSERT_TRUE(recordTopTen(RaceMode::Endless, {30, 3000, -5000}).saved);
+  testing::internal::CaptureStdout();
+  const TopTenRecord second = recordTopTen(RaceMode::Endless, {20, 2000, -4000});
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(scoresOf(second.rows), (std::vector<int64_t>{30, 20}));
+  EXPECT_EQ(loadTopTen(RaceMode::Endless), second.rows);
+  EXPECT_FALSE(fs::exists(file(RaceMode::Endless).string() + ".unrecognised"));
 }
 
 TEST_F(TopTenStoreTest, ACrashBeforeTheRenameLeavesTheOldTableWhole) {
