@@ -197,6 +197,8 @@ bool runMainLoopFrame() {
   const double now = currentTime();
   frameTime = static_cast<float>(now - previousTime);
   previousTime = now;
+  // One poll a frame: a tap shorter than a frame reads as down only until the next poll, so
+  // every key this frame reads must come from this one (another poll while drawing dropped it).
   pollEvents();
   if (followWindow()) followMenuPictureSize();
 
@@ -206,14 +208,12 @@ bool runMainLoopFrame() {
   } else {
     clearFrame();
     setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-    pollEvents();
 
     menuInput();
     menuDraw();
 
     presentFrame();
   }
-  pollEvents();
 
   if (isKeyDown(GLFW_KEY_Q)) {
     glfwSetWindowShouldClose(window, 1);

@@ -83,6 +83,8 @@ inline double currentTime() { return inputSource->now(); }
 bool isKeyDown(int key);
 // Processes window events and takes a new reading of the pads. A close signal received meanwhile
 // (base/CloseSignals.h) becomes a close request on the window, as the close button makes one.
+// A key tapped between two polls reads as down from the poll after the tap until the next one,
+// so a loop polls once a frame, before it reads any key.
 void pollEvents();
 // pollEvents after waiting at most `seconds` for an event.
 void waitEvents(double seconds);
