@@ -226,6 +226,7 @@ bool loadGhost(int64_t day, uint32_t seed, GhostRun& run) {
 }
 
 bool saveGhost(const GhostRun& run) {
+  const DataFolderLock lock;
   const std::string name = ghostFileName(run.day);
   const std::string temporary = writeTemporaryDataFile(name, encodeGhost(run), "the ghost");
   const bool saved = !temporary.empty() && replaceDataFileWith(temporary, name, "the ghost");
@@ -243,7 +244,7 @@ void pruneGhosts(int64_t today) {
     const std::string name = entry->d_name;
     int64_t day = 0;
     if (name.size() == 16 && name.compare(0, 6, "ghost-") == 0 && parseDayName(name.substr(6), day) &&
-        day < today - 6)
+        (day < today - 6 || day > today + 1))
       old.push_back(name);
   }
   closedir(dir);

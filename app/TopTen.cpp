@@ -128,6 +128,8 @@ std::vector<TopTenRow> loadTopTen(RaceMode mode) {
 
 TopTenRecord recordTopTen(RaceMode mode, const TopTenRow& row) {
   TopTenRecord record;
+  // From the read to the rename: another copy of the game may end a race meanwhile.
+  const DataFolderLock lock;
   const TableState state = readTopTen(mode, record.rows);
   record.rank = insertIntoTopTen(record.rows, keptTopTenRow(row));
   if (record.rank < 0) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,35 @@ TEST_F(TopTenStoreTest, AClockBefore1970KeepsTheTableFromRaceToRace) {
   EXPECT_EQ(scoresOf(second.rows), (std::vector<int64_t>{30, 20}));
   EXPECT_EQ(loadTopTen(RaceMode::Endless), second.rows);
   EXPECT_FALSE(fs::exists(file(RaceMode::Endless).string() + ".unrecognised"));
+}
+
+// Copies of the game ending races at the same moments: each reads the table, puts its race in
+// and replaces the file, and without taking turns one replaced the other's row away.
+TEST_F(TopTenStoreTest, TwoCopiesEndingRacesTogetherLoseNoRow) {
+  const int copies = 4, races = 40;
+  std::vector<int64_t> all;
+  std::vector<pid_t> children;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (int race = 0; race < races; ++race) all.push_back((race * copies + copy) * 7919 % 1000003);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int race = 0; race < races; ++race) {
+        const int64_t score = (race * copies + copy) * 7919 % 1000003;
+        if (recordTopTen(RaceMode::Daily, {score, 1, 1}).rank >= 0 && !loadTopTen(RaceMode::Daily).size()) _exit(2);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::sort(all.rbegin(), all.rend());
+  all.resize(kTopTenRows);
+  EXPECT_EQ(scoresOf(loadTopTen(RaceMode::Daily)), all);
 }
 
 TEST_F(TopTenStoreTest, ACrashBeforeTheRenameLeavesTheOldTableWhole) {
