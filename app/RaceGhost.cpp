@@ -10,6 +10,7 @@
 
 #include "app/BestScore.h"
 #include "app/RaceMode.h"
+#include "base/Crc32.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ constexpr size_t kHeaderSize = 4 + 4 + 4 + 8 + 8 + 4;
 constexpr size_t kPoseSize = 7 * 4;
 constexpr size_t kChecksumSize = 4;
 constexpr size_t kMaxFileSize = kHeaderSize + kGhostMaxPoses * kPoseSize + kChecksumSize;
-
-uint32_t crc32(const unsigned char* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
 
 void putU32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "base/Crc32.h"
 #include "render/Prefetch.h"
 
 namespace {
@@ -36,6 +37,34 @@ uint32_t bigEndian(const unsigned char* at, int bytes) {
   uint32_t value = 0;
   for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
   return value;
+}
+
+// The size in a PNG file's header, read through its chunks. SOIL's PNG decoder checks no chunk's
+// checksum and reads past a chunk whose length was damaged: every chunk must be whole and match
+// its CRC, the header first and the end last.
+bool pngSize(const unsigned char* data, size_t size, uint32_t& width, uint32_t& height, std::string& why) {
+  for (size_t at = 8; at + 12 <= size;) {
+    const size_t length = bigEndian(data + at, 4);
+    if (length > size - at - 12) break;
+    const unsigned char* type = data + at + 4;
+    if (bigEndian(type + 4 + length, 4) != crc32(type, length + 4)) {
+      why = "a damaged PNG file (a chunk does not match its checksum)";
+      return false;
+    }
+    const bool header = std::equal(type, type + 4, "IHDR");
+    if ((at == 8) != header || (header && length != 13)) {
+      why = "a PNG file without its header";
+      return false;
+    }
+    if (header) {
+      width = bigEndian(type + 4, 4);
+      height = bigEndian(type + 8, 4);
+    }
+    if (std::equal(type, type + 4, "IEND")) return true;
+    at += 12 + length;
+  }
+  why = "a PNG file cut short";
+  return false;
 }
 
 // The size of a JPEG file's frame, read through its segments. SOIL's JPEG decoder reads a scan
@@ -112,15 +141,7 @@ bool declaredSize(const std::string& bytes, uint32_t& width, uint32_t& height, s
     return false;
   }
   static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (size >= 24 && std::equal(kPng, kPng + 8, data)) {
-    if (bytes.compare(12, 4, "IHDR") != 0) {
-      why = "a PNG file without its header";
-      return false;
-    }
-    width = bigEndian(data + 16, 4);
-    height = bigEndian(data + 20, 4);
-    return true;
-  }
+  if (size >= 24 && std::equal(kPng, kPng + 8, data)) return pngSize(data, size, width, height, why);
   if (size >= 4 && data[0] == 0xff && data[1] == 0xd8) return jpegSize(data, size, width, height, why);
   why = "not a PNG or JPEG image";
   return false;

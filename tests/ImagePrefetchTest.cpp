@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Crc32.h"
 #include "render/ImagePrefetch.h"
 
 namespace {
@@ -95,14 +96,17 @@ std::string fuzzInput(const std::string& name) {
   return bytes.str();
 }
 
-// Inputs the fuzzing found: SOIL's TGA decoder allocates a size that overflowed, and its JPEG
+// Inputs the fuzzing found: SOIL's TGA decoder allocates a size that overflowed, its JPEG
 // decoder reads a scan with Huffman tables the file never defined (a crash that depends on what
-// the memory held before). Neither reaches SOIL; nor does any other kind of image, or a size
-// larger than a texture can be.
+// the memory held before), and its PNG decoder reads past a chunk whose length was damaged. None
+// reaches SOIL; nor does any other kind of image, or a size larger than a texture can be.
 TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
   const std::string png = fuzzInput("four-by-three.png");
+  // The header's width made huge, and its checksum made to match.
   std::string huge = png;
-  huge[16] = 0x7f;  // the header's width
+  huge[16] = 0x7f;
+  const uint32_t crc = crc32(reinterpret_cast<const unsigned char*>(huge.data()) + 12, 17);
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
   const struct {
     std::string name, bytes, error;
   } cases[] = {
@@ -111,6 +115,9 @@ TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
       {"JPEG scan before its tables", fuzzInput("jpeg-scan-before-its-huffman-tables-1"),
        "a JPEG scan without its Huffman tables"},
       {"JPEG cut before its scan", fuzzInput("five-by-five.jpg").substr(0, 200), "a JPEG file without a scan"},
+      {"PNG chunk whose length was damaged", fuzzInput("png-chunk-with-a-damaged-length"),
+       "does not match its checksum"},
+      {"PNG cut short", png.substr(0, png.size() - 12), "a PNG file cut short"},
       {"PNG declaring a huge width", huge, "is too large an image"},
       {"nothing", "", "not a PNG or JPEG image"},
   };

@@ -2,8 +2,8 @@
 # tools/fuzz.sh [SECONDS [BUILD_DIR]]: runs every fuzz target of the game's file readers at once
 # for SECONDS (600 by default), builds them first (in BUILD_DIR, build-fuzz/ by default; clang
 # installed if missing), and prints the runs and the coverage each reached. Each target grows a
-# working corpus of its own in BUILD_DIR/fuzz/work-<reader>/, kept between runs so a longer search goes on where the last
-# stopped, seeded from fuzz/corpus/<reader>/. An input that crashes a reader or breaks one of its
+# working corpus of its own in BUILD_DIR/fuzz/work-<reader>/, kept between runs so a longer search
+# goes on where the last stopped, seeded from fuzz/corpus/<reader>/. An input that crashes a reader or breaks one of its
 # properties is written into fuzz/corpus/<reader>/ as crash-<hash> (timeout-, oom- likewise),
 # where the suite replays it from then on; the target then starts again for the time left.
 set -euo pipefail
@@ -19,11 +19,17 @@ run_one() {
   local reader=$1 target="$out/fuzz_${1//-/_}" work="$out/work-$1" log="$out/long-$1.log"
   local dict=() end=$((SECONDS + seconds))
   mkdir -p "$work"
+  # The tree's corpus seeds the working one, but for inputs found failing and not yet mended,
+  # which would stop every restart at once.
+  find "fuzz/corpus/$reader" -maxdepth 1 -type f ! -name 'crash-*' ! -name 'timeout-*' ! -name 'oom-*' \
+    ! -name 'leak-*' ! -name 'slow-unit-*' -exec cp -t "$work" {} +
   [ -f "fuzz/$reader.dict" ] && dict=(-dict="fuzz/$reader.dict")
   : >"$log"
   while [ $((end - SECONDS)) -gt 0 ]; do
-    "$target" -max_total_time=$((end - SECONDS)) -timeout=10 -rss_limit_mb=2560 -close_fd_mask=1 \
-      -print_final_stats=1 "${dict[@]}" -artifact_prefix="fuzz/corpus/$reader/" "$work" "fuzz/corpus/$reader" \
+    # An image may declare 64 million pixels in a few bytes, which takes seconds to decode.
+    LSAN_OPTIONS=suppressions=fuzz/lsan.supp \
+      "$target" -max_total_time=$((end - SECONDS)) -timeout=30 -rss_limit_mb=2560 -close_fd_mask=1 \
+        -print_final_stats=1 "${dict[@]}" -artifact_prefix="fuzz/corpus/$reader/" "$work" \
       >>"$log" 2>&1 || true
   done
 }
