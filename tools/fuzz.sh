@@ -28,7 +28,8 @@ run_one() {
   while [ $((end - SECONDS)) -gt 0 ]; do
     # An image may declare 64 million pixels in a few bytes, which takes seconds to decode.
     LSAN_OPTIONS=suppressions=fuzz/lsan.supp \
-      "$target" -max_total_time=$((end - SECONDS)) -timeout=30 -rss_limit_mb=2560 -close_fd_mask=1 \
+      "$target" -max_total_time=$((end - SECONDS)) -timeout=30 -report_slow_units=60 -rss_limit_mb=2560 \
+        -close_fd_mask=1 \
         -print_final_stats=1 "${dict[@]}" -artifact_prefix="fuzz/corpus/$reader/" "$work" \
       >>"$log" 2>&1 || true
   done
