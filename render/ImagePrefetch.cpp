@@ -158,9 +158,18 @@ DecodedImage decodeImage(const std::string& bytes) {
   DecodedImage image;
   uint32_t width = 0, height = 0;
   if (!declaredSize(bytes, width, height, image.error)) return image;
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
       uint64_t{width} * height > kMostPixels) {
-    image.error = std::to_string(width) + " x " + std::to_string(height) + " is too large an image";
+    image.error = size + " is too large an image";
+    return image;
+  }
+  // SOIL decodes a file cut short to its full size, what is missing as noise: a few hundred
+  // bytes that declare 64 million pixels take seconds. No file holds more pixels a byte than a
+  // PNG file's compression (1032 a byte) or a grey JPEG file's smallest blocks (256) allow.
+  const uint64_t mostPixelsAByte = bytes[0] == '\x89' ? 1032 : 256;
+  if (uint64_t{width} * height > bytes.size() * mostPixelsAByte) {
+    image.error = size + " pixels cannot be in a file of " + std::to_string(bytes.size()) + " bytes";
     return image;
   }
   {

@@ -107,6 +107,11 @@ TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
   huge[16] = 0x7f;
   const uint32_t crc = crc32(reinterpret_cast<const unsigned char*>(huge.data()) + 12, 17);
   for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  // A few hundred bytes declaring 4000 x 4000, which SOIL took seconds to fill with noise.
+  std::string bomb = fuzzInput("five-by-five.jpg");
+  const size_t frame = bomb.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  bomb.replace(frame + 5, 4, std::string("\x0f\xa0\x0f\xa0", 4));
   const struct {
     std::string name, bytes, error;
   } cases[] = {
@@ -119,6 +124,7 @@ TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
        "does not match its checksum"},
       {"PNG cut short", png.substr(0, png.size() - 12), "a PNG file cut short"},
       {"PNG declaring a huge width", huge, "is too large an image"},
+      {"JPEG declaring more pixels than its bytes hold", bomb, "pixels cannot be in a file of"},
       {"nothing", "", "not a PNG or JPEG image"},
   };
   for (const auto& c : cases) {
