@@ -67,25 +67,30 @@ bool pngSize(const unsigned char* data, size_t size, uint32_t& width, uint32_t& 
   return false;
 }
 
-// The size of a JPEG file's frame, read through its segments. SOIL's JPEG decoder reads a scan
-// with whatever Huffman tables its memory holds when the file defined none for it (and crashes on
-// them): every scan must come after the tables it names.
+// The size of a JPEG file's frame, read through its segments up to its end marker. SOIL's JPEG
+// decoder reads a scan with whatever Huffman tables its memory holds when the file defined none
+// for it (and crashes on them), and steps back and forth for ever over a segment cut short at the
+// end of the file: every scan must come after the tables it names, and every segment must be
+// whole, up to the end marker.
 bool jpegSize(const unsigned char* data, size_t size, uint32_t& width, uint32_t& height, std::string& why) {
   bool framed = false, scanned = false;
   bool dcTable[4] = {}, acTable[4] = {};
   size_t at = 2;
-  while (at + 4 <= size) {
-    if (data[at] != 0xff) break;
+  while (at + 2 <= size && data[at] == 0xff) {
     const unsigned char marker = data[at + 1];
     if (marker == 0xff) {
       ++at;
       continue;
     }
+    if (marker == 0xd9) {
+      if (framed && scanned) return true;
+      break;
+    }
     if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
       at += 2;
       continue;
     }
-    if (marker == 0xd9) break;
+    if (at + 4 > size) break;
     const size_t length = bigEndian(data + at + 2, 2);
     if (length < 2 || at + 2 + length > size) break;
     const unsigned char* segment = data + at + 4;
@@ -124,8 +129,8 @@ bool jpegSize(const unsigned char* data, size_t size, uint32_t& width, uint32_t&
     }
     at += 2 + length;
   }
-  if (framed && scanned) return true;
-  why = framed ? "a JPEG file without a scan" : "a JPEG file without a frame header";
+  why = !framed ? "a JPEG file without a frame header" : !scanned ? "a JPEG file without a scan"
+                                                                  : "a JPEG file cut short or damaged";
   return false;
 }
 

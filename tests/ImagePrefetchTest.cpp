@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataFolder.h"
 #include "base/Crc32.h"
 #include "render/ImagePrefetch.h"
 
@@ -98,7 +99,8 @@ std::string fuzzInput(const std::string& name) {
 
 // Inputs the fuzzing found: SOIL's TGA decoder allocates a size that overflowed, its JPEG
 // decoder reads a scan with Huffman tables the file never defined (a crash that depends on what
-// the memory held before), and its PNG decoder reads past a chunk whose length was damaged. None
+// the memory held before) and loops for ever on a segment cut short at the end of the file, and
+// its PNG decoder reads past a chunk whose length was damaged. None
 // reaches SOIL; nor does any other kind of image, or a size larger than a texture can be.
 TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
   const std::string png = fuzzInput("four-by-three.png");
@@ -120,6 +122,8 @@ TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
       {"JPEG scan before its tables", fuzzInput("jpeg-scan-before-its-huffman-tables-1"),
        "a JPEG scan without its Huffman tables"},
       {"JPEG cut before its scan", fuzzInput("five-by-five.jpg").substr(0, 200), "a JPEG file without a scan"},
+      {"JPEG ending in a segment cut short", fuzzInput("jpeg-ending-in-a-segment-cut-short"),
+       "a JPEG file cut short or damaged"},
       {"PNG chunk whose length was damaged", fuzzInput("png-chunk-with-a-damaged-length"),
        "does not match its checksum"},
       {"PNG cut short", png.substr(0, png.size() - 12), "a PNG file cut short"},
@@ -137,6 +141,15 @@ TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
   for (const char* name : {"four-by-three.png", "five-by-five.jpg", "one-pixel.png"}) {
     const DecodedImage image = decodeImage(fuzzInput(name));
     EXPECT_FALSE(image.pixels.empty()) << name << ": " << image.error;
+  }
+  // Every image of the game's own passes the checks (the tests run in the run-time tree).
+  const std::vector<std::string> images = listedDataFiles("Textures/");
+  EXPECT_FALSE(images.empty());
+  for (const std::string& path : images) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_FALSE(decodeImage(bytes.str()).pixels.empty()) << path;
   }
 }
 
