@@ -89,6 +89,8 @@ bool isKeyDown(int key);
 bool gamepadConnected();
 // Processes window events and takes a new reading of the pads. A close signal received meanwhile
 // (base/CloseSignals.h) becomes a close request on the window, as the close button makes one.
+// A key tapped between two polls reads as down from the poll after the tap until the next one,
+// so a loop polls once a frame, before it reads any key.
 void pollEvents();
 // The pads as the last poll read them: what a screen that binds pad controls looks at.
 const std::vector<GamepadState>& polledGamepads();
