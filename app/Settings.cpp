@@ -15,10 +15,8 @@
 
 #include "app/AtomicFile.h"
 #include "app/BestScore.h"
-#include "app/CacheWarmUp.h"
 #include "app/ControlsFile.h"
-#include "app/Display.h"
-#include "base/Sound.h"
+#include "app/SettingEffects.h"
 
 Settings settings;
 
@@ -76,24 +74,6 @@ SettingOption percent(const char* key, int Settings::*member, int fallback, int 
   return o;
 }
 
-void displayChanged() {
-  displayChosenByPlayer();
-  applyDisplayMode();
-}
-
-void qualityChanged() {
-  if (raceRenderer() != nullptr)
-    raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), settings.quality);
-  // The programs' code for the passes of the new quality compiles in the title's frames.
-  beginRaceWarmUp();
-}
-
-void motionBlurChanged() {
-  RenderSettings::motionBlur = settings.motionBlur;
-  if (raceRenderer() != nullptr)
-    raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), settings.quality);
-}
-
 // A line of the screen for a value the controls tables of the file keep (app/ControlsFile.h).
 template <typename T>
 SettingOption controlsLine(const char* key, Kind kind, const char* label, T Controls::*member, int lowest,
@@ -111,10 +91,8 @@ SettingOption controlsLine(const char* key, Kind kind, const char* label, T Cont
   return o;
 }
 
-void volumesChanged() { SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume); }
-
 // The Size line: the fullscreen or the windowed pair, whichever the display uses, stepped through
-// sizeChoices.
+// sizeChoices (app/SettingEffects.h).
 SettingOption sizeLine() {
   SettingOption o;
   o.key = "display.size";
@@ -125,16 +103,7 @@ SettingOption sizeLine() {
   o.get = [](const Settings&) { return 0; };
   o.set = [](Settings&, int) {};
   o.shown = [] { return std::to_string(settings.width()) + " x " + std::to_string(settings.height()); };
-  o.step = [](int direction) {
-    const auto sizes = sizeChoices(settings.fullscreen);
-    const std::pair<int, int> current(settings.width(), settings.height());
-    const int at = static_cast<int>(std::find(sizes.begin(), sizes.end(), current) - sizes.begin());
-    const int last = static_cast<int>(sizes.size()) - 1;
-    const auto chosen = sizes[static_cast<size_t>(std::clamp(at + direction, 0, last))];
-    (settings.fullscreen ? settings.fullscreenWidth : settings.windowedWidth) = chosen.first;
-    (settings.fullscreen ? settings.fullscreenHeight : settings.windowedHeight) = chosen.second;
-    displayChanged();
-  };
+  o.step = stepWindowSize;
   return o;
 }
 
@@ -156,7 +125,7 @@ std::vector<SettingOption> makeOptions() {
                          "Quality", qualityChanged));
   rows.push_back(percent("sound.music_volume", &Settings::musicVolume, 100, 0, 100, "Music volume", volumesChanged));
   rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume", volumesChanged));
-  rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", applyVerticalSync));
+  rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", verticalSyncChanged));
   rows.push_back(shownAs(flag("overlay.frame_time", &Settings::frameTimeShown, false), "Frame time"));
   SettingOption blur = shownAs(choice("graphics.motion_blur", &Settings::motionBlur, MotionBlur::AsQuality,
                                       {"quality", "off", "on"}),
