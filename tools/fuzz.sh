@@ -13,7 +13,7 @@ build=${2:-build-fuzz}
 source tools/setup.sh
 vortrack_build_fuzz "$build" >/dev/null
 
-readers=(settings top-ten best-score ghost manifest image model)
+readers=(settings controls top-ten best-score ghost manifest image model)
 out=$build/fuzz
 run_one() {
   local reader=$1 target="$out/fuzz_${1//-/_}" work="$out/work-$1" log="$out/long-$1.log"
