@@ -1,6 +1,5 @@
 // The game's window followed by the settings: which sizes a resize of the window leaves in them.
-#include "support/GLContext.h"
-
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Input.h"
+#include "support/GLContext.h"
 
 namespace {
 

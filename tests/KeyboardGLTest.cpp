@@ -1,7 +1,6 @@
 // The keyboard as the game reads it through GLFW, with real key events sent to the test's window
 // on the test's X server.
-#include "support/GLContext.h"
-
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 
 #include "app/Application.h"
 #include "base/Input.h"
+#include "support/GLContext.h"
 #include "support/GameWindow.h"
 
 namespace {
