@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -38,6 +39,7 @@
 #include "world/Mapgenerator.h"
 #include "world/RaceRoot.h"
 #include "world/TrackStream.h"
+#include "world/TrackCentre.h"
 
 namespace Game {
 
@@ -55,6 +57,8 @@ double threadCpuSeconds() {
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+constexpr float kRescueBlinkSeconds = 1.0f;
 
 // The last race's light: it stays the scene light after its race until the next race's light
 // replaces it, and is released then.
@@ -182,6 +186,13 @@ void RaceGame::startRun() {
   recording_ = GhostRecorder();
   ghostHidden_ = false;
   ghostShown_ = false;
+  ended_ = RaceEnd::Escape;
+  topSpeedKmh_ = 0.0f;
+  lastOnRoad_ = vehicle_->getPosition();
+  rescueWatch_.reset(lastOnRoad_.x + lastOnRoad_.z);
+  rescues_ = 0;
+  rescueBlink_ = 0.0f;
+  vehicle_->levelHorizon = settings.levelHorizon;
 }
 
 void RaceGame::keepResults() {
@@ -204,8 +215,18 @@ void RaceGame::keepResults() {
     results.newBest = true;
     results.bestNotKept = !saveGhost(run);
   }
+  results.ended = ended_;
+  results.distance = static_cast<int64_t>(distance_);
+  results.topSpeedKmh = static_cast<int>(topSpeedKmh_);
+  results.rescues = rescues_;
   const TopTenRow row{score, static_cast<int64_t>(distance_), inputSource->calendarSeconds()};
-  results.topTen = recordTopTen(mode_, row);
+  // A race that scored nothing is shown beside the table but does not enter it.
+  if (score > 0) {
+    results.topTen = recordTopTen(mode_, row);
+  } else {
+    results.topTen = TopTenRecord();
+    results.topTen.rows = loadTopTen(mode_);
+  }
 }
 
 void RaceGame::recordAndPlaceGhost(float frameTime) {
@@ -245,7 +266,14 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (isKeyDown(GLFW_KEY_ESCAPE) || closeRequested()) running_ = false;
+    if (isKeyDown(GLFW_KEY_ESCAPE)) {
+      running_ = false;
+      ended_ = RaceEnd::Escape;
+    }
+    if (closeRequested()) {
+      running_ = false;
+      ended_ = RaceEnd::Closed;
+    }
     return running_;
   }
   // The race renderer clears the picture itself.
@@ -261,6 +289,7 @@ bool RaceGame::frame(float frameTime) {
     updateScene(frameTime);
     updateScore();
     recordAndPlaceGhost(frameTime);
+    watchForRescue(frameTime);
     sceneCpuEnd = threadCpuSeconds();
     if (!track_->frozen()) updateTrack(false);
   }
@@ -291,13 +320,48 @@ bool RaceGame::frame(float frameTime) {
   if (!paused_) playDriveSounds(*vehicle_);
   toggleKeys();
 
-  if (isKeyDown(GLFW_KEY_ESCAPE)) running_ = false;
-  if (closeRequested()) running_ = false;
-  if (rules_.over(vehicle_->getPosition())) running_ = false;
+  if (rules_.over(vehicle_->getPosition())) {
+    running_ = false;
+    ended_ = rules_.health() <= 0.0f ? RaceEnd::OutOfHealth : RaceEnd::FellOff;
+  }
+  if (isKeyDown(GLFW_KEY_ESCAPE)) {
+    running_ = false;
+    ended_ = RaceEnd::Escape;
+  }
+  if (closeRequested()) {
+    running_ = false;
+    ended_ = RaceEnd::Closed;
+  }
 
   ++counters_.frames;
   if (onFrameEnd_) onFrameEnd_(*this);
   return running_;
+}
+
+void RaceGame::watchForRescue(float frameTime) {
+  const glm::vec3 at = vehicle_->getPosition();
+  const float upward = vehicle_->upward();
+  topSpeedKmh_ = std::max(topSpeedKmh_, std::fabs(vehicle_->raycastVehicle->getCurrentSpeedKmHour()));
+  // Upright, at the road's height: the ship is driving on it.
+  if (upward > 0.8f && at.y > -1.0f && at.y < 3.0f) lastOnRoad_ = at;
+  rescueBlink_ = std::max(rescueBlink_ - frameTime, 0.0f);
+  const bool due = rescueWatch_.due(frameTime, upward, isKeyDown(GLFW_KEY_UP), at.x + at.z);
+  if (keyPressedOnce(GLFW_KEY_R) || (due && settings.autoRescue)) rescue();
+}
+
+bool RaceGame::rescue() {
+  RescuePlace place;
+  if (!findRescuePlace(track_->pieces(), lastOnRoad_, *physicsWorld_->dynamicsWorld, vehicle_->getChassisBody(),
+                       place))
+    return false;
+  vehicle_->putAt(place.position, place.heading);
+  // The ship did not drive there: no distance for the jump.
+  lastChassisPosition_ = place.position;
+  lastOnRoad_ = place.position;
+  rescueWatch_.reset(place.position.x + place.position.z);
+  ++rescues_;
+  rescueBlink_ = kRescueBlinkSeconds;
+  return true;
 }
 
 void RaceGame::applyBoostKey(float frameTime) {
@@ -366,7 +430,9 @@ FrameDescription RaceGame::describeFrame() const {
   frame.light = light_.get();
   // The ship first: it covers much of the picture, and what it hides then costs nothing.
   // The ghost last: it is see-through, and blends over whatever lies behind it.
-  frame.objects = {vehicle_.get(), root_.get(), ghostShown_ ? ghostShip_.get() : nullptr};
+  // Just after a rescue the ship blinks: hidden for a tenth of every fifth of a second.
+  const bool blinkedOut = rescueBlink_ > 0.0f && std::fmod(rescueBlink_, 0.2f) < 0.1f;
+  frame.objects = {blinkedOut ? nullptr : vehicle_.get(), root_.get(), ghostShown_ ? ghostShip_.get() : nullptr};
   frame.particles = particles_.get();
   frame.frameTime = frameSeconds_;
   frame.culling = RenderSettings::cullingEnabled;
@@ -399,5 +465,7 @@ const GhostRun& RaceView::ghostRun() const { return race_.ghostRun_; }
 const GhostShip* RaceView::ghostShip() const { return race_.ghostShip_.get(); }
 bool RaceView::ghostShown() const { return race_.ghostShown_; }
 const RaceResults& RaceView::results() const { return race_.results_; }
+int RaceView::rescues() const { return race_.rescues_; }
+float RaceView::rescueBlink() const { return race_.rescueBlink_; }
 
 }  // namespace Game

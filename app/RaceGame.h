@@ -19,6 +19,7 @@
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
+#include "app/RaceRescue.h"
 #include "app/RaceRules.h"
 #include "app/ScoreScreen.h"
 #include "app/TextLine.h"
@@ -98,6 +99,9 @@ class RaceView {
   bool ghostShown() const;
   // Set when the frames end.
   const RaceResults& results() const;
+  // Rescues so far, and the seconds the ship still blinks after the last one.
+  int rescues() const;
+  float rescueBlink() const;
 
  private:
   const RaceGame& race_;
@@ -172,6 +176,13 @@ class RaceGame {
   // ghost, kept when this run beat the day's best.
   void keepResults();
 
+  // Puts the ship back on the road (the rescue key, or the watch): upright on the centre line of
+  // a live piece a little behind where it last drove on the road, at rest, blinking for a moment.
+  // False when no place was found (the ship stays where it is).
+  bool rescue();
+  // After the frame's step: the rescue key, and the automatic rescue when the setting allows.
+  void watchForRescue(float frameTime);
+
   // The race as it is now, for the tests and the bench.
   RaceView view() const { return RaceView(*this); }
   // Called at the end of every race frame, after the end tests; the bench records from it.
@@ -234,6 +245,16 @@ class RaceGame {
   bool ghostShown_ = false;
   // Set when the frames end.
   RaceResults results_;
+  // Why the frames ended, set by the frame that ended them.
+  RaceEnd ended_ = RaceEnd::Escape;
+  float topSpeedKmh_ = 0.0f;
+
+  // Where the ship last drove upright on the road, the watch for a stuck ship, the rescues and
+  // the blink after the last one.
+  glm::vec3 lastOnRoad_{0.0f};
+  RescueWatch rescueWatch_;
+  int rescues_ = 0;
+  float rescueBlink_ = 0.0f;
 
   RaceCounters counters_;
   std::function<void(RaceGame&)> onFrameEnd_;

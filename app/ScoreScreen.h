@@ -14,6 +14,11 @@ struct GLFWwindow;
 
 namespace Game {
 
+// How a race ended.
+enum class RaceEnd { FellOff, OutOfHealth, Escape, Closed };
+// The score screen's line for it.
+const char* raceEndText(RaceEnd end);
+
 // What a race that ended leaves for its score screen.
 struct RaceResults {
   RaceMode mode = RaceMode::Endless;
@@ -26,6 +31,12 @@ struct RaceResults {
   bool bestNotKept = false;
   // The table with this race in it.
   TopTenRecord topTen;
+  RaceEnd ended = RaceEnd::Escape;
+  // Metres driven over the ground, the highest speed reached, and the times the ship was put
+  // back on the road.
+  int64_t distance = 0;
+  int topSpeedKmh = 0;
+  int rescues = 0;
 };
 
 class ScoreScreen {

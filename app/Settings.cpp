@@ -131,6 +131,8 @@ std::vector<SettingOption> makeOptions() {
   rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume", volumesChanged));
   rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", applyVerticalSync));
   rows.push_back(shownAs(flag("overlay.frame_time", &Settings::frameTimeShown, false), "Frame time"));
+  rows.push_back(shownAs(flag("race.auto_rescue", &Settings::autoRescue, true), "Auto rescue"));
+  rows.push_back(shownAs(flag("camera.level_horizon", &Settings::levelHorizon, false), "Level horizon"));
   return rows;
 }
 

@@ -44,6 +44,10 @@ struct Settings {
   int musicVolume;    // percent
   int effectsVolume;  // percent
   bool frameTimeShown;
+  // A ship upside down, or stuck with the throttle held, is put back on the road by itself.
+  bool autoRescue;
+  // The chase camera keeps the horizon level instead of rolling with the ship.
+  bool levelHorizon;
 
   // The size of the mode in use.
   int width() const { return fullscreen ? fullscreenWidth : windowedWidth; }

@@ -171,6 +171,7 @@ bool isKeyDown(int key) {
   }
   if (key == GLFW_KEY_S && onTitle && yButton.counts()) return true;
   if (key == GLFW_KEY_PAUSE && shownScreen == GameScreen::Race && backButton.counts()) return true;
+  if (key == GLFW_KEY_R && shownScreen == GameScreen::Race && yButton.counts()) return true;
   if (key == GLFW_KEY_SPACE && onTitle && startButton.counts()) return true;
   if (key == GLFW_KEY_ESCAPE && !onTitle && startButton.counts()) return true;
   if (key == GLFW_KEY_Q && onTitle && backButton.counts()) return true;

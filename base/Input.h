@@ -12,7 +12,7 @@
 //   X or right shoulder              Space
 //   Start                            Space on the title, Escape in a race and on its score screen
 //   Back                             Q on the title, Pause in a race
-//   Y                                S on the title (the settings screen)
+//   Y                                S on the title (the settings screen), R in a race (rescue)
 // On the settings screen the pad reads as a menu instead: d-pad or left stick up/down are Up
 // and Down, left/right are Left and Right, A and Start are Enter, B and Back are Escape.
 // Start and Back count only when pressed on the screen that shows, so a press that ends one

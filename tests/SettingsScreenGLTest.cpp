@@ -220,7 +220,7 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   screen.move(-1);
   EXPECT_EQ(screen.selectedKey(), "display.fullscreen");
   for (int i = 0; i < 20; ++i) screen.move(1);
-  EXPECT_EQ(screen.selectedKey(), "overlay.frame_time");
+  EXPECT_EQ(screen.selectedKey(), "camera.level_horizon");
 
   screen.select("graphics.quality");
   screen.change(-1);
