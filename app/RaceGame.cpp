@@ -59,6 +59,11 @@ double secondsSince(Clock::time_point start) {
 }
 
 constexpr float kRescueBlinkSeconds = 1.0f;
+// A frame time beyond any real frame (a stopped process, a suspended machine), which pauses the
+// race instead of being driven.
+constexpr float kLongestFrame = 1.0f;
+// Races started in this run: only the first shows the hint.
+int racesStarted = 0;
 
 // The last race's light: it stays the scene light after its race until the next race's light
 // replaces it, and is released then.
@@ -178,8 +183,12 @@ void RaceGame::startRun() {
   frameRateShown_ = settings.frameTimeShown;
   paused_ = false;
   takeWindowDeactivation();  // a focus change on the title is no reason to pause this race
-  shownFrameRate_ = 0;
+  shownFrameRate_ = -1;
   frameRateTimer_ = 0.0;
+  hitFlash_ = 0.0f;
+  pickUpShown_ = 0.0f;
+  pickUpText_.clear();
+  hintShown_ = racesStarted++ == 0 && settings.firstRaceHint ? kHintSeconds : 0.0f;
   raceSeconds_ = 0.0;
   distance_ = 0.0;
   lastChassisPosition_ = vehicle_->getPosition();
@@ -246,7 +255,19 @@ void RaceGame::recordAndPlaceGhost(float frameTime) {
 }
 
 void RaceGame::showScoreScreen() {
-  if (!closeRequested()) ScoreScreen(results_).show(window_);
+  if (closeRequested()) return;
+  // The race stands still behind the screen: its last frame, drawn again at whatever size the
+  // window takes.
+  frameSeconds_ = 0.0f;
+  scoreScreen_ = std::make_unique<ScoreScreen>(results_);
+  scoreScreen_->show(window_, [this] {
+    // Drawn as a race draws by default: filled and blended, whatever F3 and F9 left.
+    followPictureSize();
+    setWireframe(false);
+    setBlending(true);
+    renderFrame();
+  });
+  scoreScreen_.reset();
 }
 
 std::vector<TextLine> RaceGame::scoreScreenLines() const {
@@ -278,6 +299,13 @@ bool RaceGame::frame(float frameTime) {
   }
   // The race renderer clears the picture itself.
 
+  // A frame far longer than any real one: the process was stopped or the machine slept. The
+  // race pauses rather than drive (and record) the time it was away.
+  if (frameTime > kLongestFrame) {
+    setPaused(true);
+    frameTime = 0.0f;
+  }
+
   const Clock::time_point gameStart = Clock::now();
   const double gameCpuStart = threadCpuSeconds();
   double physicsCpuEnd = gameCpuStart, sceneCpuEnd = gameCpuStart;
@@ -290,6 +318,9 @@ bool RaceGame::frame(float frameTime) {
     updateScore();
     recordAndPlaceGhost(frameTime);
     watchForRescue(frameTime);
+    hitFlash_ = std::max(hitFlash_ - frameTime, 0.0f);
+    pickUpShown_ = std::max(pickUpShown_ - frameTime, 0.0f);
+    hintShown_ = std::max(hintShown_ - frameTime, 0.0f);
     sceneCpuEnd = threadCpuSeconds();
     if (!track_->frozen()) updateTrack(false);
   }
@@ -306,8 +337,9 @@ bool RaceGame::frame(float frameTime) {
   setBlending(RenderSettings::transparencyEnabled);
   renderFrame();
   useFlatDrawState();
+  for (const FlatRect& r : overlayRects()) renderRect(r.left, r.bottom, r.right, r.top, r.colour, r.opacity);
   for (const TextLine& line : overlayLines(frameTime))
-    renderText(line.text, line.x, line.y, line.scale, line.colour);
+    renderText(line.text, line.x, line.y, line.scale, line.colour, line.opacity);
   counters_.renderSeconds = secondsSince(renderStart);
 
   presentFrame();
@@ -382,7 +414,13 @@ void RaceGame::onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneOb
   const PropKind* kind = propKind(second->getTypeTag());
   if (kind == nullptr) return;
   if (kind->sound != 0) SoundSystem::playEffect(kind->sound);
+  const float healthBefore = rules_.health();
   rules_.contact(kind->typeTag);
+  if (rules_.health() < healthBefore) hitFlash_ = kHitFlashSeconds;
+  if (kind->healthChange > 0.0f || kind->boostChange > 0.0f) {
+    pickUpText_ = kind->healthChange > 0.0f ? "+health" : "+boost";
+    pickUpShown_ = kPickUpSeconds;
+  }
   if (kind->removedOnContact)
     if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(second)) managed->removeFromWorld();
 }
@@ -466,6 +504,11 @@ const GhostShip* RaceView::ghostShip() const { return race_.ghostShip_.get(); }
 bool RaceView::ghostShown() const { return race_.ghostShown_; }
 const RaceResults& RaceView::results() const { return race_.results_; }
 int RaceView::rescues() const { return race_.rescues_; }
+const std::vector<TextLine>* RaceView::shownScoreLines() const {
+  return race_.scoreScreen_ != nullptr ? &race_.scoreScreen_->shownLines() : nullptr;
+}
+double RaceView::raceSeconds() const { return race_.raceSeconds_; }
+OverlayState RaceView::overlay() const { return race_.overlayState(); }
 float RaceView::rescueBlink() const { return race_.rescueBlink_; }
 
 }  // namespace Game

@@ -19,6 +19,7 @@
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
+#include "app/RaceOverlay.h"
 #include "app/RaceRescue.h"
 #include "app/RaceRules.h"
 #include "app/ScoreScreen.h"
@@ -102,6 +103,12 @@ class RaceView {
   // Rescues so far, and the seconds the ship still blinks after the last one.
   int rescues() const;
   float rescueBlink() const;
+  // Race time so far: the frame times summed, a paused frame's and a stopped process's left out.
+  double raceSeconds() const;
+  // What the overlay shows now.
+  OverlayState overlay() const;
+  // While the score screen shows, the lines it draws; null otherwise.
+  const std::vector<TextLine>* shownScoreLines() const;
 
  private:
   const RaceGame& race_;
@@ -163,6 +170,9 @@ class RaceGame {
   void toggleKeys();
   // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
   std::vector<TextLine> overlayLines(float frameTime);
+  // What the overlay shows now, and the rectangles drawn under its lines.
+  OverlayState overlayState() const;
+  std::vector<FlatRect> overlayRects() const;
   // The score screen's lines for the final score, then the best score beneath them and, when
   // this race set it, "New best!" (or, when it could not be saved, a line that says so).
   std::vector<TextLine> scoreScreenLines() const;
@@ -225,8 +235,15 @@ class RaceGame {
   bool paused_ = false;
   // The music was already paused (F7) when the race paused, so resuming leaves it paused.
   bool musicPausedBefore_ = false;
-  int shownFrameRate_ = 0;
+  // -1 until the first measurement.
+  int shownFrameRate_ = -1;
   double frameRateTimer_ = 0.0;
+  // Seconds left of a hit's flash, of a pick-up's text (and the text), and of the first race's
+  // hint.
+  float hitFlash_ = 0.0f;
+  float pickUpShown_ = 0.0f;
+  std::string pickUpText_;
+  float hintShown_ = 0.0f;
 
   // The day of a daily race.
   int64_t day_ = 0;
@@ -245,6 +262,8 @@ class RaceGame {
   bool ghostShown_ = false;
   // Set when the frames end.
   RaceResults results_;
+  // The score screen while it shows.
+  std::unique_ptr<ScoreScreen> scoreScreen_;
   // Why the frames ended, set by the frame that ended them.
   RaceEnd ended_ = RaceEnd::Escape;
   float topSpeedKmh_ = 0.0f;

@@ -48,6 +48,8 @@ struct Settings {
   bool autoRescue;
   // The chase camera keeps the horizon level instead of rolling with the ship.
   bool levelHorizon;
+  // The first race of a run shows a short hint on its keys.
+  bool firstRaceHint;
 
   // The size of the mode in use.
   int width() const { return fullscreen ? fullscreenWidth : windowedWidth; }

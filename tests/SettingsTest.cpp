@@ -144,7 +144,7 @@ TEST_F(SettingsTest, TheWrittenFileKeepsItsTablesAndKeys) {
             "window_width = 1280\nwindow_height = 720\nvsync = true\n"
             "\n[graphics]\nquality = \"high\"  # low, medium or high\n"
             "\n[sound]\nmusic_volume = 100  # percent\neffects_volume = 100  # percent\n"
-            "\n[overlay]\nframe_time = false\n"
+            "\n[overlay]\nframe_time = false\nfirst_race_hint = true\n"
             "\n[race]\nauto_rescue = true\n"
             "\n[camera]\nlevel_horizon = false\n");
 }
