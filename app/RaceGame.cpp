@@ -71,6 +71,8 @@ std::unique_ptr<Light> retiredLight;
 
 }  // namespace
 
+void forgetRacesStarted() { racesStarted = 0; }
+
 void RaceGame::PhysicsWorldRelease::operator()(PhysicsWorld* world) const {
   if (currentPhysicsWorld == world) currentPhysicsWorld = nullptr;
   delete world;

@@ -65,6 +65,9 @@ struct RaceCounters {
 
 class RaceGame;
 
+// Makes the next race the run's first again (it shows the hint); for the tests.
+void forgetRacesStarted();
+
 // A race as the tests and the bench read it, live: every call answers for the race as it is now.
 class RaceView {
  public:
