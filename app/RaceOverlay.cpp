@@ -230,7 +230,7 @@ std::vector<FlatRect> overlayRects(const OverlayState& state, int width, int hei
   std::vector<FlatRect> rects;
   if (state.paused) {
     rects.push_back({0.0f, 0.0f, w, h, kBlack, 0.45f});
-    FlatRect panel = layout.rectFromTop(0.0f, 270.0f, 1000.0f, 380.0f, glm::vec3(0.05f, 0.07f, 0.12f), 0.8f);
+    FlatRect panel = layout.rectFromTop(0.0f, 270.0f, 1000.0f, 350.0f, glm::vec3(0.05f, 0.07f, 0.12f), 0.8f);
     const float half = 0.5f * (panel.right - panel.left);
     panel.left = 0.5f * w - half;
     panel.right = 0.5f * w + half;

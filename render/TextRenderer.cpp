@@ -226,12 +226,21 @@ void renderRect(float left, float bottom, float right, float top, glm::vec3 colo
       {left, top, 0.0f, 0.0f},    {left, bottom, 0.0f, 0.0f}, {right, bottom, 0.5f, 0.5f},
       {left, top, 0.0f, 0.0f},    {right, bottom, 0.5f, 0.5f}, {right, top, 0.5f, 0.5f},
   };
+  // Over whatever was drawn, and leaving no depth behind: the bar's fill lies on its background
+  // and the pause panel's text on the panel, all at the same depth.
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(textQuadVertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, textQuadBuffer);
   glBindTexture(GL_TEXTURE_2D, fullTexel);
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
   glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDepthMask(depthWrites);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -62,7 +62,8 @@ void renderText(const std::string& text, float x, float y, float scale, glm::vec
 
 // Fills the rectangle from (left, bottom) to (right, top), in pixels from the bottom-left corner,
 // with `colour` at `opacity` (0 to 1) over what is drawn, through the text program: the race's
-// bars, the hit flash, the pause panel and the score screen's dimming. Blending as for text.
+// bars, the hit flash, the pause panel and the score screen's dimming. Blending as for text; the
+// depth test is off for it and it writes no depth, so later text draws over it.
 void renderRect(float left, float bottom, float right, float top, glm::vec3 colour, float opacity);
 
 // Frees the font shader and the quad objects; the glyph table stays for the next race. The race
