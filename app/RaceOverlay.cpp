@@ -198,7 +198,8 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
     pickUp.opacity = std::min(state.pickUpFade * 2.0f, 1.0f);
     lines.push_back(pickUp);
   }
-  if (state.hintFade > 0.0f && !state.paused) {
+  // The hint gives way to the help block and the pause panel.
+  if (state.hintFade > 0.0f && !state.paused && !state.helpShown) {
     float below = 170.0f;
     for (const char* text : kFirstRaceHint) {
       TextLine hint = layout.centredFromTop(text, below, 0.6f, kWhite);
