@@ -183,6 +183,8 @@ void shutdown() {
 
 bool runMainLoopFrame() {
   const float seconds = tickFrameClock();
+  // One poll a frame: a tap shorter than a frame reads as down only until the next poll, so
+  // every key this frame reads must come from this one (another poll while drawing dropped it).
   pollEvents();
   if (followWindow()) followMenuPictureSize();
 
@@ -192,14 +194,12 @@ bool runMainLoopFrame() {
   } else {
     clearFrame();
     setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-    pollEvents();
 
     menuInput();
     menuDraw();
 
     presentFrame();
   }
-  pollEvents();
 
   if (isKeyDown(GLFW_KEY_Q)) {
     requestClose();

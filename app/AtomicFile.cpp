@@ -1,5 +1,6 @@
 #include "app/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 std::string playerFolder(const char* variable, const char* homeFallback) {
   const char* base = std::getenv(variable);
@@ -46,8 +49,26 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t staleBefore = time(nullptr) - kStaleTemporarySeconds;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    // The names mkostemp gives: the prefix, a dot and six characters.
+    if (name.size() != prefix.size() + 7 || name.compare(0, prefix.size() + 1, prefix + ".") != 0) continue;
+    struct stat info;
+    const std::string path = folder + "/" + name;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < staleBefore) stale.push_back(path);
+  }
+  closedir(dir);
+  for (const std::string& path : stale) unlink(path.c_str());
+}
+
 std::string writeTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& text) {
   if (!makeFolders(folder)) return std::string();
+  removeStaleTemporaries(folder, prefix);
   std::string path = folder + "/" + prefix + ".XXXXXX";
   const int fd = mkostemp(&path[0], O_CLOEXEC);
   if (fd < 0) return std::string();

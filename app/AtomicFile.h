@@ -17,8 +17,13 @@ bool makeFolders(const std::string& folder);
 bool writeAll(int fd, const std::string& text);
 
 // Writes `text` to a new temporary file in `folder` (created if needed) whose name starts with
-// `prefix`, synced to the disk; its path, or "" with errno set.
+// `prefix`, synced to the disk; its path, or "" with errno set. Temporary files of that prefix
+// older than kStaleTemporarySeconds are removed first: a save killed before its rename (kill -9,
+// a power cut) left them, and a save in progress is seconds old at most.
 std::string writeTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& text);
+constexpr long kStaleTemporarySeconds = 600;
+// Removes those stale temporary files of `prefix` in `folder`.
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix);
 
 // Makes a rename inside `folder` durable; a failure here loses nothing that was there before.
 void syncFolder(const std::string& folder);

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "app/RaceGame.h"
+#include "base/Controls.h"
 #include "physics/PhysicsObject.h"
 #include "physics/Props.h"
 #include "physics/Vehicle.h"
@@ -224,8 +225,8 @@ void Autopilot::plan(const std::vector<Thing>& things, size_t from) {
 }
 
 void Autopilot::drive(const Game::RaceView& race, std::set<int>& keys) {
-  for (const int key : {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_SPACE})
-    keys.erase(key);
+  for (const Action action : {Action::Accelerate, Action::Brake, Action::SteerLeft, Action::SteerRight, Action::Boost})
+    keys.erase(controls().key(action));
   Vehicle* vehicle = race.vehicle();
   const std::deque<SceneNode*>& pieces = race.pieces();
   if (vehicle == nullptr || pieces.empty()) return;
@@ -271,13 +272,13 @@ void Autopilot::drive(const Game::RaceView& race, std::set<int>& keys) {
   const float wanted =
       std::clamp(kSteerPerCurvature * 2.0f * sine / distance, vehicle->minSteering, vehicle->maxSteering);
   const float error = wanted - vehicle->steering;
-  if (error > 0.0002f) keys.insert(GLFW_KEY_LEFT);
-  if (error < -0.0002f) keys.insert(GLFW_KEY_RIGHT);
+  if (error > 0.0002f) keys.insert(controls().key(Action::SteerLeft));
+  if (error < -0.0002f) keys.insert(controls().key(Action::SteerRight));
 
   // Boost drives the wheels even against the brake: it is spent only below a ceiling, where the
   // brake can bring the ship back to cruising speed before the next bend.
   const bool boosting = settings_.boost && race.boost() > 0.0f && speed < settings_.boostCeilingKmh;
-  if (boosting) keys.insert(GLFW_KEY_SPACE);
-  if (speed < settings_.cruiseKmh - 3.0f) keys.insert(GLFW_KEY_UP);
-  if (!boosting && speed > settings_.cruiseKmh + 40.0f) keys.insert(GLFW_KEY_DOWN);
+  if (boosting) keys.insert(controls().key(Action::Boost));
+  if (speed < settings_.cruiseKmh - 3.0f) keys.insert(controls().key(Action::Accelerate));
+  if (!boosting && speed > settings_.cruiseKmh + 40.0f) keys.insert(controls().key(Action::Brake));
 }

@@ -3,6 +3,7 @@
 #include "app/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 int64_t bestScore = 0;
@@ -118,6 +121,7 @@ bool saveBestScore(int64_t value) {
     return false;
   }
   // Looked at again: another run of the game may have written it meanwhile.
+  const DataFolderLock lock;
   std::string text, why;
   const FileRead found = file.empty() ? FileRead::Missing : readDataFile(file, kMaxFileSize, text, why);
   if (found == FileRead::Unreadable) {
@@ -126,8 +130,9 @@ bool saveBestScore(int64_t value) {
               << std::endl;
     return false;
   }
-  int64_t ignored = 0;
-  const bool foreign = found == FileRead::Read && !parseBestScore(text, ignored);
+  int64_t onFile = 0;
+  const bool foreign = found == FileRead::Read && !parseBestScore(text, onFile);
+  if (found == FileRead::Read && !foreign && onFile >= value) return true;
 
   const std::string temporary = writeTemporaryBestScore(value);
   if (temporary.empty()) return false;
@@ -172,6 +177,24 @@ FileRead readDataFile(const std::string& path, size_t maxSize, std::string& text
   if (readable) return FileRead::Read;
   why = "not a readable file";
   return FileRead::Unreadable;
+}
+
+DataFolderLock::DataFolderLock() {
+  const std::string folder = bestScoreFolder();
+  if (folder.empty() || !makeFolders(folder)) return;
+  fd_ = open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) return;
+  for (int tries = 0; tries < 200; ++tries) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  close(fd_);
+  fd_ = -1;
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) close(fd_);  // closing the file lets the lock go
 }
 
 bool moveDataFileAside(const std::string& file, const std::string& kind, const std::string& what) {

@@ -10,6 +10,8 @@
 // - a file that exists but cannot be read (no permission, an I/O error, not a regular file) is
 //   not ours to judge: one line at start, it counts as no best score, and nothing is saved over
 //   it for the rest of the run;
+// - a file that holds a higher score than a race's, written meanwhile by another copy of the
+//   game, is kept;
 // - a file that reads but does not hold exactly what this game writes counts as no best score
 //   (one line at start); the write that would replace it first moves it aside to
 //   "best-score.unrecognised" (or ".unrecognised.2", ... when that name is taken), one line.
@@ -71,6 +73,22 @@ FileRead readDataFile(const std::string& path, size_t maxSize, std::string& text
 std::string writeTemporaryDataFile(const std::string& name, const std::string& contents, const std::string& what);
 // Puts that file in place of bestScoreFolder()/`name`, or removes it and prints one line.
 bool replaceDataFileWith(const std::string& temporaryPath, const std::string& name, const std::string& what);
+// Held while a file of the data folder is read, changed and replaced: an exclusive lock on the
+// folder's ".lock" file, so two copies of the game ending races together take turns instead of
+// one replacing what the other just wrote. Waits at most two seconds for the other copy (which
+// holds it for a few milliseconds), then goes on without; holds nothing when the folder cannot
+// hold the lock file (the save then says why it cannot write either).
+class DataFolderLock {
+ public:
+  DataFolderLock();
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 // Moves `file` out of the way of the next write under the first free name of
 // "<file>.unrecognised", "<file>.unrecognised.2", ...; one line either way.
 bool moveDataFileAside(const std::string& file, const std::string& kind, const std::string& what);

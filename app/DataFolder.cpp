@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <system_error>
 
 #include "base/FatalError.h"
@@ -42,14 +43,28 @@ std::string locateDataFolder(const std::string& executableDir) {
 }
 
 std::vector<DataFile> readDataManifest(const std::string& folder) {
-  std::vector<DataFile> files;
   std::ifstream list(fs::path(folder) / dataManifestName);
+  std::ostringstream text;
+  text << list.rdbuf();
+  return parseDataManifest(text.str());
+}
+
+std::vector<DataFile> parseDataManifest(const std::string& text) {
+  std::vector<DataFile> files;
+  std::istringstream list(text);
+  // Blanks a hand edit may leave at the end of a line, or of its path before the size.
+  const auto trim = [](std::string& text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  };
   for (std::string line; std::getline(list, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    trim(line);
     if (line.empty()) continue;
     DataFile file;
     const size_t tab = line.rfind('\t');
     file.path = line.substr(0, tab);
+    trim(file.path);
+    // A line of only a size names no file; the check would take the folder itself for it.
+    if (file.path.empty()) continue;
     if (tab != std::string::npos) {
       char* end = nullptr;
       const long long size = std::strtoll(line.c_str() + tab + 1, &end, 10);

@@ -37,6 +37,8 @@ std::string locateDataFolder(const std::string& executableDir);
 
 // The lines of the list in `folder`, blank ones left out; none when it cannot be read.
 std::vector<DataFile> readDataManifest(const std::string& folder);
+// The lines of a list's text, as readDataManifest reads them from the file.
+std::vector<DataFile> parseDataManifest(const std::string& text);
 
 // Looks every listed file up (presence and size, never contents).
 DataFolderCheck checkDataFolder(const std::string& folder);

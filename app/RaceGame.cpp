@@ -18,6 +18,7 @@
 #include "app/RaceCameraRig.h"
 #include "app/RaceSounds.h"
 #include "app/Settings.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "base/TypeTag.h"
@@ -203,6 +204,7 @@ void RaceGame::startRun() {
   rescueWatch_.reset(lastOnRoad_.x + lastOnRoad_.z);
   rescues_ = 0;
   rescueBlink_ = 0.0f;
+  rescueWasDown_ = false;
   vehicle_->levelHorizon = settings.levelHorizon;
 }
 
@@ -262,7 +264,7 @@ void RaceGame::showScoreScreen() {
   // window takes.
   frameSeconds_ = 0.0f;
   scoreScreen_ = std::make_unique<ScoreScreen>(results_);
-  scoreScreen_->show(window_, [this] {
+  scoreScreen_->show([this] {
     // Drawn as a race draws by default: filled and blended, whatever F3 and F9 left.
     followPictureSize();
     setWireframe(false);
@@ -289,7 +291,7 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (isKeyDown(GLFW_KEY_ESCAPE)) {
+    if (actionDown(Action::EndRace)) {
       running_ = false;
       ended_ = RaceEnd::Escape;
     }
@@ -358,7 +360,7 @@ bool RaceGame::frame(float frameTime) {
     running_ = false;
     ended_ = rules_.health() <= 0.0f ? RaceEnd::OutOfHealth : RaceEnd::FellOff;
   }
-  if (isKeyDown(GLFW_KEY_ESCAPE)) {
+  if (actionDown(Action::EndRace)) {
     running_ = false;
     ended_ = RaceEnd::Escape;
   }
@@ -379,8 +381,12 @@ void RaceGame::watchForRescue(float frameTime) {
   // Upright, at the road's height: the ship is driving on it.
   if (upward > 0.8f && at.y > -1.0f && at.y < 3.0f) lastOnRoad_ = at;
   rescueBlink_ = std::max(rescueBlink_ - frameTime, 0.0f);
-  const bool due = rescueWatch_.due(frameTime, upward, isKeyDown(GLFW_KEY_UP), at.x + at.z);
-  if (keyPressedOnce(GLFW_KEY_R) || (due && settings.autoRescue)) rescue();
+  const bool due = rescueWatch_.due(frameTime, upward, actionDown(Action::Accelerate), at.x + at.z);
+  // The rescue key acts once per press.
+  const bool rescueDown = actionDown(Action::Rescue);
+  const bool pressed = rescueDown && !rescueWasDown_;
+  rescueWasDown_ = rescueDown;
+  if (pressed || (due && settings.autoRescue)) rescue();
 }
 
 bool RaceGame::rescue() {
@@ -399,7 +405,7 @@ bool RaceGame::rescue() {
 }
 
 void RaceGame::applyBoostKey(float frameTime) {
-  if (isKeyDown(GLFW_KEY_SPACE) && rules_.spendBoost(frameTime)) {
+  if (actionDown(Action::Boost) && rules_.spendBoost(frameTime)) {
     const float boost = rules_.boost();
     vehicle_->boostActive = true;
     particles_->boost = 1;
@@ -439,25 +445,24 @@ void RaceGame::activateBackWall(SceneNode* piece) { TrackStream::activateBackWal
 
 void RaceGame::updateScene(float frameTime) {
   static const int kDebugKeys[] = {GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_T,
-                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_I, GLFW_KEY_J,
-                                   GLFW_KEY_K, GLFW_KEY_P, GLFW_KEY_L};
+                                   GLFW_KEY_F, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_P, GLFW_KEY_L};
   bool anyDown = false;
-  for (int key : kDebugKeys) anyDown = anyDown || isKeyDown(key);
+  for (int key : kDebugKeys) anyDown = anyDown || debugKeyDown(key);
   if (anyDown) {
-    if (isKeyDown(GLFW_KEY_A)) camera_->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_D)) camera_->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_W)) camera_->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_S)) camera_->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_P)) camera_->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_L)) camera_->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
-    if (isKeyDown(GLFW_KEY_H)) root_->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_T)) root_->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_F)) root_->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
-    if (isKeyDown(GLFW_KEY_G)) root_->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
-    if (isKeyDown(GLFW_KEY_I)) vehicle_->useCloseCamera();
-    if (isKeyDown(GLFW_KEY_K)) vehicle_->useChaseCamera();
-    if (isKeyDown(GLFW_KEY_J)) vehicle_->useDetachedCamera();
+    if (debugKeyDown(GLFW_KEY_A)) camera_->rotate(90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_D)) camera_->rotate(-90.0f * frameTime, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_W)) camera_->rotate(90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_S)) camera_->rotate(-90.0f * frameTime, glm::vec3(1.0f, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_P)) camera_->translate(glm::vec3(0.0f, 40.0f * frameTime, 0.0f));
+    if (debugKeyDown(GLFW_KEY_L)) camera_->translate(glm::vec3(0.0f, -40.0f * frameTime, 0.0f));
+    if (debugKeyDown(GLFW_KEY_H)) root_->translate(glm::vec3(25.0f * frameTime, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_T)) root_->translate(glm::vec3(0.0f, 0.0f, 100.0f * frameTime));
+    if (debugKeyDown(GLFW_KEY_F)) root_->translate(glm::vec3(-25.0f * frameTime, 0.0f, 0.0f));
+    if (debugKeyDown(GLFW_KEY_G)) root_->translate(glm::vec3(0.0f, 0.0f, -100.0f * frameTime));
   }
+  if (actionDown(Action::CloseCamera)) vehicle_->useCloseCamera();
+  if (actionDown(Action::ChaseCamera)) vehicle_->useChaseCamera();
+  if (actionDown(Action::DetachedCamera)) vehicle_->useDetachedCamera();
   root_->update(frameTime);
   vehicle_->update(frameTime);
   frameSeconds_ = frameTime;

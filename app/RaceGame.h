@@ -277,6 +277,7 @@ class RaceGame {
   RescueWatch rescueWatch_;
   int rescues_ = 0;
   float rescueBlink_ = 0.0f;
+  bool rescueWasDown_ = false;
 
   RaceCounters counters_;
   std::function<void(RaceGame&)> onFrameEnd_;

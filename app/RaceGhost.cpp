@@ -10,6 +10,7 @@
 
 #include "app/BestScore.h"
 #include "app/RaceMode.h"
+#include "base/Crc32.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ constexpr size_t kHeaderSize = 4 + 4 + 4 + 8 + 8 + 4;
 constexpr size_t kPoseSize = 7 * 4;
 constexpr size_t kChecksumSize = 4;
 constexpr size_t kMaxFileSize = kHeaderSize + kGhostMaxPoses * kPoseSize + kChecksumSize;
-
-uint32_t crc32(const unsigned char* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
 
 void putU32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
@@ -226,6 +218,7 @@ bool loadGhost(int64_t day, uint32_t seed, GhostRun& run) {
 }
 
 bool saveGhost(const GhostRun& run) {
+  const DataFolderLock lock;
   const std::string name = ghostFileName(run.day);
   const std::string temporary = writeTemporaryDataFile(name, encodeGhost(run), "the ghost");
   const bool saved = !temporary.empty() && replaceDataFileWith(temporary, name, "the ghost");
@@ -243,7 +236,7 @@ void pruneGhosts(int64_t today) {
     const std::string name = entry->d_name;
     int64_t day = 0;
     if (name.size() == 16 && name.compare(0, 6, "ghost-") == 0 && parseDayName(name.substr(6), day) &&
-        day < today - 6)
+        (day < today - 6 || day > today + 1))
       old.push_back(name);
   }
   closedir(dir);

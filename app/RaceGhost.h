@@ -76,6 +76,7 @@ bool loadGhost(int64_t day, uint32_t seed, GhostRun& run);
 // Replaces the day's file with `run` (one line when it cannot), then removes the ghost files of
 // days more than six before `run.day`.
 bool saveGhost(const GhostRun& run);
-// Removes "ghost-YYYY-MM-DD" files of days before `today` - 6 from the data folder; other files
+// Removes "ghost-YYYY-MM-DD" files of days before `today` - 6 from the data folder, and those of
+// days after tomorrow (a clock once set ahead made them; nothing else ever would); other files
 // are left alone.
 void pruneGhosts(int64_t today);

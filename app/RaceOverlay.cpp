@@ -13,6 +13,7 @@
 #include "app/Display.h"
 #include "app/RaceGame.h"
 #include "app/Settings.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/FrameControl.h"
@@ -53,31 +54,46 @@ bool RaceGame::keyPressedOnce(int key) {
   return false;
 }
 
+namespace {
+
+// A key for anything but driving: one of another action, a function key or a debug key.
+bool notDrivingKeyDown() {
+  static const Action kOthers[] = {Action::Pause,       Action::Rescue,      Action::EndRace,
+                                   Action::LookBack,    Action::CloseCamera, Action::ChaseCamera,
+                                   Action::DetachedCamera, Action::HideGhost};
+  for (Action action : kOthers)
+    if (actionDown(action)) return true;
+  static const int kFunctionKeys[] = {GLFW_KEY_F1, GLFW_KEY_F2, GLFW_KEY_F3, GLFW_KEY_F4,  GLFW_KEY_F5,
+                                      GLFW_KEY_F7, GLFW_KEY_F8, GLFW_KEY_F9, GLFW_KEY_F11, GLFW_KEY_F12};
+  for (int key : kFunctionKeys)
+    if (isKeyDown(key)) return true;
+  static const int kDebugKeys[] = {GLFW_KEY_P, GLFW_KEY_T, GLFW_KEY_G, GLFW_KEY_H, GLFW_KEY_F,
+                                   GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_L};
+  for (int key : kDebugKeys)
+    if (debugKeyDown(key)) return true;
+  return false;
+}
+
+}  // namespace
+
 void RaceGame::toggleKeys() {
   // The first key that is not for driving ends the hint: it fades out at once.
-  static const int kNotDriving[] = {GLFW_KEY_F1, GLFW_KEY_F2, GLFW_KEY_F3,    GLFW_KEY_F4, GLFW_KEY_F5, GLFW_KEY_F7,
-                                    GLFW_KEY_F8, GLFW_KEY_F9, GLFW_KEY_F11,   GLFW_KEY_F12, GLFW_KEY_PAUSE, GLFW_KEY_P,
-                                    GLFW_KEY_V,  GLFW_KEY_R,  GLFW_KEY_I,     GLFW_KEY_J,  GLFW_KEY_K,  GLFW_KEY_O,
-                                    GLFW_KEY_T,  GLFW_KEY_G,  GLFW_KEY_H,     GLFW_KEY_F,  GLFW_KEY_A,  GLFW_KEY_D,
-                                    GLFW_KEY_W,  GLFW_KEY_S,  GLFW_KEY_L};
-  if (hintShown_ > 0.0f)
-    for (int key : kNotDriving)
-      if (isKeyDown(key)) hintShown_ = std::min(hintShown_, kHintFadeSeconds);
-  if (keyPressedOnce(GLFW_KEY_P)) track_->setFrozen(!track_->frozen());
+  if (hintShown_ > 0.0f && notDrivingKeyDown()) hintShown_ = std::min(hintShown_, kHintFadeSeconds);
+  if (debugKeyActive(GLFW_KEY_P) && keyPressedOnce(GLFW_KEY_P)) track_->setFrozen(!track_->frozen());
   if (keyPressedOnce(GLFW_KEY_F1)) helpShown_ = !helpShown_;
   if (keyPressedOnce(GLFW_KEY_F2)) {
     frameRateShown_ = !frameRateShown_;
     settings.frameTimeShown = frameRateShown_;
   }
   // F3 and F9 take effect on the next frame's 3D scene (RaceGame::frame).
-  if (keyPressedOnce(GLFW_KEY_F3)) wireframe_ = !wireframe_;
-  if (keyPressedOnce(GLFW_KEY_F4)) {
+  if (debugKeyActive(GLFW_KEY_F3) && keyPressedOnce(GLFW_KEY_F3)) wireframe_ = !wireframe_;
+  if (debugKeyActive(GLFW_KEY_F4) && keyPressedOnce(GLFW_KEY_F4)) {
     if (RenderSettings::textureFilter == GL_NEAREST)
       RenderSettings::textureFilter = GL_LINEAR;
     else if (RenderSettings::textureFilter == GL_LINEAR)
       RenderSettings::textureFilter = GL_NEAREST;
   }
-  if (keyPressedOnce(GLFW_KEY_F5)) {
+  if (debugKeyActive(GLFW_KEY_F5) && keyPressedOnce(GLFW_KEY_F5)) {
     static const GLint kCycle[] = {GL_NEAREST,
                                    GL_LINEAR,
                                    GL_NEAREST_MIPMAP_NEAREST,
@@ -103,10 +119,12 @@ void RaceGame::toggleKeys() {
       SoundSystem::setPaused(SoundSystem::effectsChannel, !musicPaused);
     }
   }
-  if (keyPressedOnce(GLFW_KEY_F8)) RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
-  if (keyPressedOnce(GLFW_KEY_F9)) RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
-  if (keyPressedOnce(GLFW_KEY_PAUSE)) setPaused(!paused_);
-  if (keyPressedOnce(GLFW_KEY_V)) ghostHidden_ = !ghostHidden_;
+  if (debugKeyActive(GLFW_KEY_F8) && keyPressedOnce(GLFW_KEY_F8))
+    RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
+  if (debugKeyActive(GLFW_KEY_F9) && keyPressedOnce(GLFW_KEY_F9))
+    RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
+  if (keyPressedOnce(controls().key(Action::Pause)) | (pKeyPauses() && keyPressedOnce(GLFW_KEY_P))) setPaused(!paused_);
+  if (keyPressedOnce(controls().key(Action::HideGhost))) ghostHidden_ = !ghostHidden_;
 }
 
 std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
@@ -144,8 +162,14 @@ std::vector<FlatRect> RaceGame::overlayRects() const {
   return Game::overlayRects(overlayState(), framebufferWidth, framebufferHeight);
 }
 
-const char* const kFirstRaceHint[2] = {"Arrows steer, Up speeds up, Down brakes: brake before the bends",
-                                       "Space: boost    R: rescue    Pause: pause    F1: all keys"};
+std::vector<std::string> firstRaceHint() {
+  const std::string driving = drivingKeysText() == "Arrow-Keys"
+                                  ? "Arrows steer, Up speeds up, Down brakes"
+                                  : drivingKeysText() + " steer, speed up and brake";
+  return {driving + ": brake before the bends",
+          keyName(controls().key(Action::Boost)) + ": boost    " + keyName(controls().key(Action::Rescue)) +
+              ": rescue    " + keyName(controls().key(Action::Pause)) + ": pause    F1: all keys"};
+}
 
 std::vector<TextLine> overlayLines(const OverlayState& state, int width, int height) {
   const LineLayout layout(width, height);
@@ -168,8 +192,8 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
                                        decimal(RenderSettings::cullingEnabled ? 1 : 0) + ")",
                                    25.0f, 500.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Press 'F9' for Transparency ON/OFF", 25.0f, 550.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop("Space for Boost", 25.0f, 600.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop("Arrow-Keys for Control", 25.0f, 650.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop(keyName(controls().key(Action::Boost)) + " for Boost", 25.0f, 600.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop(drivingKeysText() + " for Control", 25.0f, 650.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Drawed Objects: " + decimal(drawnObjects), 250.0f, 700.0f, 0.7f, kBlack));
   }
 
@@ -201,7 +225,7 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
   // The hint gives way to the help block and the pause panel.
   if (state.hintFade > 0.0f && !state.paused && !state.helpShown) {
     float below = 170.0f;
-    for (const char* text : kFirstRaceHint) {
+    for (const std::string& text : firstRaceHint()) {
       TextLine hint = layout.centredFromTop(text, below, 0.6f, kWhite);
       hint.opacity = state.hintFade;
       lines.push_back(hint);
@@ -210,17 +234,18 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
   }
   if (state.paused) {
     // The panel: what to do next, then the keys.
-    const char* panel[] = {"Pause (pad: Back): resume the race", "Escape (pad: Start): end the race",
-                           "Arrows: steer, speed up and brake    Space: boost",
-                           "R: rescue    F1: all keys    F7: music    F11: fullscreen"};
+    const std::string panel[] = {
+        pauseKeysText() + ": resume the race", "Escape (pad: Start): end the race",
+        drivingKeysText() + ": steer, speed up and brake    " + keyName(controls().key(Action::Boost)) + ": boost",
+        keyName(controls().key(Action::Rescue)) + ": rescue    F1: all keys    F7: music    F11: fullscreen"};
     lines.push_back(layout.centredFromTop("Paused", 340.0f, 1.0f, kWhite));
     float below = 420.0f;
-    for (const char* text : panel) {
+    for (const std::string& text : panel) {
       lines.push_back(layout.centredFromTop(text, below, 0.6f, kWhite));
       below += below < 480.0f ? 60.0f : 50.0f;
     }
     // Centred between the help block and the Boost line.
-    lines.push_back(layout.centredFromBottom("Paused - press Pause (pad: Back) to resume", 220.0f, 0.8f, kGold));
+    lines.push_back(layout.centredFromBottom("Paused - press " + pauseKeysText() + " to resume", 220.0f, 0.8f, kGold));
   }
   return lines;
 }

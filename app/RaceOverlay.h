@@ -38,8 +38,8 @@ constexpr float kPickUpSeconds = 1.0f;
 constexpr float kHintSeconds = 8.0f;
 constexpr float kHintFadeSeconds = 1.5f;
 
-// The hint the first race of a run shows.
-extern const char* const kFirstRaceHint[2];
+// The hint the first race of a run shows, its two lines naming the keys in use.
+std::vector<std::string> firstRaceHint();
 
 // The overlay's lines for a picture of this size, in drawing order. Boost and health show
 // truncated toward zero.

@@ -8,6 +8,7 @@
 
 #include "app/BestScore.h"
 #include "app/Display.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "render/FrameControl.h"
@@ -96,7 +97,7 @@ std::vector<TextLine> ScoreScreen::topTenLines(int width, int height) const {
   return lines;
 }
 
-void ScoreScreen::show(GLFWwindow*, const std::function<void()>& backdrop) {
+void ScoreScreen::show(const std::function<void()>& backdrop) {
   shownScreen = GameScreen::ScoreScreen;
   SoundSystem::setPaused(SoundSystem::musicChannel, true);
   SoundSystem::setPaused(SoundSystem::effectsChannel, true);
@@ -132,7 +133,7 @@ void ScoreScreen::show(GLFWwindow*, const std::function<void()>& backdrop) {
       for (const TextLine& line : shown) renderText(line.text, line.x, line.y, line.scale, line.colour);
       presentFrame();
     }
-    const bool escapeDown = isKeyDown(GLFW_KEY_ESCAPE);
+    const bool escapeDown = actionDown(Action::EndRace);
     if ((escapeDown && escapeReleased) || closeRequested()) showing = false;
     if (!escapeDown) escapeReleased = true;
   }

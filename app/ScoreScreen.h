@@ -11,7 +11,6 @@
 #include "app/TextLine.h"
 #include "app/TopTen.h"
 
-struct GLFWwindow;
 
 namespace Game {
 
@@ -55,7 +54,7 @@ class ScoreScreen {
   // Shows the screen (with the game-over music) until Escape goes down after having been up, or
   // the window is asked to close. `backdrop`, when given, draws the picture behind the text each
   // frame (the race's last frame), which the screen dims.
-  void show(GLFWwindow* window, const std::function<void()>& backdrop = nullptr);
+  void show(const std::function<void()>& backdrop = nullptr);
   // The lines the screen draws now (the score lines, then the table), laid out for the picture's
   // size when the screen started or last followed a resize; empty before show.
   const std::vector<TextLine>& shownLines() const { return shown_; }

@@ -15,13 +15,15 @@
 
 #include "app/AtomicFile.h"
 #include "app/BestScore.h"
-#include "app/CacheWarmUp.h"
-#include "app/Display.h"
-#include "base/Sound.h"
+#include "app/ControlsFile.h"
+#include "app/SettingEffects.h"
 
 Settings settings;
 
 namespace {
+
+// Every key read goes through the settings' own bindings.
+const bool controlsBound = (useControls(&settings.controls), true);
 
 using Kind = SettingOption::Kind;
 
@@ -72,22 +74,25 @@ SettingOption percent(const char* key, int Settings::*member, int fallback, int 
   return o;
 }
 
-void displayChanged() {
-  displayChosenByPlayer();
-  applyDisplayMode();
+// A line of the screen for a value the controls tables of the file keep (app/ControlsFile.h).
+template <typename T>
+SettingOption controlsLine(const char* key, Kind kind, const char* label, T Controls::*member, int lowest,
+                           int highest) {
+  SettingOption o;
+  o.key = key;
+  o.kind = kind;
+  o.fallback = static_cast<int>(Controls().*member);
+  o.lowest = lowest;
+  o.highest = highest;
+  o.label = label;
+  o.inFile = false;
+  o.get = [member](const Settings& s) { return static_cast<int>(s.controls.*member); };
+  o.set = [member](Settings& s, int value) { s.controls.*member = static_cast<T>(value); };
+  return o;
 }
-
-void qualityChanged() {
-  if (raceRenderer() != nullptr)
-    raceRenderer()->rebuild(raceRenderer()->width(), raceRenderer()->height(), settings.quality);
-  // The programs' code for the passes of the new quality compiles in the title's frames.
-  beginRaceWarmUp();
-}
-
-void volumesChanged() { SoundSystem::setVolumes(settings.musicVolume, settings.effectsVolume); }
 
 // The Size line: the fullscreen or the windowed pair, whichever the display uses, stepped through
-// sizeChoices.
+// sizeChoices (app/SettingEffects.h).
 SettingOption sizeLine() {
   SettingOption o;
   o.key = "display.size";
@@ -98,16 +103,7 @@ SettingOption sizeLine() {
   o.get = [](const Settings&) { return 0; };
   o.set = [](Settings&, int) {};
   o.shown = [] { return std::to_string(settings.width()) + " x " + std::to_string(settings.height()); };
-  o.step = [](int direction) {
-    const auto sizes = sizeChoices(settings.fullscreen);
-    const std::pair<int, int> current(settings.width(), settings.height());
-    const int at = static_cast<int>(std::find(sizes.begin(), sizes.end(), current) - sizes.begin());
-    const int last = static_cast<int>(sizes.size()) - 1;
-    const auto chosen = sizes[static_cast<size_t>(std::clamp(at + direction, 0, last))];
-    (settings.fullscreen ? settings.fullscreenWidth : settings.windowedWidth) = chosen.first;
-    (settings.fullscreen ? settings.fullscreenHeight : settings.windowedHeight) = chosen.second;
-    displayChanged();
-  };
+  o.step = stepWindowSize;
   return o;
 }
 
@@ -129,12 +125,33 @@ std::vector<SettingOption> makeOptions() {
                          "Quality", qualityChanged));
   rows.push_back(percent("sound.music_volume", &Settings::musicVolume, 100, 0, 100, "Music volume", volumesChanged));
   rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume", volumesChanged));
-  rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", applyVerticalSync));
+  rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", verticalSyncChanged));
   rows.push_back(shownAs(flag("overlay.frame_time", &Settings::frameTimeShown, false), "Frame time"));
   rows.push_back(shownAs(flag("race.auto_rescue", &Settings::autoRescue, true), "Auto rescue"));
   rows.push_back(shownAs(flag("camera.level_horizon", &Settings::levelHorizon, false), "Level horizon"));
   // In the file only: the screen has no room left for it.
   rows.push_back(flag("overlay.first_race_hint", &Settings::firstRaceHint, true));
+  SettingOption blur = shownAs(choice("graphics.motion_blur", &Settings::motionBlur, MotionBlur::AsQuality,
+                                      {"quality", "off", "on"}),
+                               "Motion blur", motionBlurChanged);
+  blur.shown = [] {
+    if (settings.motionBlur == MotionBlur::AsQuality)
+      return std::string("As quality (") + (settings.quality == RenderQuality::High ? "On" : "Off") + ")";
+    return std::string(settings.motionBlur == MotionBlur::On ? "On" : "Off");
+  };
+  rows.push_back(blur);
+  // The player's controls: kept in the file's [controls] table with the bindings.
+  rows.push_back(controlsLine("controls.debug_keys", Kind::Flag, "Debug keys", &Controls::debugKeys, 0, 1));
+  SettingOption steering =
+      controlsLine("controls.steering_sensitivity", Kind::Number, "Steering", &Controls::steeringSensitivity, 50, 150);
+  steering.unit = " %";
+  steering.screenStep = 10;
+  rows.push_back(steering);
+  // Opens the controls screen (app/ControlsScreen.h) rather than changing a value.
+  SettingOption keys = controlsLine("controls.keys", Kind::Flag, "Controls", &Controls::debugKeys, 0, 1);
+  keys.shown = [] { return std::string("Keys and pad"); };
+  keys.step = [](int) {};
+  rows.push_back(keys);
   return rows;
 }
 
@@ -314,7 +331,7 @@ Settings::Settings() {
 bool Settings::operator==(const Settings& other) const {
   for (const SettingOption& o : settingOptions())
     if (o.inFile && o.get(*this) != o.get(other)) return false;
-  return true;
+  return controls == other.controls;
 }
 
 bool displayCanMake(long long width, long long height) {
@@ -342,6 +359,20 @@ bool parseQualitySetting(const std::string& text, RenderQuality& quality) {
   for (size_t i = 0; i < o->names.size(); ++i) {
     if (text == o->names[i]) {
       quality = static_cast<RenderQuality>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* motionBlurSettingName(MotionBlur blur) {
+  return blur == MotionBlur::On ? "on" : blur == MotionBlur::Off ? "off" : "quality";
+}
+
+bool parseMotionBlurSetting(const std::string& text, MotionBlur& blur) {
+  for (MotionBlur b : {MotionBlur::AsQuality, MotionBlur::Off, MotionBlur::On}) {
+    if (text == motionBlurSettingName(b)) {
+      blur = b;
       return true;
     }
   }
@@ -385,6 +416,7 @@ Settings parseSettings(const std::string& text, const std::string& path, bool* r
               << o.fileText(o.get(values)) << std::endl;
   }
   keepSizesTheDisplayCanMake(values, path);
+  values.controls = readControls(table, path);
   return values;
 }
 
@@ -411,6 +443,7 @@ std::string formatSettings(const Settings& values) {
       out << "\n";
     }
   }
+  out << formatControls(values.controls);
   return out.str();
 }
 
@@ -471,6 +504,7 @@ void startSettings(bool commandLineGiven, int width, int height, bool fullscreen
   lastSaveFailed = false;
   saveProblem.clear();
   settings = kept;
+  RenderSettings::motionBlur = settings.motionBlur;
   displayFromCommandLine = commandLineGiven;
   if (!commandLineGiven) return;
   settings.fullscreen = fullscreen;

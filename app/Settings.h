@@ -5,9 +5,11 @@
 //
 //   [display]  fullscreen = true, fullscreen_width = 1920, fullscreen_height = 1080,
 //              window_width = 1280, window_height = 720, vsync = true
-//   [graphics] quality = "low" | "medium" | "high"
+//   [graphics] quality = "low" | "medium" | "high", motion_blur = "quality" | "on" | "off"
 //   [sound]    music_volume = 0..100, effects_volume = 0..100 (percent)
 //   [overlay]  frame_time = false
+//   [controls] the keys and pad controls of each player action, the debug keys and the steering
+//              sensitivity (app/ControlsFile.h)
 //
 // What callers rely on: the game always starts. A missing file gives the defaults (1920 x 1080
 // fullscreen, high quality, full volume). A key the game does not know is ignored; a value of the
@@ -25,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Controls.h"
 #include "render/RaceRenderer.h"
+#include "render/RenderSettings.h"
 
 // The values of the options. Their defaults, their keys in the file, their ranges and how the
 // settings screen shows them are the rows of settingOptions(); a default-made Settings holds
@@ -50,6 +54,11 @@ struct Settings {
   bool levelHorizon;
   // The first race of a run shows a short hint on its keys.
   bool firstRaceHint;
+  // As the quality has it, or on or off at any quality.
+  MotionBlur motionBlur;
+  // The bindings, the debug keys and the steering sensitivity; what controls() reads. Kept in
+  // the file's [controls] tables (app/ControlsFile.h), not in the rows.
+  Controls controls;
 
   // The size of the mode in use.
   int width() const { return fullscreen ? fullscreenWidth : windowedWidth; }
@@ -141,6 +150,9 @@ std::string settingsFile();
 // "low", "medium", "high", and the reverse (false for anything else).
 const char* qualitySettingName(RenderQuality quality);
 bool parseQualitySetting(const std::string& text, RenderQuality& quality);
+// "quality", "off", "on", and the reverse.
+const char* motionBlurSettingName(MotionBlur blur);
+bool parseMotionBlurSetting(const std::string& text, MotionBlur& blur);
 
 // The settings in `text` read as the file `path` (the name only goes into the lines printed).
 // `recognised`, when given, tells whether the text is a settings file at all (bad values

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/ControlsScreen.h"
 #include "app/Display.h"
 #include "app/Settings.h"
 #include "base/Input.h"
@@ -57,6 +58,10 @@ void SettingsScreen::move(int direction) {
 }
 
 void SettingsScreen::change(int direction) {
+  if (selectedKey() == "controls.keys") {
+    controlsWanted = true;
+    return;
+  }
   const SettingOption& o = *settingsScreenOptions()[static_cast<size_t>(selected)];
   if (o.step) {
     o.step(direction);
@@ -90,17 +95,22 @@ std::vector<TextLine> SettingsScreen::lines() const {
   std::vector<TextLine> out;
   out.push_back({"Settings", 100.0f * s, h - 150.0f * s, 1.2f * s, kWhite});
   const auto& options = settingsScreenOptions();
-  for (size_t i = 0; i < options.size(); ++i) {
-    const glm::vec3 colour = static_cast<int>(i) == selected ? kGold : kWhite;
-    const float y = h - (280.0f + 75.0f * static_cast<float>(i)) * s;
-    out.push_back({options[i]->label, 100.0f * s, y, 0.8f * s, colour});
-    out.push_back({"<  " + value(options[i]->key) + "  >", 650.0f * s, y, 0.8f * s, colour});
+  const int count = static_cast<int>(options.size());
+  for (int i = 0; i < count; ++i) {
+    const glm::vec3 colour = i == selected ? kGold : kWhite;
+    // The lines share the room between the title and the hints, 75 pixels apart at most.
+    const float y = h - (280.0f + std::min(75.0f, 600.0f / static_cast<float>(count - 1)) * static_cast<float>(i)) * s;
+    // The chosen line is marked by more than its colour.
+    if (i == selected) out.push_back({">", 55.0f * s, y, 0.8f * s, kGold});
+    out.push_back({options[static_cast<size_t>(i)]->label, 100.0f * s, y, 0.8f * s, colour});
+    out.push_back({"<  " + value(options[static_cast<size_t>(i)]->key) + "  >", 650.0f * s, y, 0.8f * s, colour});
   }
   if (!settingsSaveProblem().empty())
     out.push_back({settingsSaveProblem(), 100.0f * s, 180.0f * s, 0.5f * s, kWarning});
   out.push_back({"Up/Down: choose    Left/Right: change    Enter or Escape: back", 100.0f * s, 110.0f * s, 0.6f * s, kGrey});
-  out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    Pause: pause a race", 100.0f * s, 55.0f * s,
-                 0.6f * s, kGrey});
+  out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    " + keyName(settings.controls.key(Action::Pause)) +
+                     ": pause a race",
+                 100.0f * s, 55.0f * s, 0.6f * s, kGrey});
   return out;
 }
 
@@ -121,13 +131,24 @@ void runSettingsScreen() {
     pollEvents();
     followWindow();
     if (closeRequested()) break;
-    const bool leave = enter.pressed() | escape.pressed();
+    const bool enterPressed = enter.pressed();
+    const bool leave = enterPressed | escape.pressed();
+    const bool alt = isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT);
+    // The Controls line: Enter opens the controls screen instead of leaving; so do Left and Right.
+    if (enterPressed && !alt && screen.selectedKey() == "controls.keys") screen.controlsWanted = true;
     // Alt+Enter switches fullscreen; it does not leave the screen.
-    if (leave && !(isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT))) break;
+    else if (leave && !alt) break;
     if (up.pressed()) screen.move(-1);
     if (down.pressed()) screen.move(1);
     if (left.pressed()) screen.change(-1);
     if (right.pressed()) screen.change(1);
+    if (screen.controlsWanted) {
+      screen.controlsWanted = false;
+      runControlsScreen();
+      // The Escape that left the controls screen is no reason to leave this one.
+      for (KeyEdge* edge : {&up, &down, &left, &right, &enter, &escape}) edge->wasDown = true;
+      continue;
+    }
     if (windowMinimised()) {
       waitEvents(0.1);
       continue;

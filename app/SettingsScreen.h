@@ -31,6 +31,8 @@ class SettingsScreen {
   static std::string value(const std::string& key);
   // What the screen draws at the current picture size (layout as the race overlay's), with the
   // last failed save's line when there is one.
+  // Set by change on the Controls line: the loop opens the controls screen.
+  bool controlsWanted = false;
   std::vector<Game::TextLine> lines() const;
 };
 

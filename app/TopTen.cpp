@@ -1,5 +1,6 @@
 #include "app/TopTen.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -41,9 +42,14 @@ int insertIntoTopTen(std::vector<TopTenRow>& rows, const TopTenRow& row) {
   return static_cast<int>(at);
 }
 
+TopTenRow keptTopTenRow(const TopTenRow& row) {
+  return {std::max<int64_t>(row.score, 0), std::max<int64_t>(row.distance, 0), std::max<int64_t>(row.endedAt, 0)};
+}
+
 std::string formatTopTen(const std::vector<TopTenRow>& rows) {
   std::string text = kHeader;
-  for (const TopTenRow& row : rows) {
+  for (const TopTenRow& written : rows) {
+    const TopTenRow row = keptTopTenRow(written);
     char line[96];
     std::snprintf(line, sizeof line, "%" PRId64 " %" PRId64 " %" PRId64 "\n", row.score, row.distance, row.endedAt);
     text += line;
@@ -122,8 +128,10 @@ std::vector<TopTenRow> loadTopTen(RaceMode mode) {
 
 TopTenRecord recordTopTen(RaceMode mode, const TopTenRow& row) {
   TopTenRecord record;
+  // From the read to the rename: another copy of the game may end a race meanwhile.
+  const DataFolderLock lock;
   const TableState state = readTopTen(mode, record.rows);
-  record.rank = insertIntoTopTen(record.rows, row);
+  record.rank = insertIntoTopTen(record.rows, keptTopTenRow(row));
   if (record.rank < 0) {
     record.saved = state == TableState::Table;
     return record;

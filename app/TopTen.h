@@ -32,8 +32,13 @@ constexpr size_t kTopTenRows = 10;
 // what falls past the tenth. Returns the row's index, or -1 when it did not make the table.
 int insertIntoTopTen(std::vector<TopTenRow>& rows, const TopTenRow& row);
 
-// The file's contents for `rows`, and the reverse: true (and `rows` set) only for exactly that
-// form with at most ten rows, best first, and no negative number.
+// The row as a table keeps it: a number below 0 as 0 (a clock set before 1970 ends races at a
+// negative moment, which no table holds), so every row the game writes reads back.
+TopTenRow keptTopTenRow(const TopTenRow& row);
+
+// The file's contents for `rows` (each as keptTopTenRow has it), and the reverse: true (and
+// `rows` set) only for exactly that form with at most ten rows, best first, and no negative
+// number.
 std::string formatTopTen(const std::vector<TopTenRow>& rows);
 bool parseTopTen(const std::string& text, std::vector<TopTenRow>& rows);
 

@@ -26,6 +26,9 @@ void onCloseSignal(int signalNumber) {
 
 void installCloseSignalHandlers() {
   closeSignal = 0;
+  // Standard output may be a pipe whose reader has gone (`vortrack | less`, then quit less): a
+  // line printed then fails instead of ending the game, in the middle of a save or not.
+  signal(SIGPIPE, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = onCloseSignal;
   sigemptyset(&action.sa_mask);

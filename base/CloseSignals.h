@@ -14,7 +14,8 @@
 // by endByCloseSignal.
 extern volatile std::sig_atomic_t closeSignal;
 
-// Installs the handler for SIGINT, SIGTERM and SIGHUP and clears closeSignal.
+// Installs the handler for SIGINT, SIGTERM and SIGHUP and clears closeSignal. Also ignores
+// SIGPIPE for good, so that printing to a pipe nobody reads any more never ends the game.
 void installCloseSignalHandlers();
 // Gives the three signals back their default action (the handler stays out of the way of
 // whatever runs next).

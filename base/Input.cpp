@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/CloseSignals.h"
+#include "base/Controls.h"
 
 GameScreen shownScreen = GameScreen::Title;
 
@@ -86,13 +87,16 @@ struct LatchedButton {
   bool counts() const { return held && pressedOn == shownScreen; }
 };
 
-LatchedButton startButton{GLFW_GAMEPAD_BUTTON_START};
-LatchedButton backButton{GLFW_GAMEPAD_BUTTON_BACK};
-LatchedButton yButton{GLFW_GAMEPAD_BUTTON_Y};
-// The settings screen's buttons: A and B latch too, so the press that opened the screen from
-// the title (or drove a race) does not act on it.
-LatchedButton aButton{GLFW_GAMEPAD_BUTTON_A};
-LatchedButton bButton{GLFW_GAMEPAD_BUTTON_B};
+// Every button latches; the screen-dependent ones read their latch: Start, Back and Y on the
+// title, A, B, Start and Back on the settings screen (so the press that opened it does not act
+// on it), and in a race the buttons bound to pausing and ending it.
+LatchedButton latches[GLFW_GAMEPAD_BUTTON_LAST + 1] = {{0},  {1},  {2},  {3},  {4},  {5},  {6}, {7},
+                                                       {8},  {9},  {10}, {11}, {12}, {13}, {14}};
+LatchedButton& startButton = latches[GLFW_GAMEPAD_BUTTON_START];
+LatchedButton& backButton = latches[GLFW_GAMEPAD_BUTTON_BACK];
+LatchedButton& yButton = latches[GLFW_GAMEPAD_BUTTON_Y];
+LatchedButton& aButton = latches[GLFW_GAMEPAD_BUTTON_A];
+LatchedButton& bButton = latches[GLFW_GAMEPAD_BUTTON_B];
 
 // A focus that comes back before the game looked cancels the loss: a window mapped without a
 // window manager gets a focus-out and a focus-in at once.
@@ -119,23 +123,39 @@ bool padHoldsInMenu(const GamepadState& pad, int key) {
   }
 }
 
-bool padHolds(const GamepadState& pad, int key) {
-  const bool* b = pad.buttons;
-  const float* a = pad.axes;
-  switch (key) {
-    case GLFW_KEY_LEFT:
-      return a[GLFW_GAMEPAD_AXIS_LEFT_X] < -kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_LEFT];
-    case GLFW_KEY_RIGHT:
-      return a[GLFW_GAMEPAD_AXIS_LEFT_X] > kStickDeadZone || b[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT];
-    case GLFW_KEY_UP:
-      return a[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > kTriggerPulled || b[GLFW_GAMEPAD_BUTTON_A];
-    case GLFW_KEY_DOWN:
-      return a[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > kTriggerPulled || b[GLFW_GAMEPAD_BUTTON_B];
-    case GLFW_KEY_SPACE:
-      return b[GLFW_GAMEPAD_BUTTON_X] || b[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER];
-    default:
-      return false;
+bool padControlHeld(const GamepadState& pad, int control) {
+  if (control == kPadLeftTrigger) return pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > kTriggerPulled;
+  if (control == kPadRightTrigger) return pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > kTriggerPulled;
+  return pad.buttons[control];
+}
+
+// The pad outside the menus: each action's pad controls read as its key, the left stick as the
+// steering keys. The title reads the design's bindings (its keys are not the race's); pausing
+// counts only in a race and ending it only past the title, each by a press made on that screen.
+bool padHoldsBound(int key) {
+  const bool onTitle = shownScreen == GameScreen::Title;
+  const Controls& bindings = onTitle ? Controls::design() : controls();
+  const Action action = bindings.actionOfKey(key);
+  if (action == Action::Count) return false;
+  if (action == Action::Pause && shownScreen != GameScreen::Race) return false;
+  if (action == Action::EndRace && onTitle) return false;
+  const bool latched = action == Action::Pause || action == Action::EndRace;
+  const PadSet set = bindings.pad(action);
+  for (int control = 0; control < kPadControlCount; ++control) {
+    if ((set & padBit(control)) == 0) continue;
+    if (latched && control <= GLFW_GAMEPAD_BUTTON_LAST) {
+      if (latches[control].counts()) return true;
+      continue;
+    }
+    for (const GamepadState& pad : pads)
+      if (padControlHeld(pad, control)) return true;
   }
+  for (const GamepadState& pad : pads) {
+    const float x = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    if (action == Action::SteerLeft && x < -kStickDeadZone) return true;
+    if (action == Action::SteerRight && x > kStickDeadZone) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -170,14 +190,9 @@ bool isKeyDown(int key) {
     return false;
   }
   if (key == GLFW_KEY_S && onTitle && yButton.counts()) return true;
-  if (key == GLFW_KEY_PAUSE && shownScreen == GameScreen::Race && backButton.counts()) return true;
-  if (key == GLFW_KEY_R && shownScreen == GameScreen::Race && yButton.counts()) return true;
   if (key == GLFW_KEY_SPACE && onTitle && startButton.counts()) return true;
-  if (key == GLFW_KEY_ESCAPE && !onTitle && startButton.counts()) return true;
   if (key == GLFW_KEY_Q && onTitle && backButton.counts()) return true;
-  for (const GamepadState& pad : pads)
-    if (padHolds(pad, key)) return true;
-  return false;
+  return padHoldsBound(key);
 }
 
 void pollEvents() {
@@ -185,8 +200,10 @@ void pollEvents() {
   // A close signal reaches every loop the way the window's close button does.
   if (closeSignal != 0) requestClose();
   inputSource->readGamepads(pads);
-  for (LatchedButton* button : {&startButton, &backButton, &yButton, &aButton, &bButton}) button->update();
+  for (LatchedButton& button : latches) button.update();
 }
+
+const std::vector<GamepadState>& polledGamepads() { return pads; }
 
 void waitEvents(double seconds) {
   inputSource->waitEvents(seconds);

@@ -5,18 +5,22 @@
 // every subsystem, the vehicle included, reads keys the same way.
 //
 // A gamepad never reaches game code as such: the seam turns it into the keys the game already
-// reads, so isKeyDown(key) is true while the key or its pad counterpart is held:
+// reads, so isKeyDown(key) is true while the key or its pad counterpart is held. In a race and
+// on its score screen a key's counterparts are the pad controls bound to the same action
+// (base/Controls.h), and the left stick for the steering keys; on the title they are those of
+// the design's bindings:
 //   left stick or d-pad left/right   Left / Right
 //   right trigger or A               Up
 //   left trigger or B                Down
 //   X or right shoulder              Space
 //   Start                            Space on the title, Escape in a race and on its score screen
 //   Back                             Q on the title, Pause in a race
-//   Y                                S on the title (the settings screen), R in a race (rescue)
+//   Y                                S on the title (the settings screen), R in a race
+//   left shoulder                    O in a race
 // On the settings screen the pad reads as a menu instead: d-pad or left stick up/down are Up
 // and Down, left/right are Left and Right, A and Start are Enter, B and Back are Escape.
-// Start and Back count only when pressed on the screen that shows, so a press that ends one
-// screen does not also act on the next.
+// Start and Back (and in a race whatever pauses or ends it) count only when pressed on the
+// screen that shows, so a press that ends one screen does not also act on the next.
 #include <vector>
 
 struct GLFWwindow;
@@ -85,7 +89,11 @@ bool isKeyDown(int key);
 bool gamepadConnected();
 // Processes window events and takes a new reading of the pads. A close signal received meanwhile
 // (base/CloseSignals.h) becomes a close request on the window, as the close button makes one.
+// A key tapped between two polls reads as down from the poll after the tap until the next one,
+// so a loop polls once a frame, before it reads any key.
 void pollEvents();
+// The pads as the last poll read them: what a screen that binds pad controls looks at.
+const std::vector<GamepadState>& polledGamepads();
 // pollEvents after waiting at most `seconds` for an event.
 void waitEvents(double seconds);
 // The frame clock, on the source's clock: tickFrameClock gives the seconds since its last tick or

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "base/Controls.h"
 #include "base/Input.h"
 
 class ScriptedInput : public InputSource {
@@ -29,6 +30,10 @@ class ScriptedInput : public InputSource {
     if (alsoPoll) alsoPoll();
   }
   void readGamepads(std::vector<GamepadState>& out) override { out = pads; }
+
+  // Holds or releases the key bound to a player action now (base/Controls.h).
+  void hold(Action action) { keys.insert(controls().key(action)); }
+  void release(Action action) { keys.erase(controls().key(action)); }
 
   double step;
   double time = 0.0;

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/TypeTag.h"
 #include "render/Camera.h"
@@ -172,7 +173,7 @@ Vehicle::~Vehicle() {
 void Vehicle::update(float deltaTime) {
   // Engine: all four wheels drive; the boost drives them even while Down brakes.
   for (int i = 0; i < 4; ++i) raycastVehicle->applyEngineForce(0.0f, i);
-  if (isKeyDown(GLFW_KEY_UP))
+  if (actionDown(Action::Accelerate))
     for (int i = 0; i < 4; ++i) raycastVehicle->applyEngineForce(maxEngineForce, i);
   if (boostActive)
     for (int i = 0; i < 4; ++i) raycastVehicle->applyEngineForce(boostEngineForce, i);
@@ -182,16 +183,18 @@ void Vehicle::update(float deltaTime) {
   const float speed = raycastVehicle->getCurrentSpeedKmHour();
   if (speed > 10.0f) rate = steeringRate * (1.0f - (speed - 10.0f) / 1890.0f);
   if (speed > 1900.0f) rate = 0.0000001f;
+  // The player's sensitivity scales how fast the steering moves toward its limits, not the limits.
+  rate *= static_cast<float>(controls().steeringSensitivity) / 100.0f;
 
   for (int i = 0; i < 4; ++i) raycastVehicle->setBrake(0.0f, i);
-  if (isKeyDown(GLFW_KEY_DOWN))
+  if (actionDown(Action::Brake))
     for (int i = 0; i < 4; ++i) raycastVehicle->setBrake(kBrakeForce, i);
 
   // Steering. The limits are tested against the value the frame started with, before the
   // increment, so a frame may end slightly beyond them.
   const float start = steering;
-  const bool left = isKeyDown(GLFW_KEY_LEFT);
-  const bool right = isKeyDown(GLFW_KEY_RIGHT);
+  const bool left = actionDown(Action::SteerLeft);
+  const bool right = actionDown(Action::SteerRight);
   if (!((start >= maxSteering && left) || (start <= minSteering && right))) {
     const float keep = 1.0f - std::min(8.0f * deltaTime, 1.0f);
     steering = start * keep;
@@ -260,11 +263,11 @@ void Vehicle::update(float deltaTime) {
 
   // The lean follows the steering and J/K; it does not accumulate between frames.
   roll = steering * 1000.0f;
-  if (isKeyDown(GLFW_KEY_J)) roll += deltaTime * 100.0f;
-  if (isKeyDown(GLFW_KEY_K)) roll -= deltaTime * 100.0f;
+  if (actionDown(Action::DetachedCamera)) roll += deltaTime * 100.0f;
+  if (actionDown(Action::ChaseCamera)) roll -= deltaTime * 100.0f;
   if (camera != nullptr) {
     if (following && !levelHorizon) camera->rotate(roll, glm::vec3(0.0f, 0.0f, 1.0f));
-    if (isKeyDown(GLFW_KEY_O)) camera->rotate(180.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (actionDown(Action::LookBack)) camera->rotate(180.0f, glm::vec3(0.0f, 1.0f, 0.0f));
   }
   drawable->rotate(roll, glm::vec3(0.0f, 0.0f, 1.0f));
 }

@@ -28,6 +28,15 @@ struct DecodedImage {
 // repeating its row or column. Empty for an image without pixels or of 1 x 1.
 std::vector<MipLevel> mipChain(const DecodedImage& image);
 
+// Decodes the bytes of a PNG or JPEG file forced to RGB, with its chain of smaller copies; no
+// pixels and `error` set when they are not such an image or declare a size past 16384 on a side
+// or 64 million pixels. Other kinds of image are refused unread.
+DecodedImage decodeImage(const std::string& bytes);
+
+// Refuses an image wider or taller than `largest` (the driver's largest texture side): its pixels
+// and copies are dropped and `error` gives its size and the limit. True when it fits.
+bool fitsTextureLimit(DecodedImage& image, int largest);
+
 // Queues `paths` (relative to the working directory) for decoding in that order and starts the
 // worker if it is not running.
 void prefetchImages(const std::vector<std::string>& paths);

@@ -139,10 +139,11 @@ ParsedSubMesh::~ParsedSubMesh() = default;
 ParsedSubMesh::ParsedSubMesh(ParsedSubMesh&&) noexcept = default;
 ParsedSubMesh& ParsedSubMesh::operator=(ParsedSubMesh&&) noexcept = default;
 
-ParsedModel parseModel(const std::string& path) {
+namespace {
+
+// The meshes of a scene Assimp read (null when it could not, with `importer` saying why).
+ParsedModel parseScene(const Assimp::Importer& importer, const aiScene* scene, const std::string& name) {
   ParsedModel model;
-  Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(path, 0);
   if (scene == nullptr) {
     model.error = importer.GetErrorString();
     return model;
@@ -150,11 +151,25 @@ ParsedModel parseModel(const std::string& path) {
   // A file that parses but holds no mesh is as broken as a missing one: every user of a model
   // takes its first sub-mesh.
   if (scene->mNumMeshes == 0) {
-    model.error = "no mesh in \"" + path + "\".";
+    model.error = "no mesh in \"" + name + "\".";
     return model;
   }
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) model.subMeshes.push_back(parseSubMesh(*scene->mMeshes[i]));
   return model;
+}
+
+}  // namespace
+
+ParsedModel parseModel(const std::string& path) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path, 0);
+  return parseScene(importer, scene, path);
+}
+
+ParsedModel parseModelBytes(const std::string& bytes, const char* hint) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, hint);
+  return parseScene(importer, scene, std::string("a file of ") + std::to_string(bytes.size()) + " bytes");
 }
 
 void prefetchModels(const std::vector<std::string>& paths) { prefetcher().queue(paths); }

@@ -74,6 +74,9 @@ struct ParsedModel {
 
 // Reads and parses `path` without GL, safe on any thread.
 ParsedModel parseModel(const std::string& path);
+// The same for a model file's bytes; `hint` is the file's extension ("obj"), which Assimp tries
+// first, as it does a file name's.
+ParsedModel parseModelBytes(const std::string& bytes, const char* hint);
 
 // Model files parsed ahead of their first use on a worker thread (render/Prefetch.h): start-up
 // queues them, and a Mesh built for a queued path takes the worker's result instead of parsing

@@ -9,6 +9,7 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
+#include "render/RenderSettings.h"
 #include "render/SceneObject.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
@@ -134,7 +135,7 @@ RaceRenderer::~RaceRenderer() = default;
 void RaceRenderer::rebuild(int width, int height, RenderQuality quality) {
   width = std::max(1, width);
   height = std::max(1, height);
-  if (width == width_ && height == height_ && quality == quality_) return;
+  if (width == width_ && height == height_ && quality == quality_ && motionBlurWanted() == motionBlur_) return;
   width_ = width;
   height_ = height;
   quality_ = quality;
@@ -159,7 +160,13 @@ void RaceRenderer::releaseTargets() {
   sceneSize_ = glm::ivec2(0, 0);
 }
 
+bool RaceRenderer::motionBlurWanted() const {
+  if (RenderSettings::motionBlur == MotionBlur::AsQuality) return quality_ == RenderQuality::High;
+  return RenderSettings::motionBlur == MotionBlur::On;
+}
+
 void RaceRenderer::makeTargets() {
+  motionBlur_ = motionBlurWanted();
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
 

@@ -134,7 +134,7 @@ class RaceRenderer {
   int height() const { return height_; }
   RenderQuality quality() const { return quality_; }
   bool hasShadowMap() const { return quality_ != RenderQuality::Low; }
-  bool hasMotionBlur() const { return quality_ == RenderQuality::High; }
+  bool hasMotionBlur() const { return motionBlur_; }
   // The scene target's size in texels (that of the blurred scene too); 0 x 0 without blur.
   glm::ivec2 sceneTextureSize() const { return sceneSize_; }
 
@@ -172,6 +172,9 @@ class RaceRenderer {
 
   int width_ = 0, height_ = 0;
   RenderQuality quality_ = RenderQuality::High;
+  // Whether the targets were built with the blur (the quality's, or RenderSettings::motionBlur).
+  bool motionBlur_ = true;
+  bool motionBlurWanted() const;
   glm::ivec2 sceneSize_{0, 0};
 
   int sceneDepthUnit_ = 0, sceneColorUnit_ = 0, sceneMotionUnit_ = 0, blurredSceneUnit_ = 0,

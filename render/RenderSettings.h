@@ -3,6 +3,9 @@
 // loader (filters), the view-frustum test (culling) and the race frame (transparency).
 #include <GL/glew.h>
 
+// The race's motion blur: as the quality has it (high only), or off or on at any quality.
+enum class MotionBlur { AsQuality, Off, On };
+
 struct RenderSettings {
   // Magnification filter of textures created from now on: GL_NEAREST or GL_LINEAR.
   static inline GLint textureFilter = GL_LINEAR;
@@ -14,4 +17,6 @@ struct RenderSettings {
   // Whether blending is on while a race draws its 3D scene; text is always drawn blended. Kept
   // from one race to the next.
   static inline bool transparencyEnabled = true;
+  // Set from the player's settings; the race renderer reads it when it builds its targets.
+  static inline MotionBlur motionBlur = MotionBlur::AsQuality;
 };

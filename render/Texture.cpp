@@ -125,12 +125,7 @@ Texture::Texture(const std::string& path, bool smallerFirst) {
   DecodedImage image = loadImageRGB(path);
   // A decoded image the driver cannot hold would leave the texture incomplete, and black, with
   // only a GL error to show for it: it is refused like an image that cannot be decoded.
-  const int largest = largestTextureSide();
-  if (!image.pixels.empty() && (image.width > largest || image.height > largest)) {
-    image.error = std::to_string(image.width) + " x " + std::to_string(image.height) +
-                  " is larger than the graphics driver's limit of " + std::to_string(largest);
-    image.pixels.clear();
-  }
+  fitsTextureLimit(image, largestTextureSide());
 
   const TightlyPackedRows packing;
   if (!image.pixels.empty()) {

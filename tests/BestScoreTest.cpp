@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,9 +36,11 @@ void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The files in `folder` but the lock file the saves take turns on.
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename() != ".lock") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -289,11 +292,36 @@ TEST_F(BestScoreTest, ACrashBetweenWriteAndRenameKeepsTheOldValue) {
 
   EXPECT_EQ(nextRun(), 50);
   EXPECT_EQ(readFile(file()), formatBestScore(50));
-  EXPECT_EQ(namesIn(folder()).size(), 2u);  // the dead run's temporary file stays behind, unread
+  EXPECT_EQ(namesIn(folder()).size(), 2u);  // the dead run's temporary file stays behind, unread (for now)
 
   // The next race that beats the old value still replaces it.
   EXPECT_EQ(recordScore(60), ScoreRecord::Saved);
   EXPECT_EQ(nextRun(), 60);
+}
+
+// A save killed before its rename (kill -9) left its hidden temporary file for ever; the next
+// save removes those older than a save can take, and leaves a fresh one (another copy's save in
+// progress) and every other file alone.
+TEST_F(BestScoreTest, AKilledSaveLeavesNoTemporaryForEver) {
+  fs::create_directories(folder());
+  for (const char* name : {".best-score.Ab12Cd", ".best-score.fresh1", ".best-score.notes", ".top-ten-daily.Xy34Zw"})
+    writeFile(folder() / name, "left\n");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".best-score.Ab12Cd", ".best-score.notes", ".top-ten-daily.Xy34Zw"})
+    fs::last_write_time(folder() / name, hourAgo);
+  ASSERT_TRUE(saveBestScore(70));
+  EXPECT_EQ(namesIn(folder()), (std::vector<std::string>{".best-score.fresh1", ".best-score.notes",
+                                                         ".top-ten-daily.Xy34Zw", "best-score"}));
+}
+
+// Two copies of the game: one saved a higher best score meanwhile, which the other's lower
+// record (higher than what it read at its start) must not replace.
+TEST_F(BestScoreTest, AHigherScoreAnotherCopySavedIsKept) {
+  ASSERT_TRUE(saveBestScore(50));
+  EXPECT_EQ(nextRun(), 50);
+  writeFile(file(), formatBestScore(900));  // the other copy's race
+  EXPECT_EQ(recordScore(60), ScoreRecord::Saved);
+  EXPECT_EQ(readFile(file()), formatBestScore(900));
 }
 
 TEST_F(BestScoreTest, AFullDiskLeavesTheOldFileWholeAndNoTemporary) {

@@ -66,6 +66,20 @@ TEST(DataFolder, NamesTheFilesWhoseSizeDiffersFromTheList) {
   EXPECT_EQ(listed[2].size, -1);
 }
 
+// Lines the fuzzing found: one of only a size named the folder itself, which the check took for a
+// file that is there, and one with blanks before its size named a file that is not.
+TEST(DataFolder, ALineWithoutAPathOrWithBlanksBeforeItsSize) {
+  TempDir scratch;
+  const fs::path root(scratch.path());
+  touch(root / "Shader/a.vert");
+  scratch.write(dataManifestName, "\t12\n \t5\nShader/a.vert \t1\nMusic/missing.mp3\n");
+  const std::vector<DataFile> listed = readDataManifest(root.string());
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].path, "Shader/a.vert");
+  EXPECT_EQ(listed[0].size, 1);
+  EXPECT_EQ(firstMissingDataFile(root.string()), "Music/missing.mp3");
+}
+
 // Run in the run-time tree, which holds the list the build wrote.
 TEST(DataFolder, ListsTheFilesUnderOneFolderInTheListsOrder) {
   const std::vector<std::string> images = listedDataFiles("Textures/");

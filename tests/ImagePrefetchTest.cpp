@@ -3,10 +3,14 @@
 #include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/DataFolder.h"
+#include "base/Crc32.h"
 #include "render/ImagePrefetch.h"
 
 namespace {
@@ -83,6 +87,70 @@ TEST(ImagePrefetch, SmallerCopiesAverageTheBlocksBeneathDownToOneTexel) {
     EXPECT_EQ(levels, c.levels) << c.width << " x " << c.height;
   }
   EXPECT_TRUE(mipChain(DecodedImage{}).empty()) << "an image that could not be read has no copies";
+}
+
+std::string fuzzInput(const std::string& name) {
+  std::ifstream file(std::string(VORTRACK_SOURCE_DIR) + "/fuzz/corpus/image/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_FALSE(bytes.str().empty()) << name;
+  return bytes.str();
+}
+
+// Inputs the fuzzing found: SOIL's TGA decoder allocates a size that overflowed, its JPEG
+// decoder reads a scan with Huffman tables the file never defined (a crash that depends on what
+// the memory held before) and loops for ever on a segment cut short at the end of the file, and
+// its PNG decoder reads past a chunk whose length was damaged. None
+// reaches SOIL; nor does any other kind of image, or a size larger than a texture can be.
+TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
+  const std::string png = fuzzInput("four-by-three.png");
+  // The header's width made huge, and its checksum made to match.
+  std::string huge = png;
+  huge[16] = 0x7f;
+  const uint32_t crc = crc32(reinterpret_cast<const unsigned char*>(huge.data()) + 12, 17);
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  // A few hundred bytes declaring 4000 x 4000, which SOIL took seconds to fill with noise.
+  std::string bomb = fuzzInput("five-by-five.jpg");
+  const size_t frame = bomb.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  bomb.replace(frame + 5, 4, std::string("\x0f\xa0\x0f\xa0", 4));
+  const struct {
+    std::string name, bytes, error;
+  } cases[] = {
+      {"TGA whose size overflows", fuzzInput("tga-header-overflowing-its-size"), "not a PNG or JPEG image"},
+      {"BMP", fuzzInput("tiny.bmp"), "not a PNG or JPEG image"},
+      {"JPEG scan before its tables", fuzzInput("jpeg-scan-before-its-huffman-tables-1"),
+       "a JPEG scan without its Huffman tables"},
+      {"JPEG cut before its scan", fuzzInput("five-by-five.jpg").substr(0, 200), "a JPEG file without a scan"},
+      {"JPEG ending in a segment cut short", fuzzInput("jpeg-ending-in-a-segment-cut-short"),
+       "a JPEG file cut short or damaged"},
+      {"PNG chunk whose length was damaged", fuzzInput("png-chunk-with-a-damaged-length"),
+       "does not match its checksum"},
+      {"PNG cut short", png.substr(0, png.size() - 12), "a PNG file cut short"},
+      {"PNG declaring a huge width", huge, "is too large an image"},
+      {"JPEG declaring more pixels than its bytes hold", bomb, "pixels cannot be in a file of"},
+      {"nothing", "", "not a PNG or JPEG image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedImage image = decodeImage(c.bytes);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.width, 0);
+    EXPECT_NE(image.error.find(c.error), std::string::npos) << image.error;
+  }
+  for (const char* name : {"four-by-three.png", "five-by-five.jpg", "one-pixel.png"}) {
+    const DecodedImage image = decodeImage(fuzzInput(name));
+    EXPECT_FALSE(image.pixels.empty()) << name << ": " << image.error;
+  }
+  // Every image of the game's own passes the checks (the tests run in the run-time tree).
+  const std::vector<std::string> images = listedDataFiles("Textures/");
+  EXPECT_FALSE(images.empty());
+  for (const std::string& path : images) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_FALSE(decodeImage(bytes.str()).pixels.empty()) << path;
+  }
 }
 
 }  // namespace

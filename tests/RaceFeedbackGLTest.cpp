@@ -61,7 +61,7 @@ TEST_F(RaceFeedbackGLTest, TheHintOverlapsNothing) {
   for (const auto& size : {std::make_pair(800, 600), std::make_pair(1280, 720), std::make_pair(1920, 1080)}) {
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
     const std::vector<TextLine> lines = Game::overlayLines(state, size.first, size.second);
-    ASSERT_TRUE(hasLine(lines, Game::kFirstRaceHint[0]));
+    ASSERT_TRUE(hasLine(lines, Game::firstRaceHint()[0]));
     EXPECT_EQ(layoutFaults(lines, size.first, size.second), "");
   }
 }

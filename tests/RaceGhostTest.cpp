@@ -214,9 +214,19 @@ TEST_F(GhostFileTest, OnlyTheLastSevenDaysAreKept) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder())) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"best-score", "ghost-2026-12-11", "ghost-2026-12-12", "ghost-2026-12-13",
+  EXPECT_EQ(left, (std::vector<std::string>{".lock", "best-score", "ghost-2026-12-11", "ghost-2026-12-12", "ghost-2026-12-13",
                                             "ghost-2026-12-14", "ghost-2026-12-15", "ghost-2026-12-16",
                                             "ghost-2026-12-17", "ghost-2026-13-01", "ghost-notes"}));
+}
+
+// A clock once set ahead saved ghosts of days to come, which no day's prune ever reached.
+TEST_F(GhostFileTest, AGhostFileDatedInTheFutureIsPruned) {
+  fs::create_directories(folder());
+  for (int64_t d : {day + 1, day + 2, day + 400}) writeFile(folder() / ghostFileName(d), encodeGhost(run));
+  pruneGhosts(day);
+  EXPECT_TRUE(fs::exists(folder() / ghostFileName(day + 1))) << "tomorrow's: a race that ended after midnight";
+  EXPECT_FALSE(fs::exists(folder() / ghostFileName(day + 2)));
+  EXPECT_FALSE(fs::exists(folder() / ghostFileName(day + 400)));
 }
 
 }  // namespace

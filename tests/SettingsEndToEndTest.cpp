@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "app/SettingsScreen.h"
 #include "support/GameWindow.h"
 #include "support/Process.h"
 
@@ -50,6 +51,35 @@ struct Window {
   }
   std::string size() const { return game.size(); }
   double brightness() const { return game.brightness(); }
+  // S on the title until the dark settings screen shows: a tap that ends inside the title's
+  // first frames may come before the title looks at S.
+  bool openSettings() const {
+    for (int tries = 0; tries < 4; ++tries) {
+      tap("s");
+      if (waitFor(5, [&] { return brightness() < 0.1; })) return true;
+    }
+    return false;
+  }
+  // A digest of the window's picture, to see a screen react.
+  std::string picture() const { return game.run("import -window " + game.id() + " -format '%#' info:"); }
+  // The picture once two readings a second apart agree (empty when it never settles).
+  std::string settled() const {
+    std::string before = picture();
+    for (int i = 0; i < 60; ++i) {
+      sleepSeconds(1.0);
+      const std::string now = picture();
+      if (now == before) return now;
+      before = now;
+    }
+    return "";
+  }
+  // Taps `key` and waits until the picture changed (false when it did not within `seconds`): the
+  // screen took the key before the next one comes, however slow its frames are.
+  bool tapAndSeeChange(const std::string& key, double seconds = 40.0) const {
+    const std::string before = picture();
+    tap(key);
+    return waitFor(seconds, [&] { return picture() != before; });
+  }
   // Polls `test` every half second for at most `seconds`.
   template <typename Test>
   bool waitFor(double seconds, Test test) const {
@@ -84,8 +114,7 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
         ASSERT_TRUE(game.game.found()) << "the game's window never appeared";
         ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
         EXPECT_EQ(game.size(), "1920x1080") << "the defaults: fullscreen on the 1920 x 1080 screen";
-        game.tap("s");
-        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() < 0.1; })) << "the settings screen never showed";
+        ASSERT_TRUE(game.openSettings()) << "the settings screen never showed";
         game.tap("Right");  // Display: Windowed
         EXPECT_TRUE(game.waitFor(20, [&] { return game.size() == "1280x720"; })) << game.size();
         windowedSize = game.size();
@@ -151,6 +180,74 @@ TEST(SettingsEndToEnd, WindowedLowQualityChosenOnTheScreenHoldsForTheRaceAndTheN
       VORTRACK_RUNTIME_DIR, environment);
   EXPECT_EQ(third.exitStatus, 0) << third.output;
   EXPECT_EQ(readFile(file), saved);
+  fs::remove_all(root);
+}
+
+// The controls screen from the settings screen binds W to accelerating; the file keeps it, and
+// the next start shows the controls screen with W, as the first run did once W was bound.
+TEST(SettingsEndToEnd, AKeyBoundOnTheControlsScreenIsThereAtTheNextStart) {
+  testsupport::PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
+  const fs::path root = fs::path(getenv("HOME")) / "controls-e2e";
+  fs::remove_all(root);
+  const fs::path configHome = root / "config";
+  const fs::path file = configHome / "vortrack" / "settings.toml";
+  const std::vector<std::string> environment = {display.env(), "XDG_CONFIG_HOME=" + configHome.string()};
+  // Settings screen, then Down more often than there are lines (the cursor stops on the last,
+  // Controls, even if a loaded machine loses a tap), then Enter: the controls screen.
+  const auto openControls = [](const Window& game) {
+    ASSERT_TRUE(game.openSettings()) << "the settings screen never showed";
+    const std::string top = game.picture();
+    for (int line = 0; line < static_cast<int>(settingsScreenOptions().size()) + 5; ++line) game.tap("Down");
+    ASSERT_TRUE(game.waitFor(20, [&] { return game.picture() != top; }));
+    ASSERT_TRUE(game.tapAndSeeChange("Return")) << "the controls screen never showed";
+  };
+  std::string designs, bound, boundAtNextStart;
+  const auto first = testsupport::runProcess(
+      testsupport::gameBinary(), {"1280", "720", "0"}, 240.0,
+      [&](pid_t pid) {
+        const Window game(display.name(), pid);
+        ASSERT_TRUE(game.game.found()) << "the game's window never appeared";
+        ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
+        openControls(game);
+        designs = game.settled();
+        ASSERT_TRUE(game.tapAndSeeChange("Return")) << "Accelerate never waited for a key";
+        ASSERT_TRUE(game.tapAndSeeChange("w")) << "W was not bound";
+        ASSERT_TRUE(game.tapAndSeeChange("Escape")) << "the settings screen never came back";
+        ASSERT_TRUE(game.tapAndSeeChange("Return")) << "the controls screen never came back";
+        bound = game.settled();
+        game.tap("Escape");  // back to the settings screen
+        game.tap("Escape");  // back to the title
+        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() > 0.3; })) << "the title never came back";
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
+  ASSERT_FALSE(first.timedOut) << first.output;
+  EXPECT_EQ(first.exitStatus, 0) << first.output;
+  const std::string saved = readFile(file);
+  EXPECT_NE(saved.find("accelerate = \"W\""), std::string::npos) << saved;
+  EXPECT_FALSE(designs.empty());
+  EXPECT_NE(bound, designs) << "the screen shows the new key";
+
+  const auto second = testsupport::runProcess(
+      testsupport::gameBinary(), {"1280", "720", "0"}, 240.0,
+      [&](pid_t pid) {
+        const Window game(display.name(), pid);
+        ASSERT_TRUE(game.game.found()) << "the game's window never appeared";
+        ASSERT_TRUE(game.waitFor(30, [&] { return game.brightness() > 0.3; })) << "the title never showed";
+        openControls(game);
+        boundAtNextStart = game.settled();
+        game.tap("Escape");
+        game.tap("Escape");
+        ASSERT_TRUE(game.waitFor(20, [&] { return game.brightness() > 0.3; })) << "the title never came back";
+        game.quit();
+      },
+      VORTRACK_RUNTIME_DIR, environment);
+  ASSERT_FALSE(second.timedOut) << second.output;
+  EXPECT_EQ(second.exitStatus, 0) << second.output;
+  EXPECT_EQ(second.output.find("ignoring"), std::string::npos) << second.output;
+  EXPECT_EQ(boundAtNextStart, bound) << "the next start reads W from the file";
+  EXPECT_EQ(readFile(file), saved) << "nothing changed, so nothing was written";
   fs::remove_all(root);
 }
 

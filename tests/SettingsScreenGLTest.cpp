@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/ControlsScreen.h"
 #include "app/Display.h"
 #include "app/RaceGame.h"
 #include "app/RaceOverlay.h"
@@ -115,6 +116,19 @@ TEST_F(SettingsGLTest, OverlayAndScoreScreenTextsNeverOverlapWithHelpOn) {
     }
     EXPECT_EQ(layoutFaults(scoreScreen.lines(size.first, size.second), size.first, size.second), "");
     EXPECT_EQ(layoutFaults(SettingsScreen().lines(), size.first, size.second), "");
+    ControlsScreen controls;
+    controls.selected = static_cast<int>(Action::EndRace);
+    controls.choose();
+    EXPECT_EQ(layoutFaults(controls.lines(), size.first, size.second), "");
+    // The longest names the screen may show on a line.
+    settings.controls.bindKey(Action::EndRace, GLFW_KEY_KP_MULTIPLY);
+    settings.controls.pads[static_cast<int>(Action::Accelerate)] =
+        padBit(kPadRightTrigger) | padBit(kPadLeftTrigger) | padBit(GLFW_GAMEPAD_BUTTON_RIGHT_THUMB) |
+        padBit(GLFW_GAMEPAD_BUTTON_LEFT_THUMB);
+    controls.waiting = false;
+    controls.message = "Right stick press is Detached camera's and stays so: Escape always ends the race";
+    EXPECT_EQ(layoutFaults(controls.lines(), size.first, size.second), "");
+    settings.controls = Controls();
   }
 }
 
@@ -203,7 +217,7 @@ TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
   screen.move(-1);
   EXPECT_EQ(screen.selectedKey(), "display.fullscreen");
   for (int i = 0; i < 20; ++i) screen.move(1);
-  EXPECT_EQ(screen.selectedKey(), "camera.level_horizon");
+  EXPECT_EQ(screen.selectedKey(), "controls.keys") << "the last line";
 
   screen.select("graphics.quality");
   screen.change(-1);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlsFile.h"
 #include "app/Settings.h"
 #include "support/ScratchFolder.h"
 
@@ -143,10 +144,12 @@ TEST_F(SettingsTest, TheWrittenFileKeepsItsTablesAndKeys) {
             "\n[display]\nfullscreen = true\nfullscreen_width = 1920\nfullscreen_height = 1080\n"
             "window_width = 1280\nwindow_height = 720\nvsync = true\n"
             "\n[graphics]\nquality = \"high\"  # low, medium or high\n"
+            "motion_blur = \"quality\"  # quality, off or on\n"
             "\n[sound]\nmusic_volume = 100  # percent\neffects_volume = 100  # percent\n"
             "\n[overlay]\nframe_time = false\nfirst_race_hint = true\n"
             "\n[race]\nauto_rescue = true\n"
-            "\n[camera]\nlevel_horizon = false\n");
+            "\n[camera]\nlevel_horizon = false\n" +
+                formatControls(Controls()));
 }
 
 // A typo in a hand-edited file used to lose every setting at the first change in the game: the

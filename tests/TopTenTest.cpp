@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -87,6 +88,18 @@ TEST(TopTenTableTest, OnlyTheGameOwnFormReads) {
   }
 }
 
+// The fuzzing's first find: a clock set before 1970 ends a race at a negative moment, which the
+// writer wrote and its reader rejected, so every race moved the table aside and began a new one.
+TEST(TopTenTableTest, AClockBefore1970WritesATableThatReadsBack) {
+  std::vector<TopTenRow> rows = rowsOf({50});
+  insertIntoTopTen(rows, keptTopTenRow({40, 400, -86400}));
+  std::vector<TopTenRow> read;
+  ASSERT_TRUE(parseTopTen(formatTopTen(rows), read));
+  EXPECT_EQ(read, rows);
+  EXPECT_EQ(read[1].endedAt, 0);
+  ASSERT_TRUE(parseTopTen(formatTopTen({{-1, -2, -3}}), read)) << "the writer writes nothing its reader rejects";
+}
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -125,6 +138,46 @@ TEST_F(TopTenStoreTest, EachWayToRaceKeepsItsOwnTableBesideTheBestScore) {
   EXPECT_EQ(scoresOf(loadTopTen(RaceMode::Endless)), (std::vector<int64_t>{50, 30}));
   EXPECT_EQ(loadTopTen(RaceMode::Daily), daily.rows);
   EXPECT_FALSE(fs::exists(bestScoreFile()));  // the best score is the race's to write, not the table's
+}
+
+TEST_F(TopTenStoreTest, AClockBefore1970KeepsTheTableFromRaceToRace) {
+  ASSERT_TRUE(recordTopTen(RaceMode::Endless, {30, 3000, -5000}).saved);
+  testing::internal::CaptureStdout();
+  const TopTenRecord second = recordTopTen(RaceMode::Endless, {20, 2000, -4000});
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(scoresOf(second.rows), (std::vector<int64_t>{30, 20}));
+  EXPECT_EQ(loadTopTen(RaceMode::Endless), second.rows);
+  EXPECT_FALSE(fs::exists(file(RaceMode::Endless).string() + ".unrecognised"));
+}
+
+// Copies of the game ending races at the same moments: each reads the table, puts its race in
+// and replaces the file, and without taking turns one replaced the other's row away.
+TEST_F(TopTenStoreTest, TwoCopiesEndingRacesTogetherLoseNoRow) {
+  const int copies = 4, races = 40;
+  std::vector<int64_t> all;
+  std::vector<pid_t> children;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (int race = 0; race < races; ++race) all.push_back((race * copies + copy) * 7919 % 1000003);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int race = 0; race < races; ++race) {
+        const int64_t score = (race * copies + copy) * 7919 % 1000003;
+        if (recordTopTen(RaceMode::Daily, {score, 1, 1}).rank >= 0 && !loadTopTen(RaceMode::Daily).size()) _exit(2);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::sort(all.rbegin(), all.rend());
+  all.resize(kTopTenRows);
+  EXPECT_EQ(scoresOf(loadTopTen(RaceMode::Daily)), all);
 }
 
 TEST_F(TopTenStoreTest, ACrashBeforeTheRenameLeavesTheOldTableWhole) {

@@ -15,6 +15,7 @@
 
 #include "PhysicsTestWorld.h"
 #include "RenderFixtures.h"
+#include "base/Controls.h"
 #include "base/Input.h"
 #include "base/TypeTag.h"
 #include "base/Units.h"
@@ -215,6 +216,29 @@ TEST_F(VehicleGLTest, SteeringKeysLimitsAndDecayInOneFrame) {
   for (int i = 0; i < 60; ++i) vehicle->update(1.0f / 60.0f);
   EXPECT_GE(vehicle->steering, 0.06f);
   EXPECT_LT(vehicle->steering, 0.06f + r / 60.0f);
+}
+
+TEST_F(VehicleGLTest, SteeringSensitivityScalesTheRateAndLeavesTheLimits) {
+  const float r = 0.05f;  // at rest, at 100 %
+  for (const int percent : {50, 100, 150}) {
+    SCOPED_TRACE(percent);
+    Controls bindings;
+    bindings.steeringSensitivity = percent;
+    const Controls* before = useControls(&bindings);
+    keys.keys = {GLFW_KEY_LEFT};
+    vehicle->steering = 0.0f;
+    vehicle->update(1.0f / 60.0f);
+    EXPECT_NEAR(vehicle->steering, r * static_cast<float>(percent) / 100.0f / 60.0f, 1e-7f);
+    // Held long, it stops where it always stops: the first frame that starts at the limit.
+    for (int i = 0; i < 600; ++i) vehicle->update(1.0f / 60.0f);
+    EXPECT_GE(vehicle->steering, vehicle->maxSteering);
+    EXPECT_LT(vehicle->steering, vehicle->maxSteering + 1.5f * r / 60.0f);
+    keys.keys = {GLFW_KEY_RIGHT};
+    for (int i = 0; i < 1200; ++i) vehicle->update(1.0f / 60.0f);
+    EXPECT_LE(vehicle->steering, vehicle->minSteering);
+    EXPECT_GT(vehicle->steering, vehicle->minSteering - 1.5f * r / 60.0f);
+    useControls(before);
+  }
 }
 
 TEST_F(VehicleGLTest, TheShipAndTheFollowingCameraLeanWithTheSteeringAndJK) {

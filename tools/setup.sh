@@ -16,10 +16,18 @@ VORTRACK_PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
+# What the suite's fuzz runs need besides (tools/fuzz.sh too): Debian's clang with its libFuzzer
+# and sanitizer run-times. The game's own build needs none of it.
+VORTRACK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# vortrack_install [PACKAGE...]: installs whichever of the packages (the game's by default) are
+# missing.
 vortrack_install() {
   local missing=()
   local p
-  for p in "${VORTRACK_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${VORTRACK_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -60,4 +68,15 @@ vortrack_build() {
 vortrack_build_game() {
   vortrack_configure build || return 1
   cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target vortrack || return 1
+}
+
+# vortrack_build_fuzz [DIR]: installs clang and builds the fuzz targets of the file readers into
+# DIR (build-fuzz/ by default; fuzz/CMakeLists.txt), a tree of their own.
+vortrack_build_fuzz() {
+  vortrack_install "${VORTRACK_FUZZ_PACKAGES[@]}" || return 1
+  local dir=${1:-build-fuzz}
+  if [ ! -f "$dir/Makefile" ]; then
+    CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTRACK_FUZZ=ON || return 1
+  fi
+  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" || return 1
 }
