@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -39,6 +40,7 @@
 #include "world/Mapgenerator.h"
 #include "world/RaceRoot.h"
 #include "world/TrackStream.h"
+#include "world/TrackCentre.h"
 
 namespace Game {
 
@@ -57,11 +59,20 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+constexpr float kRescueBlinkSeconds = 1.0f;
+// A frame time beyond any real frame (a stopped process, a suspended machine), which pauses the
+// race instead of being driven.
+constexpr float kLongestFrame = 1.0f;
+// Races started in this run: only the first shows the hint.
+int racesStarted = 0;
+
 // The last race's light: it stays the scene light after its race until the next race's light
 // replaces it, and is released then.
 std::unique_ptr<Light> retiredLight;
 
 }  // namespace
+
+void forgetRacesStarted() { racesStarted = 0; }
 
 void RaceGame::PhysicsWorldRelease::operator()(PhysicsWorld* world) const {
   if (currentPhysicsWorld == world) currentPhysicsWorld = nullptr;
@@ -175,14 +186,26 @@ void RaceGame::startRun() {
   frameRateShown_ = settings.frameTimeShown;
   paused_ = false;
   takeWindowDeactivation();  // a focus change on the title is no reason to pause this race
-  shownFrameRate_ = 0;
+  shownFrameRate_ = -1;
   frameRateTimer_ = 0.0;
+  hitFlash_ = 0.0f;
+  pickUpShown_ = 0.0f;
+  pickUpText_.clear();
+  hintShown_ = racesStarted++ == 0 && settings.firstRaceHint ? kHintSeconds : 0.0f;
   raceSeconds_ = 0.0;
   distance_ = 0.0;
   lastChassisPosition_ = vehicle_->getPosition();
   recording_ = GhostRecorder();
   ghostHidden_ = false;
   ghostShown_ = false;
+  ended_ = RaceEnd::Escape;
+  topSpeedKmh_ = 0.0f;
+  lastOnRoad_ = vehicle_->getPosition();
+  rescueWatch_.reset(lastOnRoad_.x + lastOnRoad_.z);
+  rescues_ = 0;
+  rescueBlink_ = 0.0f;
+  rescueWasDown_ = false;
+  vehicle_->levelHorizon = settings.levelHorizon;
 }
 
 void RaceGame::keepResults() {
@@ -205,8 +228,18 @@ void RaceGame::keepResults() {
     results.newBest = true;
     results.bestNotKept = !saveGhost(run);
   }
+  results.ended = ended_;
+  results.distance = static_cast<int64_t>(distance_);
+  results.topSpeedKmh = static_cast<int>(topSpeedKmh_);
+  results.rescues = rescues_;
   const TopTenRow row{score, static_cast<int64_t>(distance_), inputSource->calendarSeconds()};
-  results.topTen = recordTopTen(mode_, row);
+  // A race that scored nothing is shown beside the table but does not enter it.
+  if (score > 0) {
+    results.topTen = recordTopTen(mode_, row);
+  } else {
+    results.topTen = TopTenRecord();
+    results.topTen.rows = loadTopTen(mode_);
+  }
 }
 
 void RaceGame::recordAndPlaceGhost(float frameTime) {
@@ -226,7 +259,19 @@ void RaceGame::recordAndPlaceGhost(float frameTime) {
 }
 
 void RaceGame::showScoreScreen() {
-  if (!closeRequested()) ScoreScreen(results_).show();
+  if (closeRequested()) return;
+  // The race stands still behind the screen: its last frame, drawn again at whatever size the
+  // window takes.
+  frameSeconds_ = 0.0f;
+  scoreScreen_ = std::make_unique<ScoreScreen>(results_);
+  scoreScreen_->show([this] {
+    // Drawn as a race draws by default: filled and blended, whatever F3 and F9 left.
+    followPictureSize();
+    setWireframe(false);
+    setBlending(true);
+    renderFrame();
+  });
+  scoreScreen_.reset();
 }
 
 std::vector<TextLine> RaceGame::scoreScreenLines() const {
@@ -246,10 +291,24 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (actionDown(Action::EndRace) || closeRequested()) running_ = false;
+    if (actionDown(Action::EndRace)) {
+      running_ = false;
+      ended_ = RaceEnd::Escape;
+    }
+    if (closeRequested()) {
+      running_ = false;
+      ended_ = RaceEnd::Closed;
+    }
     return running_;
   }
   // The race renderer clears the picture itself.
+
+  // A frame far longer than any real one: the process was stopped or the machine slept. The
+  // race pauses rather than drive (and record) the time it was away.
+  if (frameTime > kLongestFrame) {
+    setPaused(true);
+    frameTime = 0.0f;
+  }
 
   const Clock::time_point gameStart = Clock::now();
   const double gameCpuStart = threadCpuSeconds();
@@ -262,6 +321,10 @@ bool RaceGame::frame(float frameTime) {
     updateScene(frameTime);
     updateScore();
     recordAndPlaceGhost(frameTime);
+    watchForRescue(frameTime);
+    hitFlash_ = std::max(hitFlash_ - frameTime, 0.0f);
+    pickUpShown_ = std::max(pickUpShown_ - frameTime, 0.0f);
+    hintShown_ = std::max(hintShown_ - frameTime, 0.0f);
     sceneCpuEnd = threadCpuSeconds();
     if (!track_->frozen()) updateTrack(false);
   }
@@ -278,8 +341,9 @@ bool RaceGame::frame(float frameTime) {
   setBlending(RenderSettings::transparencyEnabled);
   renderFrame();
   useFlatDrawState();
+  for (const FlatRect& r : overlayRects()) renderRect(r.left, r.bottom, r.right, r.top, r.colour, r.opacity);
   for (const TextLine& line : overlayLines(frameTime))
-    renderText(line.text, line.x, line.y, line.scale, line.colour);
+    renderText(line.text, line.x, line.y, line.scale, line.colour, line.opacity);
   counters_.renderSeconds = secondsSince(renderStart);
 
   presentFrame();
@@ -292,13 +356,52 @@ bool RaceGame::frame(float frameTime) {
   if (!paused_) playDriveSounds(*vehicle_);
   toggleKeys();
 
-  if (actionDown(Action::EndRace)) running_ = false;
-  if (closeRequested()) running_ = false;
-  if (rules_.over(vehicle_->getPosition())) running_ = false;
+  if (rules_.over(vehicle_->getPosition())) {
+    running_ = false;
+    ended_ = rules_.health() <= 0.0f ? RaceEnd::OutOfHealth : RaceEnd::FellOff;
+  }
+  if (actionDown(Action::EndRace)) {
+    running_ = false;
+    ended_ = RaceEnd::Escape;
+  }
+  if (closeRequested()) {
+    running_ = false;
+    ended_ = RaceEnd::Closed;
+  }
 
   ++counters_.frames;
   if (onFrameEnd_) onFrameEnd_(*this);
   return running_;
+}
+
+void RaceGame::watchForRescue(float frameTime) {
+  const glm::vec3 at = vehicle_->getPosition();
+  const float upward = vehicle_->upward();
+  topSpeedKmh_ = std::max(topSpeedKmh_, std::fabs(vehicle_->raycastVehicle->getCurrentSpeedKmHour()));
+  // Upright, at the road's height: the ship is driving on it.
+  if (upward > 0.8f && at.y > -1.0f && at.y < 3.0f) lastOnRoad_ = at;
+  rescueBlink_ = std::max(rescueBlink_ - frameTime, 0.0f);
+  const bool due = rescueWatch_.due(frameTime, upward, actionDown(Action::Accelerate), at.x + at.z);
+  // The rescue key acts once per press.
+  const bool rescueDown = actionDown(Action::Rescue);
+  const bool pressed = rescueDown && !rescueWasDown_;
+  rescueWasDown_ = rescueDown;
+  if (pressed || (due && settings.autoRescue)) rescue();
+}
+
+bool RaceGame::rescue() {
+  RescuePlace place;
+  if (!findRescuePlace(track_->pieces(), lastOnRoad_, *physicsWorld_->dynamicsWorld, vehicle_->getChassisBody(),
+                       place))
+    return false;
+  vehicle_->putAt(place.position, place.heading);
+  // The ship did not drive there: no distance for the jump.
+  lastChassisPosition_ = place.position;
+  lastOnRoad_ = place.position;
+  rescueWatch_.reset(place.position.x + place.position.z);
+  ++rescues_;
+  rescueBlink_ = kRescueBlinkSeconds;
+  return true;
 }
 
 void RaceGame::applyBoostKey(float frameTime) {
@@ -319,7 +422,13 @@ void RaceGame::onCollision(tavo::Scene::SceneObject* first, tavo::Scene::SceneOb
   const PropKind* kind = propKind(second->getTypeTag());
   if (kind == nullptr) return;
   if (kind->sound != 0) SoundSystem::playEffect(kind->sound);
+  const float healthBefore = rules_.health();
   rules_.contact(kind->typeTag);
+  if (rules_.health() < healthBefore) hitFlash_ = kHitFlashSeconds;
+  if (kind->healthChange > 0.0f || kind->boostChange > 0.0f) {
+    pickUpText_ = kind->healthChange > 0.0f ? "+health" : "+boost";
+    pickUpShown_ = kPickUpSeconds;
+  }
   if (kind->removedOnContact)
     if (auto* managed = dynamic_cast<ManagedPhysicsObject*>(second)) managed->removeFromWorld();
 }
@@ -366,7 +475,9 @@ FrameDescription RaceGame::describeFrame() const {
   frame.light = light_.get();
   // The ship first: it covers much of the picture, and what it hides then costs nothing.
   // The ghost last: it is see-through, and blends over whatever lies behind it.
-  frame.objects = {vehicle_.get(), root_.get(), ghostShown_ ? ghostShip_.get() : nullptr};
+  // Just after a rescue the ship blinks: hidden for a tenth of every fifth of a second.
+  const bool blinkedOut = rescueBlink_ > 0.0f && std::fmod(rescueBlink_, 0.2f) < 0.1f;
+  frame.objects = {blinkedOut ? nullptr : vehicle_.get(), root_.get(), ghostShown_ ? ghostShip_.get() : nullptr};
   frame.particles = particles_.get();
   frame.frameTime = frameSeconds_;
   frame.culling = RenderSettings::cullingEnabled;
@@ -399,5 +510,12 @@ const GhostRun& RaceView::ghostRun() const { return race_.ghostRun_; }
 const GhostShip* RaceView::ghostShip() const { return race_.ghostShip_.get(); }
 bool RaceView::ghostShown() const { return race_.ghostShown_; }
 const RaceResults& RaceView::results() const { return race_.results_; }
+int RaceView::rescues() const { return race_.rescues_; }
+const std::vector<TextLine>* RaceView::shownScoreLines() const {
+  return race_.scoreScreen_ != nullptr ? &race_.scoreScreen_->shownLines() : nullptr;
+}
+double RaceView::raceSeconds() const { return race_.raceSeconds_; }
+OverlayState RaceView::overlay() const { return race_.overlayState(); }
+float RaceView::rescueBlink() const { return race_.rescueBlink_; }
 
 }  // namespace Game

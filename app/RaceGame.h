@@ -19,6 +19,8 @@
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
+#include "app/RaceOverlay.h"
+#include "app/RaceRescue.h"
 #include "app/RaceRules.h"
 #include "app/ScoreScreen.h"
 #include "app/TextLine.h"
@@ -63,6 +65,9 @@ struct RaceCounters {
 
 class RaceGame;
 
+// Makes the next race the run's first again (it shows the hint); for the tests.
+void forgetRacesStarted();
+
 // A race as the tests and the bench read it, live: every call answers for the race as it is now.
 class RaceView {
  public:
@@ -98,6 +103,15 @@ class RaceView {
   bool ghostShown() const;
   // Set when the frames end.
   const RaceResults& results() const;
+  // Rescues so far, and the seconds the ship still blinks after the last one.
+  int rescues() const;
+  float rescueBlink() const;
+  // Race time so far: the frame times summed, a paused frame's and a stopped process's left out.
+  double raceSeconds() const;
+  // What the overlay shows now.
+  OverlayState overlay() const;
+  // While the score screen shows, the lines it draws; null otherwise.
+  const std::vector<TextLine>* shownScoreLines() const;
 
  private:
   const RaceGame& race_;
@@ -159,6 +173,9 @@ class RaceGame {
   void toggleKeys();
   // The overlay lines of this frame, in drawing order (also refreshes the shown frame rate).
   std::vector<TextLine> overlayLines(float frameTime);
+  // What the overlay shows now, and the rectangles drawn under its lines.
+  OverlayState overlayState() const;
+  std::vector<FlatRect> overlayRects() const;
   // The score screen's lines for the final score, then the best score beneath them and, when
   // this race set it, "New best!" (or, when it could not be saved, a line that says so).
   std::vector<TextLine> scoreScreenLines() const;
@@ -171,6 +188,13 @@ class RaceGame {
   // When the frames end: the best score (endless only), the table, and on the daily track the
   // ghost, kept when this run beat the day's best.
   void keepResults();
+
+  // Puts the ship back on the road (the rescue key, or the watch): upright on the centre line of
+  // a live piece a little behind where it last drove on the road, at rest, blinking for a moment.
+  // False when no place was found (the ship stays where it is).
+  bool rescue();
+  // After the frame's step: the rescue key, and the automatic rescue when the setting allows.
+  void watchForRescue(float frameTime);
 
   // The race as it is now, for the tests and the bench.
   RaceView view() const { return RaceView(*this); }
@@ -214,8 +238,15 @@ class RaceGame {
   bool paused_ = false;
   // The music was already paused (F7) when the race paused, so resuming leaves it paused.
   bool musicPausedBefore_ = false;
-  int shownFrameRate_ = 0;
+  // -1 until the first measurement.
+  int shownFrameRate_ = -1;
   double frameRateTimer_ = 0.0;
+  // Seconds left of a hit's flash, of a pick-up's text (and the text), and of the first race's
+  // hint.
+  float hitFlash_ = 0.0f;
+  float pickUpShown_ = 0.0f;
+  std::string pickUpText_;
+  float hintShown_ = 0.0f;
 
   // The day of a daily race.
   int64_t day_ = 0;
@@ -234,6 +265,19 @@ class RaceGame {
   bool ghostShown_ = false;
   // Set when the frames end.
   RaceResults results_;
+  // The score screen while it shows.
+  std::unique_ptr<ScoreScreen> scoreScreen_;
+  // Why the frames ended, set by the frame that ended them.
+  RaceEnd ended_ = RaceEnd::Escape;
+  float topSpeedKmh_ = 0.0f;
+
+  // Where the ship last drove upright on the road, the watch for a stuck ship, the rescues and
+  // the blink after the last one.
+  glm::vec3 lastOnRoad_{0.0f};
+  RescueWatch rescueWatch_;
+  int rescues_ = 0;
+  float rescueBlink_ = 0.0f;
+  bool rescueWasDown_ = false;
 
   RaceCounters counters_;
   std::function<void(RaceGame&)> onFrameEnd_;

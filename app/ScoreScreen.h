@@ -4,6 +4,7 @@
 // ten best races of this way to race with this race's row marked. It stays until Escape is
 // pressed anew or the window is asked to close.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/RaceMode.h"
@@ -12,6 +13,11 @@
 
 
 namespace Game {
+
+// How a race ended.
+enum class RaceEnd { FellOff, OutOfHealth, Escape, Closed };
+// The score screen's line for it.
+const char* raceEndText(RaceEnd end);
 
 // What a race that ended leaves for its score screen.
 struct RaceResults {
@@ -25,24 +31,37 @@ struct RaceResults {
   bool bestNotKept = false;
   // The table with this race in it.
   TopTenRecord topTen;
+  RaceEnd ended = RaceEnd::Escape;
+  // Metres driven over the ground, the highest speed reached, and the times the ship was put
+  // back on the road.
+  int64_t distance = 0;
+  int topSpeedKmh = 0;
+  int rescues = 0;
 };
 
 class ScoreScreen {
  public:
   explicit ScoreScreen(RaceResults results) : results_(std::move(results)) {}
 
-  // The score lines for a picture of this size: the score, the hint, the best score beneath them
-  // and, when this race set it, "New best!" (or a line saying it could not be saved).
+  // The score lines for a picture of this size, in reading order: how the race ended, the score,
+  // the best score with "New best!" beside it when this race set it (and beneath, when that could
+  // not be saved, a line that says so), the distance, top speed and rescues, and the prompt.
   std::vector<TextLine> lines(int width, int height) const;
-  // The table of the ten best races, in the right half, this race's row marked.
+  // The table of the ten best races, in the right half under its title and column headings, this
+  // race's row marked.
   std::vector<TextLine> topTenLines(int width, int height) const;
 
   // Shows the screen (with the game-over music) until Escape goes down after having been up, or
-  // the window is asked to close.
-  void show() const;
+  // the window is asked to close. `backdrop`, when given, draws the picture behind the text each
+  // frame (the race's last frame), which the screen dims.
+  void show(const std::function<void()>& backdrop = nullptr);
+  // The lines the screen draws now (the score lines, then the table), laid out for the picture's
+  // size when the screen started or last followed a resize; empty before show.
+  const std::vector<TextLine>& shownLines() const { return shown_; }
 
  private:
   RaceResults results_;
+  std::vector<TextLine> shown_;
 };
 
 }  // namespace Game

@@ -127,6 +127,10 @@ std::vector<SettingOption> makeOptions() {
   rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume", volumesChanged));
   rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", verticalSyncChanged));
   rows.push_back(shownAs(flag("overlay.frame_time", &Settings::frameTimeShown, false), "Frame time"));
+  rows.push_back(shownAs(flag("race.auto_rescue", &Settings::autoRescue, true), "Auto rescue"));
+  rows.push_back(shownAs(flag("camera.level_horizon", &Settings::levelHorizon, false), "Level horizon"));
+  // In the file only: the screen has no room left for it.
+  rows.push_back(flag("overlay.first_race_hint", &Settings::firstRaceHint, true));
   SettingOption blur = shownAs(choice("graphics.motion_blur", &Settings::motionBlur, MotionBlur::AsQuality,
                                       {"quality", "off", "on"}),
                                "Motion blur", motionBlurChanged);

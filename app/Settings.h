@@ -48,6 +48,12 @@ struct Settings {
   int musicVolume;    // percent
   int effectsVolume;  // percent
   bool frameTimeShown;
+  // A ship upside down, or stuck with the throttle held, is put back on the road by itself.
+  bool autoRescue;
+  // The chase camera keeps the horizon level instead of rolling with the ship.
+  bool levelHorizon;
+  // The first race of a run shows a short hint on its keys.
+  bool firstRaceHint;
   // As the quality has it, or on or off at any quality.
   MotionBlur motionBlur;
   // The bindings, the debug keys and the steering sensitivity; what controls() reads. Kept in

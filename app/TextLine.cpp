@@ -44,4 +44,19 @@ TextLine LineLayout::centredFromBottom(const std::string& text, float above, flo
   return {text, (w_ - textWidth(text, size * s_)) / 2.0f, above * s_, size * s_, colour};
 }
 
+TextLine LineLayout::centredFromTop(const std::string& text, float below, float size, glm::vec3 colour) const {
+  return {text, (w_ - textWidth(text, size * s_)) / 2.0f, h_ - below * s_, size * s_, colour};
+}
+
+FlatRect LineLayout::rectFromTop(float left, float below, float width, float height, glm::vec3 colour,
+                                 float opacity) const {
+  const float top = h_ - below * s_;
+  return {left * s_, top - height * s_, (left + width) * s_, top, colour, opacity};
+}
+
+FlatRect LineLayout::rectFromBottom(float left, float above, float width, float height, glm::vec3 colour,
+                                    float opacity) const {
+  return {left * s_, above * s_, (left + width) * s_, (above + height) * s_, colour, opacity};
+}
+
 }  // namespace Game

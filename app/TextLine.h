@@ -15,6 +15,15 @@ struct TextLine {
   float y;
   float scale;
   glm::vec3 colour;
+  // Less than 1 while a line fades.
+  float opacity = 1.0f;
+};
+
+// A filled rectangle on a flat screen, in pixels of the picture from the bottom-left corner.
+struct FlatRect {
+  float left, bottom, right, top;
+  glm::vec3 colour;
+  float opacity;
 };
 
 // The screens are laid out for a picture this many pixels high; at any other size their positions
@@ -38,6 +47,12 @@ class LineLayout {
   TextLine fromTopRight(const std::string& text, float fromRight, float below, float size,
                         glm::vec3 colour) const;
   TextLine centredFromBottom(const std::string& text, float above, float size, glm::vec3 colour) const;
+  TextLine centredFromTop(const std::string& text, float below, float size, glm::vec3 colour) const;
+  // A rectangle laid out as the lines are: `left` and `width` from the left edge, its top
+  // `below` the picture's top, `height` high (all in layout pixels).
+  FlatRect rectFromTop(float left, float below, float width, float height, glm::vec3 colour, float opacity) const;
+  FlatRect rectFromBottom(float left, float above, float width, float height, glm::vec3 colour,
+                          float opacity) const;
 
  private:
   float w_, h_, s_;

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -231,7 +232,14 @@ void Vehicle::update(float deltaTime) {
 
   const bool following = cameraMode == CloseCamera || cameraMode == ChaseCamera;
   if (following && camera != nullptr) {
-    const btQuaternion turn = chassis.getRotation();
+    btQuaternion turn = chassis.getRotation();
+    if (levelHorizon) {
+      // The heading of the chassis' forward axis over the ground; straight up or down keeps the
+      // last heading's turn as it is.
+      const btVector3 forward = chassis.getBasis().getColumn(2);
+      if (forward.x() * forward.x() + forward.z() * forward.z() > 1e-6f)
+        turn = btQuaternion(btVector3(0, 1, 0), std::atan2(forward.x(), forward.z()));
+    }
     const btVector3 axisBullet = turn.getAxis();
     const glm::vec3 axis(axisBullet.x(), axisBullet.y(), axisBullet.z());
     const float angle = turn.getAngle() * kRadiansToDegrees;
@@ -258,7 +266,7 @@ void Vehicle::update(float deltaTime) {
   if (actionDown(Action::DetachedCamera)) roll += deltaTime * 100.0f;
   if (actionDown(Action::ChaseCamera)) roll -= deltaTime * 100.0f;
   if (camera != nullptr) {
-    if (following) camera->rotate(roll, glm::vec3(0.0f, 0.0f, 1.0f));
+    if (following && !levelHorizon) camera->rotate(roll, glm::vec3(0.0f, 0.0f, 1.0f));
     if (actionDown(Action::LookBack)) camera->rotate(180.0f, glm::vec3(0.0f, 1.0f, 0.0f));
   }
   drawable->rotate(roll, glm::vec3(0.0f, 0.0f, 1.0f));
@@ -276,6 +284,31 @@ glm::vec3 Vehicle::getPosition() {
 void Vehicle::setWindow(GLFWwindow* window) { this->window = window; }
 
 btRigidBody* Vehicle::getChassisBody() { return chassisBody; }
+
+void Vehicle::putAt(glm::vec3 position, glm::vec3 heading) {
+  btTransform transform;
+  transform.setIdentity();
+  transform.setOrigin(btVector3(position.x, position.y, position.z));
+  transform.setRotation(btQuaternion(btVector3(0, 1, 0), std::atan2(heading.x, heading.z)));
+  chassisBody->setWorldTransform(transform);
+  chassisBody->setInterpolationWorldTransform(transform);
+  motionState->setWorldTransform(transform);
+  chassisBody->setLinearVelocity(btVector3(0, 0, 0));
+  chassisBody->setAngularVelocity(btVector3(0, 0, 0));
+  chassisBody->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  chassisBody->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  chassisBody->clearForces();
+  chassisBody->activate(true);
+  steering = 0.0f;
+  applyToFrontWheels();
+  raycastVehicle->resetSuspension();
+  for (int i = 0; i < raycastVehicle->getNumWheels(); ++i) {
+    raycastVehicle->getWheelInfo(i).m_deltaRotation = 0.0f;
+    raycastVehicle->updateWheelTransform(i, true);
+  }
+}
+
+float Vehicle::upward() const { return chassisBody->getWorldTransform().getBasis().getColumn(1).y(); }
 
 VehicleCameraMode Vehicle::useCloseCamera() { return cameraMode = CloseCamera; }
 

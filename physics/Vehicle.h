@@ -57,6 +57,12 @@ class Vehicle : public tavo::Scene::SceneObject {
   virtual VehicleCameraMode useChaseCamera();
   virtual VehicleCameraMode useDetachedCamera();
 
+  // Puts the chassis at `position`, upright and facing `heading` (level), at rest: no speed, no
+  // spin, no steering, the suspension as at the start.
+  void putAt(glm::vec3 position, glm::vec3 heading);
+  // How far the chassis' roof points up: 1 upright, 0 on its side, -1 upside down.
+  float upward() const;
+
   // The race's boost particle system, not owned; placed behind the ship every frame when set,
   // through the scene-object operations only.
   tavo::Scene::SceneObject* boostParticles = nullptr;
@@ -72,6 +78,9 @@ class Vehicle : public tavo::Scene::SceneObject {
   float boostEngineForce = 50000.0f;  // per wheel while boosting
   float roll = 0.0f;                  // degrees; recomputed every frame
   VehicleCameraMode cameraMode = DetachedCamera;
+  // The following cameras turn with the chassis' heading only and leave out the lean, so the
+  // horizon stays level when the ship rides up a wall or rolls.
+  bool levelHorizon = false;
   GLFWwindow* window = nullptr;
 
   btRaycastVehicle* raycastVehicle = nullptr;

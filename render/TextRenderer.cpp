@@ -22,6 +22,8 @@ std::map<char, Character> glyphTable;
 // The quad's vertex array and its 96-byte buffer (six vertices of x, y, u, v); 0 while released.
 GlVertexArray textQuadVertexArray;
 GlBuffer textQuadBuffer;
+// One texel of full coverage, for filled rectangles; 0 while released.
+GlTexture fullTexel;
 
 const char* const kFontFile = "Font/arial.ttf";
 constexpr int kGlyphPixels = 48;
@@ -107,6 +109,7 @@ void initTextRenderer(int width, int height) {
   fontShader = new Shader("Shader/FontShader.vert", "Shader/FontShader.frag");
   setTextProjection(width, height);
   glUniform1i(glGetUniformLocation(fontShader->program, "outlineTexels"), kOutlineTexels);
+  glUniform1f(glGetUniformLocation(fontShader->program, "opacity"), 1.0f);
 
   rasteriseMissingGlyphs();
 
@@ -119,6 +122,18 @@ void initTextRenderer(int width, int height) {
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
+
+  fullTexel = GlTexture::create();
+  const unsigned char full = 255;
+  glBindTexture(GL_TEXTURE_2D, fullTexel);
+  GLint previousAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void setTextProjection(int width, int height) {
@@ -161,9 +176,10 @@ float textWidth(const std::string& text, float scale) {
   return width;
 }
 
-void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour) {
+void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour, float opacity) {
   if (!text.empty() && fontShader != nullptr) {
     glUseProgram(fontShader->program);
+    glUniform1f(glGetUniformLocation(fontShader->program, "opacity"), opacity);
     glUniform3f(glGetUniformLocation(fontShader->program, "textColor"), colour.x, colour.y, colour.z);
     const glm::vec3 outline = outlineFor(colour);
     glUniform3f(glGetUniformLocation(fontShader->program, "outlineColor"), outline.x, outline.y, outline.z);
@@ -199,9 +215,41 @@ void renderText(const std::string& text, float x, float y, float scale, glm::vec
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void renderRect(float left, float bottom, float right, float top, glm::vec3 colour, float opacity) {
+  if (fontShader == nullptr || right <= left || top <= bottom || opacity <= 0.0f) return;
+  glUseProgram(fontShader->program);
+  glUniform1f(glGetUniformLocation(fontShader->program, "opacity"), opacity);
+  glUniform3f(glGetUniformLocation(fontShader->program, "textColor"), colour.x, colour.y, colour.z);
+  glUniform3f(glGetUniformLocation(fontShader->program, "outlineColor"), colour.x, colour.y, colour.z);
+  // Texel (0, 0) everywhere inside the quad.
+  const GLfloat vertices[6][4] = {
+      {left, top, 0.0f, 0.0f},    {left, bottom, 0.0f, 0.0f}, {right, bottom, 0.5f, 0.5f},
+      {left, top, 0.0f, 0.0f},    {right, bottom, 0.5f, 0.5f}, {right, top, 0.5f, 0.5f},
+  };
+  // Over whatever was drawn, and leaving no depth behind: the bar's fill lies on its background
+  // and the pause panel's text on the panel, all at the same depth.
+  const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(textQuadVertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, textQuadBuffer);
+  glBindTexture(GL_TEXTURE_2D, fullTexel);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDepthMask(depthWrites);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void releaseTextRenderer() {
   delete fontShader;
   fontShader = nullptr;
+  fullTexel.reset();
   textQuadBuffer.reset();
   textQuadVertexArray.reset();
 }

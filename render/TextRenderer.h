@@ -58,7 +58,13 @@ float textWidth(const std::string& text, float scale);
 // with glyphs scaled by `scale` (1 = 48 pixels high) in `colour`, each glyph outlined thinly in
 // white (dark colours) or black (light ones). Leaves the font shader current
 // and no vertex array or texture bound.
-void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour);
+void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour, float opacity = 1.0f);
+
+// Fills the rectangle from (left, bottom) to (right, top), in pixels from the bottom-left corner,
+// with `colour` at `opacity` (0 to 1) over what is drawn, through the text program: the race's
+// bars, the hit flash, the pause panel and the score screen's dimming. Blending as for text; the
+// depth test is off for it and it writes no depth, so later text draws over it.
+void renderRect(float left, float bottom, float right, float top, glm::vec3 colour, float opacity);
 
 // Frees the font shader and the quad objects; the glyph table stays for the next race. The race
 // calls it when it ends; harmless when nothing is initialised.

@@ -41,9 +41,12 @@ using Game::TextLine;
 using testsupport::placeVehicle;
 using testsupport::touch;
 
+// The texts of the lines; the distance and top speed line, which depends on the driving, as
+// "Distance".
 std::vector<std::string> textsOf(const std::vector<TextLine>& lines) {
   std::vector<std::string> texts;
-  for (const TextLine& line : lines) texts.push_back(line.text);
+  for (const TextLine& line : lines)
+    texts.push_back(line.text.rfind("Distance: ", 0) == 0 ? "Distance" : line.text);
   return texts;
 }
 
@@ -177,16 +180,17 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   bool newBest = false;
   std::vector<TextLine> lines = playRace(driver(), fallAt(1000.0f), &newBest);
   EXPECT_TRUE(newBest);
-  EXPECT_EQ(textsOf(lines),
-            (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7", "New best!"}));
-  // The race's own lines stay where they were; the new ones sit beneath them, on screen.
-  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"You fell off the track", "Your Score: 7", "Best: 7",
+                                                      "New best!", "Distance", "Rescues: 0",
+                                                      "Press ESC to continue..."}));
+  // The race's own lines stay where they were; the best score sits between them, on screen.
+  ASSERT_EQ(lines.size(), 7u);
   // Laid out for 1080 pixels and scaled to the picture.
   const float scale = Game::overlayScale(framebufferWidth, framebufferHeight);
-  EXPECT_FLOAT_EQ(lines[0].y, framebufferHeight - 200.0f * scale);
-  EXPECT_FLOAT_EQ(lines[1].y, framebufferHeight - 400.0f * scale);
+  EXPECT_FLOAT_EQ(lines[1].y, framebufferHeight - 200.0f * scale);
+  EXPECT_FLOAT_EQ(lines[6].y, framebufferHeight - 400.0f * scale);
   EXPECT_LT(lines[2].y, lines[1].y);
-  EXPECT_GE(lines[2].y, 0.0f);
+  EXPECT_GT(lines[2].y, lines[6].y);
   EXPECT_EQ(lines[3].y, lines[2].y);
   EXPECT_GT(lines[3].x, lines[2].x + 100.0f * scale) << "New best! follows the best score on its line";
   EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
@@ -195,7 +199,8 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   lines = playRace(
       driver(), [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }, &newBest);
   EXPECT_FALSE(newBest);
-  EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 0", "Press ESC to continue...", "Best: 7"}));
+  EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Race ended with Escape", "Your Score: 0", "Best: 7",
+                                                      "Distance", "Rescues: 0", "Press ESC to continue..."}));
 
   // A higher race ended by closing the window skips the score screen but still keeps its score.
   {
@@ -250,10 +255,11 @@ TEST_F(PadAndBestScoreGLTest, AHigherScoreThatCannotBeKeptIsNotCalledANewBest) {
         },
         &newBest);
     EXPECT_FALSE(newBest);
-    EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"Your Score: 7", "Press ESC to continue...", "Best: 7",
-                                                        "Could not be saved!"}));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3].y, lines[2].y);
+    EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"You fell off the track", "Your Score: 7", "Best: 7",
+                                                        "Could not be saved!", "Distance", "Rescues: 0",
+                                                        "Press ESC to continue..."}));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_LT(lines[3].y, lines[2].y) << "beneath the best score";
     EXPECT_LT(lines[3].x, static_cast<float>(windowWidth));
   }
   folder.reset();
@@ -269,6 +275,8 @@ std::vector<unsigned char> scoreScreenAfter(Game::RaceDriver& driver, const std:
   // The same table beside the score each time: this race alone, ended at the same moment.
   std::remove(topTenFile(RaceMode::Endless).c_str());
   script.calendar = 1797552000;
+  // The same track each time, for the race's last picture behind the score screen.
+  std::srand(20261218);
   int polls = 0;
   playRace(
       driver,

@@ -117,9 +117,9 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
         player.shoot(raceShot);
         player.release("Up");
         player.hold("Escape", 0.6);
-        // The score screen: white text on black.
+        // The score screen: white text over the race's last picture, dimmed.
         sawScoreScreen = player.waitFor(scoreShot, 20, [](const std::string& p) {
-          return Player::mean(p) < 0.08 && Player::spread(p) > 0.02;
+          return Player::mean(p) < 0.2 && Player::spread(p) > 0.02;
         });
         player.hold("Escape", 0.6);
         backAtMenu = player.waitFor(shotPath("menu-again"), 20, [&](const std::string& p) {
@@ -135,13 +135,13 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output.find("GL Error!"), std::string::npos) << result.output;
   EXPECT_TRUE(sawScoreScreen) << "no score screen after Escape";
-  // "Best: 9000000000000" beneath the race's lines reaches far to the right, where "Best: 0"
-  // would leave the picture black (the screen's 1080-pixel layout scaled to 480 pixels); the
+  // "Best: 9000000000000" beneath the score reaches far to the right, where "Best: 0" would
+  // leave only the dimmed picture (the screen's 1080-pixel layout scaled to 480 pixels); the
   // lower score of this race leaves the file alone.
   const double bestBand = std::atof(
-      shellOutput("convert " + scoreShot + " -crop 110x24+105+190 +repage -colorspace Gray -format '%[fx:mean]' info:")
+      shellOutput("convert " + scoreShot + " -crop 110x14+105+104 +repage -colorspace Gray -format '%[fx:maxima]' info:")
           .c_str());
-  EXPECT_GT(bestBand, 0.05) << "the best score read at start is not on the score screen";
+  EXPECT_GT(bestBand, 0.8) << "the best score read at start is not on the score screen";
   std::ifstream best(bestFile);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(best), {}), formatBestScore(9000000000000));
   EXPECT_TRUE(backAtMenu) << "the menu did not come back after the score screen";

@@ -100,13 +100,15 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   state.boost = 99.9f;
   state.health = -15.5f;
   auto lines = Game::overlayLines(state, 1920, 1080);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].text, "Score: 12");
   EXPECT_EQ(lines[0].y, 1080.0f - 75.0f);
   EXPECT_EQ(lines[1].text, "Boost:  99");
   EXPECT_EQ(lines[1].y, 75.0f);
   EXPECT_EQ(lines[2].text, "Health: -15");
   EXPECT_EQ(lines[2].y, 25.0f);
+  EXPECT_EQ(lines[3].text, "Speed: 0 km/h");
+  EXPECT_EQ(lines[3].y, 25.0f);
 
   // The race's own lines, with help and the frame rate switched on by their keys.
   const int width = framebufferWidth, height = framebufferHeight;
@@ -118,12 +120,12 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   race->toggleKeys();
   script().keys.clear();
   lines = race->overlayLines(1.0f / 60.0f);
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[0].text, "Score: 0");
   EXPECT_EQ(lines[8].text, "Press 'F8' for Viewfrustum-Culling (Active: 1)");
   EXPECT_EQ(lines[12].x, 250.0f);
   EXPECT_EQ(lines[12].text.rfind("Drawed Objects: ", 0), 0u);
-  EXPECT_EQ(lines[13].text, "Frames/Sec: 0") << "the first rate shows once 0.75 s have passed";
+  EXPECT_EQ(lines[13].text, "Frames/Sec: ...") << "the first rate shows once 0.75 s have passed";
   EXPECT_EQ(lines[13].x, 1920.0f - 400.0f);
   EXPECT_EQ(lines[5].text, "Press 'F4' Change Texture Sampling (Actual: LINEAR)");
 

@@ -146,7 +146,9 @@ TEST_F(SettingsTest, TheWrittenFileKeepsItsTablesAndKeys) {
             "\n[graphics]\nquality = \"high\"  # low, medium or high\n"
             "motion_blur = \"quality\"  # quality, off or on\n"
             "\n[sound]\nmusic_volume = 100  # percent\neffects_volume = 100  # percent\n"
-            "\n[overlay]\nframe_time = false\n" +
+            "\n[overlay]\nframe_time = false\nfirst_race_hint = true\n"
+            "\n[race]\nauto_rescue = true\n"
+            "\n[camera]\nlevel_horizon = false\n" +
                 formatControls(Controls()));
 }
 

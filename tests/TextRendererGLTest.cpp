@@ -270,7 +270,7 @@ TEST_F(TextRendererGLTest, TwentyRacesLeaveNoMoreGLObjectsThanOne) {
   EXPECT_EQ(released.vertexArrays, before.vertexArrays);
   EXPECT_EQ(released.programs, before.programs);
   EXPECT_EQ(released.shaders, before.shaders);
-  EXPECT_EQ(released.textures, afterOne.textures);
+  EXPECT_EQ(released.textures, afterOne.textures - 1) << "the glyphs stay, the rectangles' one texel goes";
   clearGlyphTable();
   EXPECT_EQ(countLiveObjects().textures, before.textures);
 }
