@@ -77,10 +77,10 @@ void RaceGame::toggleKeys() {
     // In a paused race the music is silent anyway: F7 decides whether the resume brings it back.
     if (paused_) {
       musicPausedBefore_ = !musicPausedBefore_;
-    } else if (SoundSystem::isPlaying(SoundSystem::musicChannel)) {
-      const bool musicPaused = SoundSystem::isPaused(SoundSystem::musicChannel);
-      SoundSystem::setPaused(SoundSystem::musicChannel, !musicPaused);
-      SoundSystem::setPaused(SoundSystem::effectsChannel, !musicPaused);
+    } else if (SoundSystem::isPlaying(SoundSystem::musicChannel())) {
+      const bool musicPaused = SoundSystem::isPaused(SoundSystem::musicChannel());
+      SoundSystem::setPaused(SoundSystem::musicChannel(), !musicPaused);
+      SoundSystem::setPaused(SoundSystem::effectsChannel(), !musicPaused);
     }
   }
   if (debugKeyActive(GLFW_KEY_F8) && keyPressedOnce(GLFW_KEY_F8))
@@ -110,7 +110,7 @@ std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
   state.frameRateShown = frameRateShown_;
   state.shownFrameRate = shownFrameRate_;
   state.paused = paused_;
-  return Game::overlayLines(state, framebufferWidth, framebufferHeight);
+  return Game::overlayLines(state, framebufferWidth(), framebufferHeight());
 }
 
 std::vector<TextLine> overlayLines(const OverlayState& state, int width, int height) {

@@ -32,7 +32,7 @@ std::vector<TextLine> ScoreScreen::lines(int width, int height) const {
       layout.fromTop("Press ESC to continue...", 25.0f, 400.0f, 1.0f, kWhite)};
   // One line, so it still fits beneath the others in a window only 480 pixels high.
   // The daily track's best is the day's best run, the one its ghost replays.
-  const int64_t shownBest = r.mode == RaceMode::Endless ? bestScore : (r.newBest ? r.score : r.dayBest);
+  const int64_t shownBest = r.mode == RaceMode::Endless ? bestScore() : (r.newBest ? r.score : r.dayBest);
   const TextLine best =
       layout.fromTop((r.mode == RaceMode::Endless ? "Best: " : "Best today: ") + decimal(shownBest), 25.0f,
                      470.0f, 1.0f, kWhite);
@@ -75,12 +75,12 @@ std::vector<TextLine> ScoreScreen::topTenLines(int width, int height) const {
 }
 
 void ScoreScreen::show() const {
-  shownScreen = GameScreen::ScoreScreen;
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);
-  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  setShownScreen(GameScreen::ScoreScreen);
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
-  std::vector<TextLine> shown = lines(framebufferWidth, framebufferHeight);
-  for (const TextLine& line : topTenLines(framebufferWidth, framebufferHeight)) shown.push_back(line);
+  std::vector<TextLine> shown = lines(framebufferWidth(), framebufferHeight());
+  for (const TextLine& line : topTenLines(framebufferWidth(), framebufferHeight())) shown.push_back(line);
   // The Escape that ended the race is normally still held: the screen waits for a new press,
   // or it would vanish after a single frame before the player could read the score.
   bool escapeReleased = false;
@@ -88,7 +88,7 @@ void ScoreScreen::show() const {
   useFlatDrawState();
   while (showing) {
     pollEvents();
-    if (followWindow()) shown = lines(framebufferWidth, framebufferHeight);
+    if (followWindow()) shown = lines(framebufferWidth(), framebufferHeight());
     if (windowMinimised()) {
       waitEvents(0.1);
     } else {

@@ -13,7 +13,9 @@
 #include "base/FatalError.h"
 #include "render/Shader.h"
 
-Shader* fontShader = nullptr;
+static Shader* textShader = nullptr;
+
+Shader* fontShader() { return textShader; }
 
 namespace {
 
@@ -104,9 +106,9 @@ const std::map<char, Character>& glyphs() { return glyphTable; }
 void initTextRenderer(int width, int height) {
   releaseTextRenderer();
 
-  fontShader = new Shader("Shader/FontShader.vert", "Shader/FontShader.frag");
+  textShader = new Shader("Shader/FontShader.vert", "Shader/FontShader.frag");
   setTextProjection(width, height);
-  glUniform1i(glGetUniformLocation(fontShader->program, "outlineTexels"), kOutlineTexels);
+  glUniform1i(glGetUniformLocation(textShader->program, "outlineTexels"), kOutlineTexels);
 
   rasteriseMissingGlyphs();
 
@@ -122,10 +124,10 @@ void initTextRenderer(int width, int height) {
 }
 
 void setTextProjection(int width, int height) {
-  if (fontShader == nullptr) return;
+  if (textShader == nullptr) return;
   const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
-  glUseProgram(fontShader->program);
-  glUniformMatrix4fv(glGetUniformLocation(fontShader->program, "projection"), 1, GL_FALSE,
+  glUseProgram(textShader->program);
+  glUniformMatrix4fv(glGetUniformLocation(textShader->program, "projection"), 1, GL_FALSE,
                      glm::value_ptr(projection));
 }
 
@@ -162,11 +164,11 @@ float textWidth(const std::string& text, float scale) {
 }
 
 void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour) {
-  if (!text.empty() && fontShader != nullptr) {
-    glUseProgram(fontShader->program);
-    glUniform3f(glGetUniformLocation(fontShader->program, "textColor"), colour.x, colour.y, colour.z);
+  if (!text.empty() && textShader != nullptr) {
+    glUseProgram(textShader->program);
+    glUniform3f(glGetUniformLocation(textShader->program, "textColor"), colour.x, colour.y, colour.z);
     const glm::vec3 outline = outlineFor(colour);
-    glUniform3f(glGetUniformLocation(fontShader->program, "outlineColor"), outline.x, outline.y, outline.z);
+    glUniform3f(glGetUniformLocation(textShader->program, "outlineColor"), outline.x, outline.y, outline.z);
     // The quad reaches past the bitmap by the outline's width on every side.
     const float pad = static_cast<float>(kOutlineTexels);
     glActiveTexture(GL_TEXTURE0);
@@ -200,8 +202,8 @@ void renderText(const std::string& text, float x, float y, float scale, glm::vec
 }
 
 void releaseTextRenderer() {
-  delete fontShader;
-  fontShader = nullptr;
+  delete textShader;
+  textShader = nullptr;
   textQuadBuffer.reset();
   textQuadVertexArray.reset();
 }
