@@ -158,7 +158,7 @@ void openWindow(const StartupOptions& options) {
     fatalError("ERROR: Could not init GLEW!");
   }
   glGetError();  // GLEW's probing may leave one error behind
-  beforeFatalMessage = getWindowOutOfTheWay;
+  setBeforeFatalMessage(getWindowOutOfTheWay);
   // The heap written beside the opening is now the title's.
   releaseHeapReserve();
 }
@@ -176,7 +176,7 @@ void shutdown() {
   clearGlyphTable();
   SoundSystem::release();
   setInputWindow(nullptr);
-  beforeFatalMessage = nullptr;
+  setBeforeFatalMessage(nullptr);
   glfwTerminate();
   window = nullptr;
 }

@@ -17,7 +17,10 @@
 #include <thread>
 #include <vector>
 
-int64_t bestScore = 0;
+static int64_t knownBestScore = 0;
+
+int64_t bestScore() { return knownBestScore; }
+void setBestScore(int64_t score) { knownBestScore = score; }
 
 namespace {
 
@@ -83,7 +86,7 @@ bool parseBestScore(const std::string& text, int64_t& value) {
 }
 
 void loadBestScore() {
-  bestScore = 0;
+  knownBestScore = 0;
   savingRefused = false;
   const std::string path = bestScoreFile();
   if (path.empty()) return;
@@ -104,12 +107,12 @@ void loadBestScore() {
   if (!parseBestScore(text, value))
     std::cout << "Ignoring the best score in " << path << ": not a best-score file" << std::endl;
   else
-    bestScore = value;
+    knownBestScore = value;
 }
 
 ScoreRecord recordScore(int64_t score) {
-  if (score <= bestScore) return ScoreRecord::NotHigher;
-  bestScore = score;
+  if (score <= knownBestScore) return ScoreRecord::NotHigher;
+  knownBestScore = score;
   return saveBestScore(score) ? ScoreRecord::Saved : ScoreRecord::NotSaved;
 }
 

@@ -20,9 +20,10 @@
 #include <cstdint>
 #include <string>
 
-// The best score known to this run: 0 until loadBestScore finds one. Set by loadBestScore and
-// recordScore; read by the race's score screen.
-extern int64_t bestScore;
+// The best score known to this run: 0 until loadBestScore finds one. Written only here
+// (loadBestScore and recordScore; setBestScore is for the tests); read by the race's score screen.
+int64_t bestScore();
+void setBestScore(int64_t score);
 
 // The folder and the file of the best score for the current environment; empty when neither
 // XDG_DATA_HOME nor HOME names a folder.

@@ -93,8 +93,8 @@ void ControlsScreen::pressPad(int control) {
 }
 
 std::vector<TextLine> ControlsScreen::lines() const {
-  const float h = static_cast<float>(framebufferHeight);
-  const float s = Game::overlayScale(framebufferWidth, framebufferHeight);
+  const float h = static_cast<float>(framebufferHeight());
+  const float s = Game::overlayScale(framebufferWidth(), framebufferHeight());
   const float size = 0.6f * s;
   std::vector<TextLine> out;
   out.push_back({"Controls", 100.0f * s, h - 120.0f * s, 1.2f * s, kWhite});
@@ -119,7 +119,7 @@ std::vector<TextLine> ControlsScreen::lines() const {
     out.push_back({key, 480.0f * s, y, size, colour});
     // A long list of pad controls (the file may name many) is drawn smaller to end in the picture.
     const std::string pads = asking ? "..." : padSetName(settings.controls.pad(action));
-    const float room = static_cast<float>(framebufferWidth) - 960.0f * s;
+    const float room = static_cast<float>(framebufferWidth()) - 960.0f * s;
     const float width = textWidth(pads, size);
     out.push_back({pads, 920.0f * s, y, width > room ? size * room / width : size, colour});
   }
@@ -144,7 +144,7 @@ void runControlsScreen() {
     int keyPressed = -1;
     for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
       // The keyboard itself: on this screen the pad reads as menu keys, which must not bind.
-      const bool down = !keyName(key).empty() && inputSource->isKeyDown(key);
+      const bool down = !keyName(key).empty() && inputSource()->isKeyDown(key);
       if (down && !keysHeld.test(static_cast<size_t>(key)) && keyPressed < 0) keyPressed = key;
       keysHeld.set(static_cast<size_t>(key), down);
     }

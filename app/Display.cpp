@@ -22,8 +22,15 @@
 GLFWwindow* window = nullptr;
 int windowWidth = 0;
 int windowHeight = 0;
-int framebufferWidth = 0;
-int framebufferHeight = 0;
+static int pixelsWide = 0;
+static int pixelsHigh = 0;
+
+int framebufferWidth() { return pixelsWide; }
+int framebufferHeight() { return pixelsHigh; }
+void setFramebufferSize(int width, int height) {
+  pixelsWide = width;
+  pixelsHigh = height;
+}
 
 namespace {
 
@@ -71,19 +78,19 @@ bool followWindow() {
     settings.windowedHeight = windowHeight;
     displayChosenByPlayer();
   }
-  if (width == framebufferWidth && height == framebufferHeight) return false;
-  framebufferWidth = width;
-  framebufferHeight = height;
+  if (width == pixelsWide && height == pixelsHigh) return false;
+  pixelsWide = width;
+  pixelsHigh = height;
   setViewport(width, height);
   if (raceRenderer() != nullptr) raceRenderer()->resize(width, height);
-  if (fontShader != nullptr) setTextProjection(width, height);
+  if (fontShader() != nullptr) setTextProjection(width, height);
   return true;
 }
 
 void measureWindow() {
   if (window == nullptr) return;
   glfwGetWindowSize(window, &windowWidth, &windowHeight);
-  glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  glfwGetFramebufferSize(window, &pixelsWide, &pixelsHigh);
 }
 
 bool windowMinimised() {
@@ -163,7 +170,7 @@ std::string takeScreenshot() {
   struct stat info;
   for (int number = 2; stat(path.c_str(), &info) == 0; ++number)
     path = folder + "/vortrack-" + stamp + "-" + std::to_string(number) + ".png";
-  int width = framebufferWidth, height = framebufferHeight;
+  int width = pixelsWide, height = pixelsHigh;
   if (window != nullptr) glfwGetFramebufferSize(window, &width, &height);
   if (!saveFramePng(width, height, path)) {
     std::cout << "Could not save a screenshot as " << path << std::endl;

@@ -17,10 +17,12 @@ extern GLFWwindow* window;
 extern int windowWidth;
 extern int windowHeight;
 // The framebuffer the picture goes to, in pixels (more than the window's screen coordinates on a
-// high-density screen). Written only here (followWindow, measureWindow); read by the title, the
-// race, its overlay, the score screen and the settings screen.
-extern int framebufferWidth;
-extern int framebufferHeight;
+// high-density screen). Written only here (followWindow, measureWindow; setFramebufferSize is for
+// the tests that lay a screen out at another size); read by the title, the race, its overlay, the
+// score screen and the settings screen.
+int framebufferWidth();
+int framebufferHeight();
+void setFramebufferSize(int width, int height);
 
 // Takes F11 / Alt+Enter (fullscreen and back) and F12 (a screenshot of this frame), then reads
 // the window's size. When the framebuffer changed size, the viewport, the race renderer and the

@@ -17,15 +17,15 @@ RaceDriver::RaceDriver() : owned_(std::make_unique<ScriptedInput>()), input_(own
 RaceDriver::RaceDriver(ScriptedInput& input) : input_(&input) { install(); }
 
 void RaceDriver::install() {
-  savedSource_ = inputSource;
+  savedSource_ = inputSource();
   savedCamera_ = activeCamera;
-  savedScreen_ = shownScreen;
+  savedScreen_ = shownScreen();
   savedCloseRequest_ = closeRequested();
   savedObserver_ = raceObserver;
-  savedMode_ = selectedRaceMode;
+  savedMode_ = selectedRaceMode();
   savedStep_ = input_->step;
   savedAlsoPoll_ = input_->alsoPoll;
-  inputSource = input_;
+  setInputSource(input_);
 }
 
 RaceDriver::~RaceDriver() {
@@ -36,11 +36,11 @@ RaceDriver::~RaceDriver() {
   // The seam forgets whatever key or pad it last read held.
   pollEvents();
   raceObserver = savedObserver_;
-  selectedRaceMode = savedMode_;
+  setSelectedRaceMode(savedMode_);
   requestClose(savedCloseRequest_);
-  shownScreen = savedScreen_;
+  setShownScreen(savedScreen_);
   activeCamera = savedCamera_;
-  inputSource = savedSource_;
+  setInputSource(savedSource_);
 }
 
 void RaceDriver::showTitle(int width, int height) {
@@ -50,7 +50,7 @@ void RaceDriver::showTitle(int width, int height) {
     setUpMenu();
   }
   activeCamera = menuCamera;
-  shownScreen = GameScreen::Title;
+  setShownScreen(GameScreen::Title);
 }
 
 RaceOutcome RaceDriver::play(const RacePlan& plan) {
@@ -98,7 +98,7 @@ RaceOutcome RaceDriver::play(const RacePlan& plan) {
 
   // Space on the title, then its animation until the race has been played inside one of its
   // frames.
-  selectedRaceMode = plan.mode;
+  setSelectedRaceMode(plan.mode);
   input.step = plan.titleStep;
   if (plan.start)
     plan.start(input);
@@ -112,7 +112,7 @@ RaceOutcome RaceDriver::play(const RacePlan& plan) {
   input.keys.clear();
   input.alsoPoll = alsoPoll;
   raceObserver = savedObserver_;
-  selectedRaceMode = savedMode_;
+  setSelectedRaceMode(savedMode_);
   return outcome;
 }
 

@@ -127,16 +127,16 @@ RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window_(window), mode_(m
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
   // The quality is the renderer's own: the menu's set-up and the settings screen choose it.
-  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
-  raceRenderer()->resize(framebufferWidth, framebufferHeight);
+  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth(), framebufferHeight(), settings.quality);
+  raceRenderer()->resize(framebufferWidth(), framebufferHeight());
   raceRenderingActive = true;
 
-  initTextRenderer(framebufferWidth, framebufferHeight);
+  initTextRenderer(framebufferWidth(), framebufferHeight());
 }
 
 void RaceGame::followPictureSize() {
-  const float aspect = framebufferHeight > 0
-                           ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
+  const float aspect = framebufferHeight() > 0
+                           ? static_cast<float>(framebufferWidth()) / static_cast<float>(framebufferHeight())
                            : 16.0f / 9.0f;
   camera_->projectionMatrix = raceProjection(aspect);
 }
@@ -145,12 +145,12 @@ void RaceGame::setPaused(bool pause) {
   if (pause == paused_) return;
   paused_ = pause;
   if (pause) {
-    musicPausedBefore_ = SoundSystem::isPaused(SoundSystem::musicChannel);
-    SoundSystem::setPaused(SoundSystem::musicChannel, true);
-    SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+    musicPausedBefore_ = SoundSystem::isPaused(SoundSystem::musicChannel());
+    SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+    SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
   } else if (!musicPausedBefore_) {
-    SoundSystem::setPaused(SoundSystem::musicChannel, false);
-    SoundSystem::setPaused(SoundSystem::effectsChannel, false);
+    SoundSystem::setPaused(SoundSystem::musicChannel(), false);
+    SoundSystem::setPaused(SoundSystem::effectsChannel(), false);
   }
 }
 
@@ -179,7 +179,7 @@ void RaceGame::startRun() {
   particles_->velocity = 6.0f;
   vehicle_->boostParticles = particles_.get();
   running_ = true;
-  shownScreen = GameScreen::Race;
+  setShownScreen(GameScreen::Race);
   restartFrameClock();
   track_->setFrozen(false);
   helpShown_ = false;
@@ -232,7 +232,7 @@ void RaceGame::keepResults() {
   results.distance = static_cast<int64_t>(distance_);
   results.topSpeedKmh = static_cast<int>(topSpeedKmh_);
   results.rescues = rescues_;
-  const TopTenRow row{score, static_cast<int64_t>(distance_), inputSource->calendarSeconds()};
+  const TopTenRow row{score, static_cast<int64_t>(distance_), inputSource()->calendarSeconds()};
   // A race that scored nothing is shown beside the table but does not enter it.
   if (score > 0) {
     results.topTen = recordTopTen(mode_, row);
@@ -275,11 +275,11 @@ void RaceGame::showScoreScreen() {
 }
 
 std::vector<TextLine> RaceGame::scoreScreenLines() const {
-  return ScoreScreen(results_).lines(framebufferWidth, framebufferHeight);
+  return ScoreScreen(results_).lines(framebufferWidth(), framebufferHeight());
 }
 
 std::vector<TextLine> RaceGame::topTenLines() const {
-  return ScoreScreen(results_).topTenLines(framebufferWidth, framebufferHeight);
+  return ScoreScreen(results_).topTenLines(framebufferWidth(), framebufferHeight());
 }
 
 bool RaceGame::frame(float frameTime) {

@@ -73,4 +73,4 @@ uint32_t dailySeed(int64_t day) {
   return static_cast<uint32_t>(z ^ (z >> 32));
 }
 
-int64_t todayUtc() { return utcDayOf(inputSource->calendarSeconds()); }
+int64_t todayUtc() { return utcDayOf(inputSource()->calendarSeconds()); }

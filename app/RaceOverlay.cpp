@@ -113,10 +113,10 @@ void RaceGame::toggleKeys() {
     // In a paused race the music is silent anyway: F7 decides whether the resume brings it back.
     if (paused_) {
       musicPausedBefore_ = !musicPausedBefore_;
-    } else if (SoundSystem::isPlaying(SoundSystem::musicChannel)) {
-      const bool musicPaused = SoundSystem::isPaused(SoundSystem::musicChannel);
-      SoundSystem::setPaused(SoundSystem::musicChannel, !musicPaused);
-      SoundSystem::setPaused(SoundSystem::effectsChannel, !musicPaused);
+    } else if (SoundSystem::isPlaying(SoundSystem::musicChannel())) {
+      const bool musicPaused = SoundSystem::isPaused(SoundSystem::musicChannel());
+      SoundSystem::setPaused(SoundSystem::musicChannel(), !musicPaused);
+      SoundSystem::setPaused(SoundSystem::effectsChannel(), !musicPaused);
     }
   }
   if (debugKeyActive(GLFW_KEY_F8) && keyPressedOnce(GLFW_KEY_F8))
@@ -137,7 +137,7 @@ std::vector<TextLine> RaceGame::overlayLines(float frameTime) {
   } else {
     frameRateTimer_ += static_cast<double>(frameTime);
   }
-  return Game::overlayLines(overlayState(), framebufferWidth, framebufferHeight);
+  return Game::overlayLines(overlayState(), framebufferWidth(), framebufferHeight());
 }
 
 OverlayState RaceGame::overlayState() const {
@@ -159,7 +159,7 @@ OverlayState RaceGame::overlayState() const {
 }
 
 std::vector<FlatRect> RaceGame::overlayRects() const {
-  return Game::overlayRects(overlayState(), framebufferWidth, framebufferHeight);
+  return Game::overlayRects(overlayState(), framebufferWidth(), framebufferHeight());
 }
 
 std::vector<std::string> firstRaceHint() {

@@ -48,7 +48,7 @@ std::vector<TextLine> ScoreScreen::lines(int width, int height) const {
   std::vector<TextLine> lines = {layout.fromTop(raceEndText(r.ended), 25.0f, 110.0f, 0.8f, kGold),
                                  layout.fromTop("Your Score: " + decimal(r.score), 25.0f, 200.0f, 1.0f, kWhite)};
   // The daily track's best is the day's best run, the one its ghost replays.
-  const int64_t shownBest = r.mode == RaceMode::Endless ? bestScore : (r.newBest ? r.score : r.dayBest);
+  const int64_t shownBest = r.mode == RaceMode::Endless ? bestScore() : (r.newBest ? r.score : r.dayBest);
   const TextLine best =
       layout.fromTop((r.mode == RaceMode::Endless ? "Best: " : "Best today: ") + decimal(shownBest), 25.0f,
                      262.0f, 0.7f, kWhite);
@@ -98,13 +98,13 @@ std::vector<TextLine> ScoreScreen::topTenLines(int width, int height) const {
 }
 
 void ScoreScreen::show(const std::function<void()>& backdrop) {
-  shownScreen = GameScreen::ScoreScreen;
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);
-  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  setShownScreen(GameScreen::ScoreScreen);
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(GameOverMusic, false);
   const auto allLines = [this] {
-    std::vector<TextLine> all = lines(framebufferWidth, framebufferHeight);
-    for (const TextLine& line : topTenLines(framebufferWidth, framebufferHeight)) all.push_back(line);
+    std::vector<TextLine> all = lines(framebufferWidth(), framebufferHeight());
+    for (const TextLine& line : topTenLines(framebufferWidth(), framebufferHeight())) all.push_back(line);
     return all;
   };
   std::vector<TextLine>& shown = shown_;
@@ -127,7 +127,7 @@ void ScoreScreen::show(const std::function<void()>& backdrop) {
         // The race's last picture, dimmed so the text reads over it.
         backdrop();
         useFlatDrawState();
-        renderRect(0.0f, 0.0f, static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight), kBlack,
+        renderRect(0.0f, 0.0f, static_cast<float>(framebufferWidth()), static_cast<float>(framebufferHeight()), kBlack,
                    0.7f);
       }
       for (const TextLine& line : shown) renderText(line.text, line.x, line.y, line.scale, line.colour);

@@ -38,7 +38,7 @@ struct KeyEdge {
 bool sWasDown = true;
 
 void ensureTextRenderer() {
-  if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
+  if (fontShader() == nullptr) initTextRenderer(framebufferWidth(), framebufferHeight());
 }
 
 }  // namespace
@@ -90,8 +90,8 @@ std::string SettingsScreen::value(const std::string& key) {
 }
 
 std::vector<TextLine> SettingsScreen::lines() const {
-  const float h = static_cast<float>(framebufferHeight);
-  const float s = Game::overlayScale(framebufferWidth, framebufferHeight);
+  const float h = static_cast<float>(framebufferHeight());
+  const float s = Game::overlayScale(framebufferWidth(), framebufferHeight());
   std::vector<TextLine> out;
   out.push_back({"Settings", 100.0f * s, h - 150.0f * s, 1.2f * s, kWhite});
   const auto& options = settingsScreenOptions();
@@ -122,7 +122,7 @@ bool settingsKeyPressed() {
 }
 
 void runSettingsScreen() {
-  shownScreen = GameScreen::Settings;
+  setShownScreen(GameScreen::Settings);
   ensureTextRenderer();
   SettingsScreen screen;
   KeyEdge up{GLFW_KEY_UP}, down{GLFW_KEY_DOWN}, left{GLFW_KEY_LEFT}, right{GLFW_KEY_RIGHT};
@@ -160,15 +160,15 @@ void runSettingsScreen() {
     presentFrame();
   }
   keepSettings();
-  shownScreen = GameScreen::Title;
+  setShownScreen(GameScreen::Title);
   sWasDown = true;
 }
 
 void drawSettingsHint() {
   ensureTextRenderer();
-  const float s = Game::overlayScale(framebufferWidth, framebufferHeight);
+  const float s = Game::overlayScale(framebufferWidth(), framebufferHeight());
   const std::string hint = "S: Settings";
   const float scale = 0.6f * s;
-  renderText(hint, static_cast<float>(framebufferWidth) - textWidth(hint, scale) - 30.0f * s, 30.0f * s, scale,
-             kTitleGrey);
+  renderText(hint, static_cast<float>(framebufferWidth()) - textWidth(hint, scale) - 30.0f * s, 30.0f * s,
+             scale, kTitleGrey);
 }

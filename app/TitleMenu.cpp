@@ -33,10 +33,15 @@ SceneNode* menuRoot = nullptr;
 Camera* menuCamera = nullptr;
 tavo::Scene::ColoredMeshSceneObject* pressText = nullptr;
 tavo::Scene::ColoredMeshSceneObject* titleText = nullptr;
-MenuTransition menuState;
+static MenuTransition titleTransition;
 bool menuFilesQueued = false;
 std::function<void(Game::RaceGame&)> raceObserver;
-RaceMode selectedRaceMode = RaceMode::Endless;
+static RaceMode chosenRaceMode = RaceMode::Endless;
+
+const MenuTransition& menuState() { return titleTransition; }
+void setMenuState(const MenuTransition& state) { titleTransition = state; }
+RaceMode selectedRaceMode() { return chosenRaceMode; }
+void setSelectedRaceMode(RaceMode mode) { chosenRaceMode = mode; }
 
 namespace {
 
@@ -48,19 +53,19 @@ constexpr double kWarmUpSlice = 1.0 / 60.0;
 
 // The race started from the menu, and the menu's return from it.
 void startRace() {
-  menuState = MenuTransition();
+  titleTransition = MenuTransition();
   finishMenuSetUp();
   finishRaceWarmUp();
-  auto* race = new Game::RaceGame(window, selectedRaceMode);
+  auto* race = new Game::RaceGame(window, chosenRaceMode);
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(RaceStartMusic, true);
   if (raceObserver) raceObserver(*race);
   race->run();
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);
-  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
   delete race;
   keepSettings();
   activeCamera = menuCamera;
-  shownScreen = GameScreen::Title;
+  setShownScreen(GameScreen::Title);
   resetMenu();
   SoundSystem::startTitleLoop();
 }
@@ -140,7 +145,7 @@ void addPressText() { pressText = addTextModel(menu::kPressTextModel, menu::kPre
 void addTitleText() { titleText = addTextModel(menu::kTitleModel, menu::kTitlePosition, 0.34f); }
 
 void setUpTitleLines() {
-  if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
+  if (fontShader() == nullptr) initTextRenderer(framebufferWidth(), framebufferHeight());
   titleLinesReady = true;
 }
 
@@ -152,7 +157,7 @@ void setUpSound() {
 
 // The race's targets, then the warm-up of what a race builds, which needs them.
 void setUpRaceRendering() {
-  setupRenderTargets(framebufferWidth, framebufferHeight, settings.quality);
+  setupRenderTargets(framebufferWidth(), framebufferHeight(), settings.quality);
   beginRaceWarmUp();
 }
 
@@ -169,7 +174,7 @@ void startMenuSetUp() {
   prefetchMenuFiles();
   enableDepthTest();
   measureWindow();
-  setViewport(framebufferWidth, framebufferHeight);
+  setViewport(framebufferWidth(), framebufferHeight());
 
   menuRoot = new SceneNode(kIdentity);
   // The backdrop: one small model, one picture read ahead (its full size comes a frame later) and
@@ -184,8 +189,8 @@ void startMenuSetUp() {
   menuCamera->translate(glm::vec3(0.0f, 0.0f, menu::kCameraDistance));
   activeCamera = menuCamera;
 
-  menuState = MenuTransition();
-  shownScreen = GameScreen::Title;
+  titleTransition = MenuTransition();
+  setShownScreen(GameScreen::Title);
   restartFrameClock();
   titleLinesReady = false;
   firstTitleFrame = true;
@@ -209,9 +214,9 @@ void setUpMenu() {
 }
 
 void chooseRaceMode() {
-  if (menuState.started) return;
-  if (isKeyDown(GLFW_KEY_LEFT)) selectedRaceMode = RaceMode::Endless;
-  if (isKeyDown(GLFW_KEY_RIGHT)) selectedRaceMode = RaceMode::Daily;
+  if (titleTransition.started) return;
+  if (isKeyDown(GLFW_KEY_LEFT)) chosenRaceMode = RaceMode::Endless;
+  if (isKeyDown(GLFW_KEY_RIGHT)) chosenRaceMode = RaceMode::Daily;
 }
 
 std::vector<Game::TextLine> titleLines(int width, int height, RaceMode chosen, bool padConnected) {
@@ -252,17 +257,17 @@ std::vector<Game::TextLine> titleLines(int width, int height, RaceMode chosen, b
 
 void drawRaceModeLine() {
   // The race releases the text renderer when it ends; the title takes it up again.
-  if (fontShader == nullptr) initTextRenderer(framebufferWidth, framebufferHeight);
+  if (fontShader() == nullptr) initTextRenderer(framebufferWidth(), framebufferHeight());
   useFlatDrawState();
   for (const Game::TextLine& line :
-       titleLines(framebufferWidth, framebufferHeight, selectedRaceMode, gamepadConnected()))
+       titleLines(framebufferWidth(), framebufferHeight(), chosenRaceMode, gamepadConnected()))
     renderText(line.text, line.x, line.y, line.scale, line.colour);
 }
 
 void followMenuPictureSize() {
   // The field-of-view argument goes to GLM as radians as it stands (measures/MenuLayout.h says why).
-  const float aspect = framebufferHeight > 0
-                           ? static_cast<float>(framebufferWidth) / static_cast<float>(framebufferHeight)
+  const float aspect = framebufferHeight() > 0
+                           ? static_cast<float>(framebufferWidth()) / static_cast<float>(framebufferHeight())
                            : 16.0f / 9.0f;
   menuCamera->projectionMatrix =
       glm::perspective(menu::kFieldOfViewArgument, aspect, menu::kNearPlane, menu::kFarPlane);
@@ -272,16 +277,16 @@ void menuInput() {
   chooseRaceMode();
   // A key that leaves the title's first look needs the whole title.
   if (!menuSetUpDone() && (isKeyDown(GLFW_KEY_SPACE) || isKeyDown(GLFW_KEY_S))) finishMenuSetUp();
-  if (settingsKeyPressed() && !menuState.started) {
+  if (settingsKeyPressed() && !titleTransition.started) {
     runSettingsScreen();
     if (followWindow()) followMenuPictureSize();
     return;
   }
   if (!isKeyDown(GLFW_KEY_SPACE)) return;
-  if (!menuState.started) SoundSystem::stopTitleLoop();
-  if (!menuState.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
+  if (!titleTransition.started) SoundSystem::stopTitleLoop();
+  if (!titleTransition.started && SoundSystem::soundEnabled) SoundSystem::playMusic(MenuJingle, false);
   pressText->translate(glm::vec3(0.0f, 0.0f, menu::kPressTextHideStep));
-  menuState.started = true;
+  titleTransition.started = true;
 }
 
 void menuDraw() {
@@ -292,7 +297,7 @@ void menuDraw() {
                               renderer != nullptr ? renderer->shadowMapUnit() : 0, 0.0f));
   if (!titleLinesReady) return;
   drawRaceModeLine();
-  if (!menuState.started) drawSettingsHint();
+  if (!titleTransition.started) drawSettingsHint();
 }
 
 void menuTransition(float frameSeconds) {
@@ -306,15 +311,15 @@ void menuTransition(float frameSeconds) {
   } else if (!raceCachesWarm()) {
     continueRaceWarmUp(kWarmUpSlice);
   }
-  if (!menuState.started) return;
-  if (static_cast<double>(menuState.waitTime) < 2.2) {
-    menuState.waitTime += frameSeconds;
-  } else if (menuState.tiltAngle <= 0.5f) {
-    menuState.tiltAngle += 2.0f * frameSeconds;
-    titleText->rotate(menuState.tiltAngle, glm::vec3(0.0f, 0.0f, 1.0f));
-  } else if (menuState.slideStep > -1.5f) {
-    menuState.slideStep -= 5.0f * frameSeconds;
-    titleText->translate(glm::vec3(menuState.slideStep, 0.0f, 0.0f));
+  if (!titleTransition.started) return;
+  if (static_cast<double>(titleTransition.waitTime) < 2.2) {
+    titleTransition.waitTime += frameSeconds;
+  } else if (titleTransition.tiltAngle <= 0.5f) {
+    titleTransition.tiltAngle += 2.0f * frameSeconds;
+    titleText->rotate(titleTransition.tiltAngle, glm::vec3(0.0f, 0.0f, 1.0f));
+  } else if (titleTransition.slideStep > -1.5f) {
+    titleTransition.slideStep -= 5.0f * frameSeconds;
+    titleText->translate(glm::vec3(titleTransition.slideStep, 0.0f, 0.0f));
   } else {
     startRace();
   }

@@ -23,23 +23,26 @@ extern tavo::Scene::ColoredMeshSceneObject* pressText;
 extern tavo::Scene::ColoredMeshSceneObject* titleText;
 
 // The title animation's progress; reset before each use. Written by the title's input and
-// transition (and reset by a test before it plays the title).
+// transition (app/TitleMenu.cpp; setMenuState is for the tests that reset it or skip ahead);
+// read by the tests.
 struct MenuTransition {
   bool started = false;    // Space seen since the menu (re)started
   float waitTime = 0.0f;   // seconds spent in the wait stage
   float tiltAngle = 0.0f;  // degrees the title turns this frame in the tilt stage
   float slideStep = 0.0f;  // world units the title moves this frame in the slide stage
 };
-extern MenuTransition menuState;
+const MenuTransition& menuState();
+void setMenuState(const MenuTransition& state);
 
 // Called with every race the menu creates, right before it runs; null in the game. The bench
 // and the tests attach their observers and scripts to the race here; nothing else writes it.
 extern std::function<void(Game::RaceGame&)> raceObserver;
 
 // The way to race that Space starts: Endless until the player picks Daily with Right (Left goes
-// back). Written by the title's input (chooseRaceMode), or by the bench for the race it runs;
-// read when the race is created.
-extern RaceMode selectedRaceMode;
+// back). Written by the title's input (chooseRaceMode), or through setSelectedRaceMode by the
+// race driver (app/RaceDriver.cpp) for the race it runs; read when the race is created.
+RaceMode selectedRaceMode();
+void setSelectedRaceMode(RaceMode mode);
 
 // Starts reading the title's backdrop (its image and model) on worker threads
 // (render/ImagePrefetch.h, render/Mesh.h); once until destroyMenu. Call it before the window

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <iostream>
 
-volatile std::sig_atomic_t closeSignal = 0;
+static volatile std::sig_atomic_t receivedSignal = 0;
+
+int closeSignal() { return receivedSignal; }
 
 namespace {
 
@@ -14,18 +16,18 @@ const int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Only async-signal-safe calls here: a flag, and for a second signal its default action again.
 void onCloseSignal(int signalNumber) {
-  if (closeSignal != 0) {
+  if (receivedSignal != 0) {
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
     return;
   }
-  closeSignal = signalNumber;
+  receivedSignal = signalNumber;
 }
 
 }  // namespace
 
 void installCloseSignalHandlers() {
-  closeSignal = 0;
+  receivedSignal = 0;
   // Standard output may be a pipe whose reader has gone (`vortrack | less`, then quit less): a
   // line printed then fails instead of ending the game, in the middle of a save or not.
   signal(SIGPIPE, SIG_IGN);
@@ -48,7 +50,7 @@ void restoreDefaultSignalHandlers() {
 }
 
 void endByCloseSignal() {
-  const int number = closeSignal;
+  const int number = receivedSignal;
   if (number == 0) return;
   std::cout.flush();
   std::fflush(nullptr);

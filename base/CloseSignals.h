@@ -10,9 +10,9 @@
 // player.
 #include <csignal>
 
-// 0, or the first close signal received. Written only by the handler; read by the event poll and
-// by endByCloseSignal.
-extern volatile std::sig_atomic_t closeSignal;
+// 0, or the first close signal received. Written only by the handler (base/CloseSignals.cpp);
+// read by the event poll, by endByCloseSignal and by the tests.
+int closeSignal();
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP and clears closeSignal. Also ignores
 // SIGPIPE for good, so that printing to a pipe nobody reads any more never ends the game.

@@ -22,10 +22,12 @@ void pauseConsole() {
   } while (c != '\n' && c != EOF);
 }
 
-void (*beforeFatalMessage)() = nullptr;
+static void (*beforeMessage)() = nullptr;
+
+void setBeforeFatalMessage(void (*callback)()) { beforeMessage = callback; }
 
 void fatalError(const std::string& message) {
-  if (beforeFatalMessage != nullptr) beforeFatalMessage();
+  if (beforeMessage != nullptr) beforeMessage();
   std::cout << message << std::endl;
   pauseConsole();
   std::exit(1);

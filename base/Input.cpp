@@ -8,7 +8,10 @@
 #include "base/CloseSignals.h"
 #include "base/Controls.h"
 
-GameScreen shownScreen = GameScreen::Title;
+static GameScreen currentScreen = GameScreen::Title;
+
+GameScreen shownScreen() { return currentScreen; }
+void setShownScreen(GameScreen screen) { currentScreen = screen; }
 
 long long InputSource::calendarSeconds() { return static_cast<long long>(std::time(nullptr)); }
 
@@ -81,10 +84,10 @@ struct LatchedButton {
   void update() {
     bool down = false;
     for (const GamepadState& pad : pads) down = down || pad.buttons[button];
-    if (down && !held) pressedOn = shownScreen;
+    if (down && !held) pressedOn = currentScreen;
     held = down;
   }
-  bool counts() const { return held && pressedOn == shownScreen; }
+  bool counts() const { return held && pressedOn == currentScreen; }
 };
 
 // Every button latches; the screen-dependent ones read their latch: Start, Back and Y on the
@@ -133,11 +136,11 @@ bool padControlHeld(const GamepadState& pad, int control) {
 // steering keys. The title reads the design's bindings (its keys are not the race's); pausing
 // counts only in a race and ending it only past the title, each by a press made on that screen.
 bool padHoldsBound(int key) {
-  const bool onTitle = shownScreen == GameScreen::Title;
+  const bool onTitle = currentScreen == GameScreen::Title;
   const Controls& bindings = onTitle ? Controls::design() : controls();
   const Action action = bindings.actionOfKey(key);
   if (action == Action::Count) return false;
-  if (action == Action::Pause && shownScreen != GameScreen::Race) return false;
+  if (action == Action::Pause && currentScreen != GameScreen::Race) return false;
   if (action == Action::EndRace && onTitle) return false;
   const bool latched = action == Action::Pause || action == Action::EndRace;
   const PadSet set = bindings.pad(action);
@@ -177,12 +180,19 @@ void setInputWindow(GLFWwindow* window) {
   }
 }
 
-InputSource* inputSource = &glfwInputSource();
+static InputSource* installedSource = &glfwInputSource();
+
+InputSource* inputSource() { return installedSource; }
+InputSource* setInputSource(InputSource* source) {
+  InputSource* previous = installedSource;
+  installedSource = source;
+  return previous;
+}
 
 bool isKeyDown(int key) {
-  if (inputSource->isKeyDown(key)) return true;
-  const bool onTitle = shownScreen == GameScreen::Title;
-  if (shownScreen == GameScreen::Settings) {
+  if (installedSource->isKeyDown(key)) return true;
+  const bool onTitle = currentScreen == GameScreen::Title;
+  if (currentScreen == GameScreen::Settings) {
     if (key == GLFW_KEY_ENTER) return aButton.counts() || startButton.counts();
     if (key == GLFW_KEY_ESCAPE) return bButton.counts() || backButton.counts();
     for (const GamepadState& pad : pads)
@@ -196,21 +206,21 @@ bool isKeyDown(int key) {
 }
 
 void pollEvents() {
-  inputSource->pollEvents();
+  installedSource->pollEvents();
   // A close signal reaches every loop the way the window's close button does.
-  if (closeSignal != 0) requestClose();
-  inputSource->readGamepads(pads);
+  if (closeSignal() != 0) requestClose();
+  installedSource->readGamepads(pads);
   for (LatchedButton& button : latches) button.update();
 }
 
 const std::vector<GamepadState>& polledGamepads() { return pads; }
 
 void waitEvents(double seconds) {
-  inputSource->waitEvents(seconds);
+  installedSource->waitEvents(seconds);
   pollEvents();
 }
 
-bool takeWindowDeactivation() { return inputSource->takeDeactivation(); }
+bool takeWindowDeactivation() { return installedSource->takeDeactivation(); }
 
 namespace {
 

@@ -26,10 +26,11 @@
 struct GLFWwindow;
 
 // What the game is showing, which decides what a pad's buttons mean. Set by the title menu
-// (Title), the settings screen (Settings) and the race (Race, then ScoreScreen); read by
-// isKeyDown.
+// (Title), the settings screen (Settings) and the race (Race, then ScoreScreen), and put back by
+// the race driver and the tests, all through setShownScreen; read by isKeyDown.
 enum class GameScreen { Title, Race, ScoreScreen, Settings };
-extern GameScreen shownScreen;
+GameScreen shownScreen();
+void setShownScreen(GameScreen screen);
 
 // One gamepad in GLFW's standard layout: indexed by GLFW_GAMEPAD_BUTTON_* and
 // GLFW_GAMEPAD_AXIS_*. Sticks run from -1 to 1 (x to the right); triggers from -1 at rest to 1
@@ -71,9 +72,11 @@ class InputSource {
   virtual bool takeDeactivation() { return false; }
 };
 
-// The source every read goes through; never null. Set by tests and the bench, read everywhere
-// the game asks for time or keys.
-extern InputSource* inputSource;
+// The source every read goes through; never null. Installed with setInputSource (which returns
+// the source it replaces) by the race driver, the tests and the bench; read everywhere the game
+// asks for time or keys.
+InputSource* inputSource();
+InputSource* setInputSource(InputSource* source);
 
 // The GLFW-backed source that `inputSource` points at unless something else was installed.
 InputSource& glfwInputSource();
@@ -82,7 +85,7 @@ InputSource& glfwInputSource();
 // the window is open. Set by whoever opens or closes the game's window.
 void setInputWindow(GLFWwindow* window);
 
-inline double currentTime() { return inputSource->now(); }
+inline double currentTime() { return inputSource()->now(); }
 // The key on the keyboard, or its counterpart on any connected pad as last polled.
 bool isKeyDown(int key);
 // Whether any gamepad was connected at the last poll.

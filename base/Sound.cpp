@@ -34,8 +34,11 @@ struct Channel {
 };
 
 bool soundEnabled = true;
-Channel* musicChannel = nullptr;
-Channel* effectsChannel = nullptr;
+static Channel* lastMusic = nullptr;
+static Channel* lastEffect = nullptr;
+
+Channel* musicChannel() { return lastMusic; }
+Channel* effectsChannel() { return lastEffect; }
 
 namespace {
 
@@ -208,8 +211,8 @@ Voice* live(const Channel* channel) {
 int pickVoice() {
   for (int i = 0; i < kVoiceCount; ++i)
     if (!voices[i].busy) return i;
-  const Voice* music = live(musicChannel);
-  const Voice* effects = live(effectsChannel);
+  const Voice* music = live(lastMusic);
+  const Voice* effects = live(lastEffect);
   int oldest = -1;
   for (int i = 0; i < kVoiceCount; ++i) {
     const Voice& voice = voices[i];
@@ -462,19 +465,19 @@ void release() {
     audioSubsystemUp = false;
     audio.snd_lib_error_set_handler(nullptr);  // alsa-lib's own printer again
   }
-  musicChannel = nullptr;
-  effectsChannel = nullptr;
+  lastMusic = nullptr;
+  lastEffect = nullptr;
   soundEnabled = false;
 }
 
 Stream* sound(int id) { return id >= 1 && id <= kStreamCount ? streams[id] : nullptr; }
 
 void playMusic(int id, bool loop) {
-  if (Channel* channel = start(id, loop, true)) musicChannel = channel;
+  if (Channel* channel = start(id, loop, true)) lastMusic = channel;
 }
 
 void playEffect(int id) {
-  if (Channel* channel = start(id, false, false)) effectsChannel = channel;
+  if (Channel* channel = start(id, false, false)) lastEffect = channel;
 }
 
 void setPaused(Channel* channel, bool paused) {

@@ -32,9 +32,9 @@ struct Channel;  // a handle on one play of a stream; stays valid (and harmless)
 // and release.
 extern bool soundEnabled;
 // The channel started last with playMusic / playEffect; null until then and after release.
-// Written only by those three (base/Sound.cpp).
-extern Channel* musicChannel;
-extern Channel* effectsChannel;
+// Written only by those three (base/Sound.cpp); read by the screens that pause and resume them.
+Channel* musicChannel();
+Channel* effectsChannel();
 
 // The first time, opens the audio libraries (SDL_mixer and ALSA), which the program does not
 // link: without them sound stays off, with one line saying what is missing. Then opens the audio

@@ -52,7 +52,7 @@ struct RaceWatch {
 // software rasteriser's back buffer as it was, so the picture is read from there.
 void savePicture(const std::string& prefix, int race, int frame) {
   const std::string path = prefix + "-" + std::to_string(race) + "-" + std::to_string(frame) + ".png";
-  if (saveFramePng(framebufferWidth, framebufferHeight, path))
+  if (saveFramePng(framebufferWidth(), framebufferHeight(), path))
     std::printf("picture of race %d frame %d: %s\n", race, frame, path.c_str());
   else
     std::printf("could not write the picture of race %d frame %d to %s\n", race, frame, path.c_str());

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   // the window's events are still processed.
   ScriptedInput input(options.dt);
   input.alsoPoll = glfwPollEvents;
-  inputSource = &input;
+  setInputSource(&input);
   startupOptions.width = options.width;
   startupOptions.height = options.height;
   startupOptions.fullscreen = false;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   } else {
     runRaceBench(input, summary, csv);
   }
-  inputSource = &glfwInputSource();
+  setInputSource(&glfwInputSource());
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) ++summary.glErrors;
 
   summary.residentEndMb = residentMegabytes();

@@ -13,7 +13,9 @@
 #include "base/FatalError.h"
 #include "render/Shader.h"
 
-Shader* fontShader = nullptr;
+static Shader* textShader = nullptr;
+
+Shader* fontShader() { return textShader; }
 
 namespace {
 
@@ -106,10 +108,10 @@ const std::map<char, Character>& glyphs() { return glyphTable; }
 void initTextRenderer(int width, int height) {
   releaseTextRenderer();
 
-  fontShader = new Shader("Shader/FontShader.vert", "Shader/FontShader.frag");
+  textShader = new Shader("Shader/FontShader.vert", "Shader/FontShader.frag");
   setTextProjection(width, height);
-  glUniform1i(glGetUniformLocation(fontShader->program, "outlineTexels"), kOutlineTexels);
-  glUniform1f(glGetUniformLocation(fontShader->program, "opacity"), 1.0f);
+  glUniform1i(glGetUniformLocation(textShader->program, "outlineTexels"), kOutlineTexels);
+  glUniform1f(glGetUniformLocation(textShader->program, "opacity"), 1.0f);
 
   rasteriseMissingGlyphs();
 
@@ -137,10 +139,10 @@ void initTextRenderer(int width, int height) {
 }
 
 void setTextProjection(int width, int height) {
-  if (fontShader == nullptr) return;
+  if (textShader == nullptr) return;
   const glm::mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
-  glUseProgram(fontShader->program);
-  glUniformMatrix4fv(glGetUniformLocation(fontShader->program, "projection"), 1, GL_FALSE,
+  glUseProgram(textShader->program);
+  glUniformMatrix4fv(glGetUniformLocation(textShader->program, "projection"), 1, GL_FALSE,
                      glm::value_ptr(projection));
 }
 
@@ -177,12 +179,12 @@ float textWidth(const std::string& text, float scale) {
 }
 
 void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour, float opacity) {
-  if (!text.empty() && fontShader != nullptr) {
-    glUseProgram(fontShader->program);
-    glUniform1f(glGetUniformLocation(fontShader->program, "opacity"), opacity);
-    glUniform3f(glGetUniformLocation(fontShader->program, "textColor"), colour.x, colour.y, colour.z);
+  if (!text.empty() && textShader != nullptr) {
+    glUseProgram(textShader->program);
+    glUniform1f(glGetUniformLocation(textShader->program, "opacity"), opacity);
+    glUniform3f(glGetUniformLocation(textShader->program, "textColor"), colour.x, colour.y, colour.z);
     const glm::vec3 outline = outlineFor(colour);
-    glUniform3f(glGetUniformLocation(fontShader->program, "outlineColor"), outline.x, outline.y, outline.z);
+    glUniform3f(glGetUniformLocation(textShader->program, "outlineColor"), outline.x, outline.y, outline.z);
     // The quad reaches past the bitmap by the outline's width on every side.
     const float pad = static_cast<float>(kOutlineTexels);
     glActiveTexture(GL_TEXTURE0);
@@ -216,11 +218,11 @@ void renderText(const std::string& text, float x, float y, float scale, glm::vec
 }
 
 void renderRect(float left, float bottom, float right, float top, glm::vec3 colour, float opacity) {
-  if (fontShader == nullptr || right <= left || top <= bottom || opacity <= 0.0f) return;
-  glUseProgram(fontShader->program);
-  glUniform1f(glGetUniformLocation(fontShader->program, "opacity"), opacity);
-  glUniform3f(glGetUniformLocation(fontShader->program, "textColor"), colour.x, colour.y, colour.z);
-  glUniform3f(glGetUniformLocation(fontShader->program, "outlineColor"), colour.x, colour.y, colour.z);
+  if (textShader == nullptr || right <= left || top <= bottom || opacity <= 0.0f) return;
+  glUseProgram(textShader->program);
+  glUniform1f(glGetUniformLocation(textShader->program, "opacity"), opacity);
+  glUniform3f(glGetUniformLocation(textShader->program, "textColor"), colour.x, colour.y, colour.z);
+  glUniform3f(glGetUniformLocation(textShader->program, "outlineColor"), colour.x, colour.y, colour.z);
   // Texel (0, 0) everywhere inside the quad.
   const GLfloat vertices[6][4] = {
       {left, top, 0.0f, 0.0f},    {left, bottom, 0.0f, 0.0f}, {right, bottom, 0.5f, 0.5f},
@@ -247,8 +249,8 @@ void renderRect(float left, float bottom, float right, float top, glm::vec3 colo
 }
 
 void releaseTextRenderer() {
-  delete fontShader;
-  fontShader = nullptr;
+  delete textShader;
+  textShader = nullptr;
   fullTexel.reset();
   textQuadBuffer.reset();
   textQuadVertexArray.reset();

@@ -32,9 +32,9 @@ struct Character {
 // initTextRenderer that finds the font; renderText adds an empty entry for any other code it meets.
 const std::map<char, Character>& glyphs();
 // The program of the text quads; null before the first initTextRenderer and after
-// releaseTextRenderer. Written by initTextRenderer and releaseTextRenderer; read by the screens
-// that draw text, to take the renderer up again when a race released it.
-extern Shader* fontShader;
+// releaseTextRenderer. Written only by initTextRenderer and releaseTextRenderer; read by the
+// screens that draw text, to take the renderer up again when a race released it.
+Shader* fontShader();
 
 // Builds the font shader with a projection of `width` x `height` window pixels (origin at the
 // bottom left), rasterises the codes 0..127 that the glyph table does not hold yet and creates

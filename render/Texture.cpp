@@ -8,7 +8,10 @@
 #include "render/RenderSettings.h"
 
 int nextTextureUnit = 0;
-std::set<int> reservedTextureUnits;
+static std::set<int> reservedUnits;
+
+const std::set<int>& reservedTextureUnits() { return reservedUnits; }
+void setReservedTextureUnits(const std::set<int>& units) { reservedUnits = units; }
 std::map<std::string, Texture*> textureCache;
 
 namespace {
@@ -33,7 +36,7 @@ std::vector<unsigned char> fallbackChecker(int size) {
 // units and are sampled there, so a shared unit must never be one of them, however they were
 // taken.
 bool isSharedUnitAllowed(int unit) {
-  if (reservedTextureUnits.count(unit) != 0) return false;
+  if (reservedUnits.count(unit) != 0) return false;
   for (int shadowUnit : shadowMapUnits)
     if (unit == shadowUnit) return false;
   return true;
@@ -110,7 +113,7 @@ int takeTextureUnit() {
 
 int reserveTextureUnit() {
   const int unit = takeTextureUnit();
-  reservedTextureUnits.insert(unit);
+  reservedUnits.insert(unit);
   return unit;
 }
 

@@ -50,8 +50,10 @@ class Texture {
 // Written by takeTextureUnit; the tests set it to try the unit limit.
 extern int nextTextureUnit;
 // Units that render targets keep bound for the whole run; never handed to a texture again.
-// Written by reserveTextureUnit; read by takeTextureUnit and the tests.
-extern std::set<int> reservedTextureUnits;
+// Written by reserveTextureUnit (setReservedTextureUnits is for the tests that start from a known
+// set and put the run's back); read by takeTextureUnit and the tests.
+const std::set<int>& reservedTextureUnits();
+void setReservedTextureUnits(const std::set<int>& units);
 
 // A unit for a new texture: the next unit of its own while the driver has units left
 // (GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS); past that, a unit shared with older textures, never a

@@ -59,14 +59,14 @@ class BestScoreTest : public ::testing::Test {
     scratch_ = std::make_unique<testsupport::ScratchFolder>("HOME", "home");
     scratch_->standFor("XDG_DATA_HOME", "data");
     root_ = scratch_->path();
-    bestScore = 0;
+    setBestScore(0);
   }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(root_ / "data", ignored);
     loadBestScore();  // an empty folder again: forgets whatever this test's file made the run refuse
     scratch_.reset();
-    bestScore = 0;
+    setBestScore(0);
   }
   fs::path dataHome() const { return root_ / "data"; }
   fs::path folder() const { return dataHome() / "vortrack"; }
@@ -74,9 +74,9 @@ class BestScoreTest : public ::testing::Test {
 
   // A new run of the game: forgets the value and reads the file again.
   int64_t nextRun() {
-    bestScore = -1;
+    setBestScore(-1);
     loadBestScore();
-    return bestScore;
+    return bestScore();
   }
 
   std::unique_ptr<testsupport::ScratchFolder> scratch_;
@@ -85,19 +85,19 @@ class BestScoreTest : public ::testing::Test {
 
 TEST_F(BestScoreTest, ARaceEndingHigherWritesItALowerOrEqualOneLeavesIt) {
   EXPECT_EQ(printedBy([] { loadBestScore(); }), "");  // a missing file is the normal first start
-  EXPECT_EQ(bestScore, 0);
+  EXPECT_EQ(bestScore(), 0);
   EXPECT_FALSE(fs::exists(folder()));
 
   std::string printed = printedBy([] { EXPECT_EQ(recordScore(42), ScoreRecord::Saved); });
   EXPECT_EQ(printed, "");
-  EXPECT_EQ(bestScore, 42);
+  EXPECT_EQ(bestScore(), 42);
   EXPECT_EQ(readFile(file()), formatBestScore(42));
   EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});  // no temporary left
 
   const auto written = fs::last_write_time(file());
   EXPECT_EQ(recordScore(41), ScoreRecord::NotHigher);
   EXPECT_EQ(recordScore(42), ScoreRecord::NotHigher);
-  EXPECT_EQ(bestScore, 42);
+  EXPECT_EQ(bestScore(), 42);
   EXPECT_EQ(fs::last_write_time(file()), written);
 
   // Two runs in a row see the same best; reading never changes the file.
@@ -142,7 +142,7 @@ TEST_F(BestScoreTest, FolderComesFromTheDataHomeOrFallsBackToTheHomeFolder) {
   EXPECT_EQ(nextRun(), 0);
   const std::string printed = printedBy([] { EXPECT_EQ(recordScore(5), ScoreRecord::NotSaved); });
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-  EXPECT_EQ(bestScore, 5);
+  EXPECT_EQ(bestScore(), 5);
 }
 
 TEST(BestScoreFormatTest, OnlyWhatTheGameWritesIsAccepted) {
@@ -213,7 +213,7 @@ TEST_F(BestScoreTest, AFileThatIsNotOursIsNeverOverwritten) {
     const auto type = fs::status(file()).type();
 
     std::string printed = printedBy([] { loadBestScore(); });
-    EXPECT_EQ(bestScore, 0);
+    EXPECT_EQ(bestScore(), 0);
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_NE(printed.find(file().string()), std::string::npos) << printed;
 
@@ -221,7 +221,7 @@ TEST_F(BestScoreTest, AFileThatIsNotOursIsNeverOverwritten) {
       printed = printedBy([] { EXPECT_EQ(recordScore(3), ScoreRecord::NotSaved); });
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
       EXPECT_EQ(recordScore(4), ScoreRecord::NotSaved) << "nothing is saved over it for the whole run";
-      EXPECT_EQ(bestScore, 4) << "the run still knows what it reached";
+      EXPECT_EQ(bestScore(), 4) << "the run still knows what it reached";
       EXPECT_EQ(fs::status(file()).type(), type);
       EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});
       continue;
@@ -240,7 +240,7 @@ TEST_F(BestScoreTest, AFileThatIsNotOursIsNeverOverwritten) {
   for (const char* text : {"first\n", "second\n"}) {
     writeFile(file(), text);
     loadBestScore();
-    EXPECT_EQ(recordScore(bestScore + 1), ScoreRecord::Saved);
+    EXPECT_EQ(recordScore(bestScore() + 1), ScoreRecord::Saved);
   }
   EXPECT_EQ(readFile(file().string() + ".unrecognised"), "first\n");
   EXPECT_EQ(readFile(file().string() + ".unrecognised.2"), "second\n");
@@ -260,7 +260,7 @@ TEST_F(BestScoreTest, AFileThePlayerMayNotReadKeepsItsBestThroughARaceThatEndsLo
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     loadBestScore();
-    const bool unknown = bestScore == 0;
+    const bool unknown = bestScore() == 0;
     const bool refused = recordScore(5) == ScoreRecord::NotSaved;
     _exit(unknown && refused ? 0 : 3);
   }
@@ -366,13 +366,13 @@ TEST_F(BestScoreTest, AnUnwritableFolderCostsOneLineAndTheGameGoesOn) {
     c.make();
 
     std::string printed = printedBy([] { loadBestScore(); });
-    EXPECT_EQ(bestScore, 0);
+    EXPECT_EQ(bestScore(), 0);
     EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 
     printed = printedBy([] { EXPECT_EQ(recordScore(70), ScoreRecord::NotSaved); });
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_NE(printed.find("best score"), std::string::npos) << printed;
-    EXPECT_EQ(bestScore, 70);  // this run still knows what it reached
+    EXPECT_EQ(bestScore(), 70);  // this run still knows what it reached
     if (fs::is_directory(folder())) {
       EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"best-score"});  // no temporary left
     }

@@ -49,7 +49,7 @@ TEST(BrokenPipe, SigpipeNeverEndsTheGameInTheMiddleOfASave) {
     installCloseSignalHandlers();
     printIntoABrokenPipe();
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    bestScore = 0;
+    setBestScore(0);
     std::cout << "a line nobody reads" << std::endl;
     _exit(recordScore(500) == ScoreRecord::Saved ? 0 : 3);
   }

@@ -71,7 +71,7 @@ TEST(CloseSignalScript, PlaysARaceThatTheSignalInterrupts) {
     }
   }
   shutdown();
-  std::printf("race frames %d, close signal %d\n", raceFrames, static_cast<int>(closeSignal));
+  std::printf("race frames %d, close signal %d\n", raceFrames, static_cast<int>(closeSignal()));
   std::fflush(stdout);
   // The test program's own scratch home: its main never gets to remove it.
   std::error_code ignored;

@@ -199,17 +199,17 @@ TEST(ControlsTest, EveryNamedKeyAndPadControlReadsBackByItsNameAndNoNameIsTwice)
 class BoundInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    inputSource = &input;
+    setInputSource(&input);
     before = useControls(&bindings);
-    shownScreen = GameScreen::Race;
+    setShownScreen(GameScreen::Race);
     pollEvents();
   }
   void TearDown() override {
     input.pads.clear();
     pollEvents();
     useControls(before);
-    inputSource = &glfwInputSource();
-    shownScreen = GameScreen::Title;
+    setInputSource(&glfwInputSource());
+    setShownScreen(GameScreen::Title);
   }
   void holdButton(int button) {
     GamepadState pad;
@@ -240,16 +240,16 @@ TEST_F(BoundInputTest, ARePressedPadControlDoesItsNewActionInARaceAndTheTitleKee
   EXPECT_FALSE(actionDown(Action::Accelerate));
 
   // The title reads the pad as designed: A is Up there, whatever the race binds.
-  shownScreen = GameScreen::Title;
+  setShownScreen(GameScreen::Title);
   EXPECT_TRUE(isKeyDown(GLFW_KEY_UP));
   EXPECT_FALSE(isKeyDown(GLFW_KEY_W));
 }
 
 TEST_F(BoundInputTest, AButtonBoundToPausingCountsOnlyWhenPressedInTheRace) {
   bindings.bindPad(Action::Pause, GLFW_GAMEPAD_BUTTON_Y);
-  shownScreen = GameScreen::Title;
+  setShownScreen(GameScreen::Title);
   holdButton(GLFW_GAMEPAD_BUTTON_Y);
-  shownScreen = GameScreen::Race;
+  setShownScreen(GameScreen::Race);
   holdButton(GLFW_GAMEPAD_BUTTON_Y);
   EXPECT_FALSE(actionDown(Action::Pause)) << "the Y that opened something on the title";
   releasePads();

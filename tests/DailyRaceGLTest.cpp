@@ -52,7 +52,7 @@ class DailyRaceGLTest : public RaceTest {
 };
 
 TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
-  const int64_t bestBefore = bestScore;
+  const int64_t bestBefore = bestScore();
 
   // The first race: Up for two seconds at 60 frames per second; where the ship was at each frame.
   std::map<int, glm::vec3> firstShipAt;  // by race time in 1/300 s
@@ -77,7 +77,7 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
     EXPECT_EQ(race.view().results().topTen.rank, 0);
     ASSERT_TRUE(fs::exists(ghostFile(day)));
   }
-  EXPECT_EQ(bestScore, bestBefore) << "the best score is the endless race's";
+  EXPECT_EQ(bestScore(), bestBefore) << "the best score is the endless race's";
 
   // The second race stands still, at 25 frames per second: the ghost drives off ahead of it.
   const auto secondRace = newRace(RaceMode::Daily);

@@ -18,7 +18,7 @@ class DisplayGLTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    inputSource = &glfwInputSource();
+    setInputSource(&glfwInputSource());
     settings = Settings();
     settings.fullscreen = false;
     glfwGetWindowSize(window, &width_, &height_);

@@ -19,15 +19,15 @@ const int kMappedKeys[] = {GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_UP, GLFW_KE
 class GamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    inputSource = &input;
-    shownScreen = GameScreen::Title;
+    setInputSource(&input);
+    setShownScreen(GameScreen::Title);
     pollEvents();
   }
   void TearDown() override {
     input.pads.clear();
     pollEvents();
-    inputSource = &glfwInputSource();
-    shownScreen = GameScreen::Title;
+    setInputSource(&glfwInputSource());
+    setShownScreen(GameScreen::Title);
   }
 
   // The keys the game would see down now.
@@ -114,7 +114,7 @@ TEST_F(GamepadTest, EachControlReadsAsItsKeyAndARestingPadAsNone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     releasePads();
-    shownScreen = c.screen;
+    setShownScreen(c.screen);
     holdPad(c.press);
     EXPECT_EQ(keysDown(), c.expected);
   }
@@ -127,7 +127,7 @@ TEST_F(GamepadTest, StartAndBackHeldIntoTheNextScreenCountOnlyOncePressedThere) 
   EXPECT_EQ(keysDown(), Keys{GLFW_KEY_SPACE});
 
   // The title starts a race while Start is still held: it neither ends the race nor boosts.
-  shownScreen = GameScreen::Race;
+  setShownScreen(GameScreen::Race);
   EXPECT_EQ(keysDown(), kNone);
   holdPad(start);
   EXPECT_EQ(keysDown(), kNone);
@@ -136,7 +136,7 @@ TEST_F(GamepadTest, StartAndBackHeldIntoTheNextScreenCountOnlyOncePressedThere) 
   EXPECT_EQ(keysDown(), Keys{GLFW_KEY_ESCAPE});
 
   // The press that ended the race does not also leave the score screen...
-  shownScreen = GameScreen::ScoreScreen;
+  setShownScreen(GameScreen::ScoreScreen);
   holdPad(start);
   EXPECT_EQ(keysDown(), kNone);
   releasePads();
@@ -144,7 +144,7 @@ TEST_F(GamepadTest, StartAndBackHeldIntoTheNextScreenCountOnlyOncePressedThere) 
   EXPECT_EQ(keysDown(), Keys{GLFW_KEY_ESCAPE});
 
   // ...and the one that left it does not start the next race from the title.
-  shownScreen = GameScreen::Title;
+  setShownScreen(GameScreen::Title);
   holdPad(start);
   EXPECT_EQ(keysDown(), kNone);
 
@@ -152,13 +152,13 @@ TEST_F(GamepadTest, StartAndBackHeldIntoTheNextScreenCountOnlyOncePressedThere) 
   releasePads();
   holdPad([](GamepadState& p) { p.buttons[GLFW_GAMEPAD_BUTTON_BACK] = true; });
   EXPECT_EQ(keysDown(), Keys{GLFW_KEY_Q});
-  shownScreen = GameScreen::Race;
+  setShownScreen(GameScreen::Race);
   holdPad([](GamepadState& p) { p.buttons[GLFW_GAMEPAD_BUTTON_BACK] = true; });
   EXPECT_EQ(keysDown(), kNone);
 }
 
 TEST_F(GamepadTest, PadAndKeyboardDriveTogether) {
-  shownScreen = GameScreen::Race;
+  setShownScreen(GameScreen::Race);
   input.keys = {GLFW_KEY_UP, GLFW_KEY_ESCAPE};
   holdPad([](GamepadState& p) {
     p.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -0.9f;
@@ -181,7 +181,7 @@ TEST_F(GamepadTest, PadAndKeyboardDriveTogether) {
 }
 
 TEST_F(GamepadTest, PadsPluggedInOrOutArePickedUpAtTheNextPoll) {
-  shownScreen = GameScreen::Race;
+  setShownScreen(GameScreen::Race);
   input.pads.clear();
   pollEvents();
   EXPECT_EQ(keysDown(), kNone);

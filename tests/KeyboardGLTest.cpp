@@ -21,7 +21,7 @@ class KeyboardTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    inputSource = &glfwInputSource();
+    setInputSource(&glfwInputSource());
     const char* display = std::getenv("DISPLAY");
     ASSERT_NE(display, nullptr);
     // The window is found by a title of its own; xdotool sends to windows that are not shown.

@@ -42,7 +42,7 @@ class MeshSceneObjectGLTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    if (reservedTextureUnits.count(shadowMapUnits[0]) == 0) shadowMapUnits[0] = reserveTextureUnit();
+    if (reservedTextureUnits().count(shadowMapUnits[0]) == 0) shadowMapUnits[0] = reserveTextureUnit();
     camera_ = std::make_unique<Camera>(glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 500.0f));
     camera_->translate({0, 0, 10});
     activeCamera = camera_.get();

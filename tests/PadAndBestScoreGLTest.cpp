@@ -129,13 +129,13 @@ TEST_F(PadAndBestScoreGLTest, APadAloneStartsARaceDrivesBoostsEndsItAndReturnsTo
   EXPECT_EQ(outcome.scoreScreenPolls, 12) << "only a new Start leaves the score screen";
   ASSERT_GE(scoreLines.size(), 3u);
   EXPECT_EQ(scoreLines[2].text.rfind("Best: ", 0), 0u) << scoreLines[2].text;
-  EXPECT_FALSE(menuState.started);
+  EXPECT_FALSE(menuState().started);
   EXPECT_EQ(activeCamera, menuCamera);
-  EXPECT_EQ(shownScreen, GameScreen::Title);
+  EXPECT_EQ(shownScreen(), GameScreen::Title);
 
   // Back on the title with Start still held from the score screen: no new race starts.
   ASSERT_TRUE(runMainLoopFrame());
-  EXPECT_FALSE(menuState.started);
+  EXPECT_FALSE(menuState().started);
   // Back quits from the title.
   hold(GLFW_GAMEPAD_BUTTON_START, false);
   hold(GLFW_GAMEPAD_BUTTON_BACK, true);
@@ -169,7 +169,7 @@ std::vector<TextLine> playRace(Game::RaceDriver& driver, const std::function<voi
 TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsItAndTheNextRunKnowsIt) {
   ASSERT_TRUE(saveBestScore(5));
   loadBestScore();
-  ASSERT_EQ(bestScore, 5);
+  ASSERT_EQ(bestScore(), 5);
 
   // Off the track at z = 1000: the last frame counts 7 units, then the fall ends the race.
   const auto fallAt = [](float z) {
@@ -186,9 +186,9 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   // The race's own lines stay where they were; the best score sits between them, on screen.
   ASSERT_EQ(lines.size(), 7u);
   // Laid out for 1080 pixels and scaled to the picture.
-  const float scale = Game::overlayScale(framebufferWidth, framebufferHeight);
-  EXPECT_FLOAT_EQ(lines[1].y, framebufferHeight - 200.0f * scale);
-  EXPECT_FLOAT_EQ(lines[6].y, framebufferHeight - 400.0f * scale);
+  const float scale = Game::overlayScale(framebufferWidth(), framebufferHeight());
+  EXPECT_FLOAT_EQ(lines[1].y, framebufferHeight() - 200.0f * scale);
+  EXPECT_FLOAT_EQ(lines[6].y, framebufferHeight() - 400.0f * scale);
   EXPECT_LT(lines[2].y, lines[1].y);
   EXPECT_GT(lines[2].y, lines[6].y);
   EXPECT_EQ(lines[3].y, lines[2].y);
@@ -220,9 +220,9 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
 
   // The next run, and the one after it, read the same best.
   for (int run = 0; run < 2; ++run) {
-    bestScore = 0;
+    setBestScore(0);
     loadBestScore();
-    EXPECT_EQ(bestScore, 10);
+    EXPECT_EQ(bestScore(), 10);
   }
 }
 

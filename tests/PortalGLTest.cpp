@@ -104,14 +104,14 @@ TEST_F(PortalGLTest, VehicleStayingInsideSwitchesSkyAndMusicOnce) {
   SoundSystem::init();
   ASSERT_TRUE(SoundSystem::soundEnabled);
   SoundSystem::playMusic(RaceStartMusic, true);
-  SoundSystem::Channel* raceMusic = SoundSystem::musicChannel;
+  SoundSystem::Channel* raceMusic = SoundSystem::musicChannel();
   placeVisitor(TypeTag::Vehicle);
   frames(2);
   EXPECT_EQ(camera->skyBox, currentWorld->getSkyBox());
   EXPECT_TRUE(portal->trigger->wasTriggered());
   EXPECT_FALSE(portal->trigger->tagTriggerOn);
   EXPECT_TRUE(SoundSystem::isPaused(raceMusic));
-  SoundSystem::Channel* worldMusic = SoundSystem::musicChannel;
+  SoundSystem::Channel* worldMusic = SoundSystem::musicChannel();
   EXPECT_NE(worldMusic, raceMusic);
   EXPECT_TRUE(SoundSystem::isPlaying(worldMusic));
   EXPECT_FALSE(SoundSystem::isPaused(worldMusic));
@@ -120,18 +120,18 @@ TEST_F(PortalGLTest, VehicleStayingInsideSwitchesSkyAndMusicOnce) {
   camera->skyBox = &raceSky;
   frames(60);
   EXPECT_EQ(camera->skyBox, &raceSky);
-  EXPECT_EQ(SoundSystem::musicChannel, worldMusic);
+  EXPECT_EQ(SoundSystem::musicChannel(), worldMusic);
   EXPECT_FALSE(SoundSystem::isPaused(worldMusic));
 }
 
 TEST_F(PortalGLTest, WithoutSoundOnlyTheSkyChanges) {
   SoundSystem::release();  // as after a start-up whose sound failed
   ASSERT_FALSE(SoundSystem::soundEnabled);
-  SoundSystem::Channel* before = SoundSystem::musicChannel;
+  SoundSystem::Channel* before = SoundSystem::musicChannel();
   placeVisitor(TypeTag::Vehicle);
   frames(2);
   EXPECT_EQ(camera->skyBox, currentWorld->getSkyBox());
-  EXPECT_EQ(SoundSystem::musicChannel, before);
+  EXPECT_EQ(SoundSystem::musicChannel(), before);
   EXPECT_FALSE(portal->trigger->tagTriggerOn);
 }
 

@@ -127,7 +127,7 @@ TEST_F(RaceEndGLTest, TheScoreScreensTableSurvivesAResize) {
     // The new size arrives within a few polls.
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
-    if (poll > 2 && after.empty() && w == 800 && framebufferWidth == 800) after = *r.view().shownScoreLines();
+    if (poll > 2 && after.empty() && w == 800 && framebufferWidth() == 800) after = *r.view().shownScoreLines();
     if (!after.empty() || poll > 150) script().keys = {GLFW_KEY_ESCAPE};
   };
   plan.leaveOnPoll = 0;

@@ -111,10 +111,9 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   EXPECT_EQ(lines[3].y, 25.0f);
 
   // The race's own lines, with help and the frame rate switched on by their keys.
-  const int width = framebufferWidth, height = framebufferHeight;
+  const int width = framebufferWidth(), height = framebufferHeight();
   const bool frameTimeShown = settings.frameTimeShown;
-  framebufferWidth = 1920;
-  framebufferHeight = 1080;
+  setFramebufferSize(1920, 1080);
   script().keys = {GLFW_KEY_F1};
   if (!race->view().frameRateShown()) script().keys.insert(GLFW_KEY_F2);
   race->toggleKeys();
@@ -133,8 +132,7 @@ TEST_F(RaceGameGLTest, OverlayLinesShowTruncatedValuesAndTheHelpBlock) {
   lines = race->overlayLines(1.0f / 60.0f);
   EXPECT_EQ(lines[8].text, "Press 'F8' for Viewfrustum-Culling (Active: 0)");
   RenderSettings::cullingEnabled = true;
-  framebufferWidth = width;
-  framebufferHeight = height;
+  setFramebufferSize(width, height);
   settings.frameTimeShown = frameTimeShown;
 }
 
@@ -176,7 +174,7 @@ TEST_F(RaceGameGLTest, MusicKeyLeavesAnEndedMusicSlotAlone) {
   if (!SoundSystem::soundEnabled) GTEST_SKIP() << "no sound device";
   // A short effect plays and ends; a jingle that ended leaves the music slot empty.
   SoundSystem::playMusic(MenuJingle, false);
-  SoundSystem::Channel* music = SoundSystem::musicChannel;
+  SoundSystem::Channel* music = SoundSystem::musicChannel();
   SoundSystem::setPaused(music, true);
   SoundSystem::playEffect(HitEffect);
   script().keys = {GLFW_KEY_F7};
@@ -187,7 +185,7 @@ TEST_F(RaceGameGLTest, MusicKeyLeavesAnEndedMusicSlotAlone) {
   SoundSystem::release();
   SoundSystem::init();  // every channel has ended now; the slots hold stale handles
   SoundSystem::playEffect(HitEffect);
-  SoundSystem::Channel* effect = SoundSystem::effectsChannel;
+  SoundSystem::Channel* effect = SoundSystem::effectsChannel();
   script().keys.clear();
   race->toggleKeys();
   script().keys = {GLFW_KEY_F7};
@@ -366,7 +364,7 @@ TEST_F(MenuRacesGLTest, TwentyRacesFromOneMenuLeaveNoGLObjectsOrMemoryBehind) {
   auto raceFromTheMenu = [&] {
     const Game::RaceOutcome outcome = driver().play(plan);
     EXPECT_EQ(outcome.scoreScreenPolls, 2);
-    EXPECT_FALSE(menuState.started) << "the menu is back at its start";
+    EXPECT_FALSE(menuState().started) << "the menu is back at its start";
     EXPECT_EQ(activeCamera, menuCamera);
   };
 

@@ -59,10 +59,10 @@ TEST(RaceModeTest, EachDayHasItsOwnSeed) {
 TEST(RaceModeTest, TodayComesThroughTheInputSeam) {
   ScriptedInput script;
   script.calendar = 1797552000;
-  InputSource* saved = inputSource;
-  inputSource = &script;
+  InputSource* saved = inputSource();
+  setInputSource(&script);
   EXPECT_EQ(dayName(todayUtc()), "2026-12-18");
-  inputSource = saved;
+  setInputSource(saved);
 }
 
 }  // namespace

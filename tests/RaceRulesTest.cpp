@@ -96,7 +96,9 @@ TEST(RaceRulesTest, PropTableKeepsOneRowPerTagAndTheRampLast) {
       rampSeen = true;
     else
       EXPECT_FALSE(rampSeen) << kind.name << " follows a ramp-only row";
-    if (kind.make == nullptr) EXPECT_EQ(kind.obstacleDraws, 0) << kind.name;
+    if (kind.make == nullptr) {
+      EXPECT_EQ(kind.obstacleDraws, 0) << kind.name;
+    }
     if (!kind.onlyWhereRampFits) slots += kind.obstacleDraws;
   }
   EXPECT_EQ(slots, 4);

@@ -33,7 +33,7 @@ class RaceSoundsGLTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &script;
+    setInputSource(&script);
     if (menuRoot == nullptr) {
       startupOptions.width = 640;
       startupOptions.height = 480;
@@ -53,7 +53,7 @@ class RaceSoundsGLTest : public GLTest {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::remove(recordingPath);
     activeCamera = menuCamera;
-    inputSource = &glfwInputSource();
+    setInputSource(&glfwInputSource());
     GLTest::TearDown();
   }
 

@@ -155,7 +155,7 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   const std::string image = dir_.file("panel.png");
   ASSERT_TRUE(renderfixtures::writePng(image, 4, 4, renderfixtures::twoBands(4, 4, {9, 9, 9}, {9, 9, 9})));
   nextTextureUnit = 0;
-  reservedTextureUnits.clear();
+  setReservedTextureUnits({});
   Texture panel(image);
   setupRenderTargets();
 
@@ -166,7 +166,7 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   EXPECT_EQ(renderer().blurredSceneUnit(), 4);
   EXPECT_EQ(shadowMapUnits[0], 5);
   EXPECT_EQ(renderer().shadowMapUnit(), 5);
-  EXPECT_EQ(reservedTextureUnits, (std::set<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(reservedTextureUnits(), (std::set<int>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
   GLint source = 0, destination = 0;
   glGetIntegerv(GL_BLEND_SRC_RGB, &source);
@@ -180,7 +180,7 @@ TEST_F(RenderTargetsGLTest, TargetsKeepReservedUnitsThatNoTextureIsHanded) {
   for (int unit : {1, 2, 3, 4, 5}) {
     nextTextureUnit = textureUnitLimit() + unit;
     Texture folded(image);
-    EXPECT_EQ(reservedTextureUnits.count(folded.unit), 0u) << "handed unit " << folded.unit;
+    EXPECT_EQ(reservedTextureUnits().count(folded.unit), 0u) << "handed unit " << folded.unit;
   }
   nextTextureUnit = 7;
 

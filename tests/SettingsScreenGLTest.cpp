@@ -49,8 +49,10 @@ class SettingsGLTest : public RaceTest {
   void TearDown() override {
     race.reset();
     settings = Settings();
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    raceRenderer()->rebuild(framebufferWidth, framebufferHeight, RenderQuality::High);
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    setFramebufferSize(width, height);
+    raceRenderer()->rebuild(framebufferWidth(), framebufferHeight(), RenderQuality::High);
     RaceTest::TearDown();
   }
 
@@ -106,8 +108,7 @@ TEST_F(SettingsGLTest, OverlayAndScoreScreenTextsNeverOverlapWithHelpOn) {
   const Game::ScoreScreen scoreScreen(results);
   for (const auto& size : {std::make_pair(1280, 720), std::make_pair(1024, 600), std::make_pair(1920, 1080),
                            std::make_pair(3840, 2160), std::make_pair(800, 600)}) {
-    framebufferWidth = size.first;
-    framebufferHeight = size.second;
+    setFramebufferSize(size.first, size.second);
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
     for (bool paused : {false, true}) {
       state.paused = paused;
@@ -139,8 +140,8 @@ TEST_F(SettingsGLTest, AResizeBetweenRaceFramesDrawsAtTheNewSize) {
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   ASSERT_TRUE(race->frame(1.0f / 60.0f));
   EXPECT_EQ(race->view().counters().glErrors, 0);
-  EXPECT_EQ(framebufferWidth, 800);
-  EXPECT_EQ(framebufferHeight, 450);
+  EXPECT_EQ(framebufferWidth(), 800);
+  EXPECT_EQ(framebufferHeight(), 450);
   EXPECT_EQ(raceRenderer()->width(), 800);
   EXPECT_EQ(raceRenderer()->height(), 450);
   GLint viewport[4] = {};
@@ -199,16 +200,16 @@ TEST_F(SettingsGLTest, APausedRaceStandsStillAndResumesWhereItStopped) {
 TEST_F(SettingsGLTest, PauseSilencesTheRaceAndResumeLeavesMusicTheF7KeyStopped) {
   if (!SoundSystem::soundEnabled) GTEST_SKIP() << "no sound device";
   SoundSystem::playMusic(RaceStartMusic, true);
-  ASSERT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
+  ASSERT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel()));
   race->setPaused(true);
-  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel()));
   race->setPaused(false);
-  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel()));
 
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);  // as F7 leaves it
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);  // as F7 leaves it
   race->setPaused(true);
   race->setPaused(false);
-  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel()));
 }
 
 TEST_F(SettingsGLTest, SettingsScreenLinesTakeEffectAtOnce) {
@@ -253,16 +254,16 @@ TEST_F(SettingsGLTest, VolumeLinesReachTheSoundLayer) {
   for (int i = 0; i < 6; ++i) screen.change(-1);
   EXPECT_EQ(settings.musicVolume, 40);
   EXPECT_EQ(SettingsScreen::value("sound.music_volume"), "40 %");
-  EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), 128 * 40 / 100);
+  EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel()), 128 * 40 / 100);
   screen.select("sound.effects_volume");
   for (int i = 0; i < 12; ++i) screen.change(-1);
   EXPECT_EQ(settings.effectsVolume, 0);
-  if (SoundSystem::isPlaying(SoundSystem::effectsChannel)) {
-    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel), 0);
+  if (SoundSystem::isPlaying(SoundSystem::effectsChannel())) {
+    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel()), 0);
   }
-  EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), 128 * 40 / 100);
+  EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel()), 128 * 40 / 100);
   SoundSystem::setVolumes(100, 100);
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);
 }
 
 TEST_F(SettingsGLTest, TheScreenIsLeftWithEscapeAndKeepsWhatChanged) {
@@ -279,7 +280,7 @@ TEST_F(SettingsGLTest, TheScreenIsLeftWithEscapeAndKeepsWhatChanged) {
   script().alsoPoll = nullptr;
   EXPECT_FALSE(glfwWindowShouldClose(window)) << "the screen did not end on Escape";
   glfwSetWindowShouldClose(window, 0);
-  EXPECT_EQ(shownScreen, GameScreen::Title);
+  EXPECT_EQ(shownScreen(), GameScreen::Title);
   EXPECT_EQ(settings.quality, RenderQuality::Medium);
   EXPECT_EQ(loadSettings(settingsFile()).quality, RenderQuality::Medium) << "leaving the screen saves";
   settings = Settings();

@@ -207,11 +207,11 @@ TEST_P(SoundStartTest, ABrokenStreamSilencesOnlyItselfAndNamesItsFile) {
   SoundSystem::playMusic(RaceStartMusic, true);
   SoundSystem::playEffect(HitEffect);
   if (deviceOpens) {
-    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
-    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
+    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel()));
+    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel()));
   } else {
-    EXPECT_EQ(SoundSystem::musicChannel, nullptr);
-    EXPECT_EQ(SoundSystem::effectsChannel, nullptr);
+    EXPECT_EQ(SoundSystem::musicChannel(), nullptr);
+    EXPECT_EQ(SoundSystem::effectsChannel(), nullptr);
   }
   std::this_thread::sleep_for(300ms);
   SoundSystem::release();
@@ -238,9 +238,9 @@ TEST_F(SoundTest, ANewTrackLeavesTheOldChannelPlayingUntilPaused) {
   EXPECT_NE(SoundSystem::sound(RaceStartMusic), SoundSystem::sound(DefaultWorldMusic));
 
   SoundSystem::playMusic(RaceStartMusic, true);
-  Channel* race = SoundSystem::musicChannel;
+  Channel* race = SoundSystem::musicChannel();
   SoundSystem::playMusic(DefaultWorldMusic, true);
-  Channel* world = SoundSystem::musicChannel;
+  Channel* world = SoundSystem::musicChannel();
   ASSERT_NE(race, world);
   std::this_thread::sleep_for(200ms);
   for (Channel* channel : {race, world}) {
@@ -258,19 +258,19 @@ TEST_F(SoundTest, PausedChannelKeepsItsPlaceWhileAnotherTrackPlays) {
   SoundSystem::init();
   ASSERT_TRUE(SoundSystem::soundEnabled);
   SoundSystem::playMusic(RaceStartMusic, true);
-  Channel* race = SoundSystem::musicChannel;
+  Channel* race = SoundSystem::musicChannel();
   std::this_thread::sleep_for(600ms);
 
   // What a portal does: pause both slots, start the next world's track.
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);
-  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
   const double pausedAt = SoundSystem::position(race);
   EXPECT_GT(pausedAt, 0.3);
   SoundSystem::playMusic(HellWorldMusic, true);
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(SoundSystem::isPaused(race));
   EXPECT_EQ(SoundSystem::position(race), pausedAt);
-  EXPECT_GT(SoundSystem::position(SoundSystem::musicChannel), 0.1);
+  EXPECT_GT(SoundSystem::position(SoundSystem::musicChannel()), 0.1);
 
   SoundSystem::setPaused(race, false);
   std::this_thread::sleep_for(200ms);
@@ -294,9 +294,9 @@ TEST_F(SoundTest, VolumesScaleWhatReachesTheDeviceAndZeroIsSilent) {
     SoundSystem::setVolumes(c.music, c.effects);
     SoundSystem::playMusic(RaceStartMusic, false);
     SoundSystem::playEffect(HitEffect);
-    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel), c.music * 128 / 100);
-    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel), c.effects * 128 / 100);
-    Channel* music = SoundSystem::musicChannel;
+    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel()), c.music * 128 / 100);
+    EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel()), c.effects * 128 / 100);
+    Channel* music = SoundSystem::musicChannel();
     ASSERT_TRUE(waitUntil([&] { return SoundSystem::position(music) > 0.3; })) << "a silent track still plays on";
     SoundSystem::release();
     const int loudest = loudestSample();
@@ -310,9 +310,9 @@ TEST_F(SoundTest, LoopsOnlyWhenAskedAndEndedHandlesStayHarmless) {
   SoundSystem::init();
   ASSERT_TRUE(SoundSystem::soundEnabled);
   SoundSystem::playEffect(HitEffect);  // 0.2 s, once
-  Channel* hit = SoundSystem::effectsChannel;
+  Channel* hit = SoundSystem::effectsChannel();
   SoundSystem::playMusic(PowerUpEffect, true);  // 0.2 s, looping
-  Channel* looped = SoundSystem::musicChannel;
+  Channel* looped = SoundSystem::musicChannel();
 
   ASSERT_TRUE(waitUntil([&] { return !SoundSystem::isPlaying(hit); })) << "the effect never ended";
   std::this_thread::sleep_for(500ms);
@@ -322,7 +322,7 @@ TEST_F(SoundTest, LoopsOnlyWhenAskedAndEndedHandlesStayHarmless) {
   // The ended effect's channel is free again and takes the next play; its old handle must not
   // reach the new one.
   SoundSystem::playMusic(RaceStartMusic, true);
-  Channel* fresh = SoundSystem::musicChannel;
+  Channel* fresh = SoundSystem::musicChannel();
   SoundSystem::setPaused(hit, true);
   EXPECT_FALSE(SoundSystem::isPaused(hit));
   EXPECT_FALSE(SoundSystem::isPlaying(hit));
@@ -339,14 +339,14 @@ TEST_F(SoundTest, LoopsOnlyWhenAskedAndEndedHandlesStayHarmless) {
     EXPECT_FALSE(SoundSystem::isPaused(channel));
   }
   SoundSystem::playMusic(RaceStartMusic, true);
-  EXPECT_EQ(SoundSystem::musicChannel, nullptr);
+  EXPECT_EQ(SoundSystem::musicChannel(), nullptr);
 }
 
 // The music key reads the music slot's paused state and sets both slots to its opposite.
 void pressMusicKey() {
-  const bool paused = SoundSystem::isPaused(SoundSystem::musicChannel);
-  SoundSystem::setPaused(SoundSystem::musicChannel, !paused);
-  SoundSystem::setPaused(SoundSystem::effectsChannel, !paused);
+  const bool paused = SoundSystem::isPaused(SoundSystem::musicChannel());
+  SoundSystem::setPaused(SoundSystem::musicChannel(), !paused);
+  SoundSystem::setPaused(SoundSystem::effectsChannel(), !paused);
 }
 
 TEST_F(SoundTest, MusicKeyOnEmptySlotsChangesNothing) {
@@ -354,16 +354,16 @@ TEST_F(SoundTest, MusicKeyOnEmptySlotsChangesNothing) {
   SoundSystem::init();
   ASSERT_TRUE(SoundSystem::soundEnabled);
   pressMusicKey();  // no track started yet
-  EXPECT_EQ(SoundSystem::musicChannel, nullptr);
+  EXPECT_EQ(SoundSystem::musicChannel(), nullptr);
   EXPECT_FALSE(SoundSystem::isPaused(nullptr));
   SoundSystem::setPaused(nullptr, true);
 
   SoundSystem::playMusic(MenuJingle, false);
-  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel)) << "an earlier press lingered";
+  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel())) << "an earlier press lingered";
   pressMusicKey();
-  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  EXPECT_TRUE(SoundSystem::isPaused(SoundSystem::musicChannel()));
   pressMusicKey();
-  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel));
+  EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel()));
 }
 
 TEST_F(SoundTest, ManyPortalsDoNotRunOutOfChannels) {
@@ -373,13 +373,13 @@ TEST_F(SoundTest, ManyPortalsDoNotRunOutOfChannels) {
   SoundSystem::playEffect(PowerUpEffect);
   // Each portal leaves its world's track paused on a channel nobody tracks any more.
   for (int portal = 0; portal < 15; ++portal) {
-    Channel* previous = SoundSystem::musicChannel;
-    SoundSystem::setPaused(SoundSystem::musicChannel, true);
-    SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+    Channel* previous = SoundSystem::musicChannel();
+    SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+    SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
     SoundSystem::playMusic(DefaultWorldMusic + portal % 3, true);
-    ASSERT_NE(SoundSystem::musicChannel, previous) << "portal " << portal << " started nothing";
-    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel));
-    EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel));
+    ASSERT_NE(SoundSystem::musicChannel(), previous) << "portal " << portal << " started nothing";
+    EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::musicChannel()));
+    EXPECT_FALSE(SoundSystem::isPaused(SoundSystem::musicChannel()));
     EXPECT_TRUE(SoundSystem::isPaused(previous)) << "portal " << portal;
   }
 }
@@ -391,12 +391,12 @@ TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
   std::vector<Channel*> playing;
   for (int i = 0; i < 10; ++i) {
     SoundSystem::playMusic(BrightWorldMusic, true);
-    playing.push_back(SoundSystem::musicChannel);
+    playing.push_back(SoundSystem::musicChannel());
   }
   SoundSystem::playMusic(HellWorldMusic, true);
   SoundSystem::playEffect(HitEffect);
-  EXPECT_EQ(SoundSystem::musicChannel, playing.back());
-  EXPECT_EQ(SoundSystem::effectsChannel, nullptr);
+  EXPECT_EQ(SoundSystem::musicChannel(), playing.back());
+  EXPECT_EQ(SoundSystem::effectsChannel(), nullptr);
   for (size_t i = 0; i < playing.size(); ++i) {
     EXPECT_TRUE(SoundSystem::isPlaying(playing[i])) << i;
     for (size_t j = 0; j < i; ++j) EXPECT_NE(playing[i], playing[j]);
@@ -405,10 +405,10 @@ TEST_F(SoundTest, TenChannelsAndAPlayingOneIsNeverCutOff) {
   // A paused one that no slot holds is given up for a new play; the slot's own is not.
   SoundSystem::setPaused(playing[9], true);
   SoundSystem::playEffect(HitEffect);
-  EXPECT_EQ(SoundSystem::effectsChannel, nullptr);
+  EXPECT_EQ(SoundSystem::effectsChannel(), nullptr);
   SoundSystem::setPaused(playing[3], true);
   SoundSystem::playEffect(HitEffect);
-  EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel));
+  EXPECT_TRUE(SoundSystem::isPlaying(SoundSystem::effectsChannel()));
   EXPECT_FALSE(SoundSystem::isPlaying(playing[3]));
   EXPECT_TRUE(SoundSystem::isPaused(playing[9]));
   EXPECT_TRUE(SoundSystem::titleLoopPlaying()) << "a play of the ten took the title loop's voice";
@@ -506,7 +506,7 @@ TEST_F(SoundTest, TitleLoopPlaysAtTheMusicVolumeUntilStopped) {
   SoundSystem::startTitleLoop();
   SoundSystem::startTitleLoop();  // a second start while it plays changes nothing
   EXPECT_TRUE(SoundSystem::titleLoopPlaying());
-  EXPECT_EQ(SoundSystem::musicChannel, nullptr) << "the title loop is no play of the music slot";
+  EXPECT_EQ(SoundSystem::musicChannel(), nullptr) << "the title loop is no play of the music slot";
   std::this_thread::sleep_for(2500ms);  // past the end of the 2 s file: it loops
   EXPECT_TRUE(SoundSystem::titleLoopPlaying());
   SoundSystem::stopTitleLoop();

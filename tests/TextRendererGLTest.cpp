@@ -194,7 +194,7 @@ TEST_F(TextRendererGLTest, LinesThatDrawTheSameImage) {
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  EXPECT_EQ(program, static_cast<GLint>(fontShader->program));
+  EXPECT_EQ(program, static_cast<GLint>(fontShader()->program));
   EXPECT_EQ(vertexArray, 0);
   EXPECT_EQ(texture, 0);
 }

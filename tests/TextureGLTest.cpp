@@ -207,7 +207,7 @@ TEST_F(TextureGLTest, CacheKeyCarriesTheFilterNames) {
 // and off the units where render targets keep their textures bound.
 TEST_F(TextureGLTest, UnitsPastTheDriverLimitAreSharedButNeverTheRenderTargets) {
   const int savedNext = nextTextureUnit;
-  const std::set<int> savedReserved = reservedTextureUnits;
+  const std::set<int> savedReserved = reservedTextureUnits();
   const int limit = textureUnitLimit();
   ASSERT_GE(limit, 48);
 
@@ -242,7 +242,7 @@ TEST_F(TextureGLTest, UnitsPastTheDriverLimitAreSharedButNeverTheRenderTargets) 
     EXPECT_NE(m.texture->unit, depthUnit);
     EXPECT_NE(m.texture->unit, shadowUnit);
     if (m.pastLimit) {
-      EXPECT_EQ(reservedTextureUnits.count(m.texture->unit), 0u) << "a render target's unit";
+      EXPECT_EQ(reservedTextureUnits().count(m.texture->unit), 0u) << "a render target's unit";
     } else {
       // While units are left, each texture takes the next one of its own.
       while (expectedOwnUnit == depthUnit || expectedOwnUnit == shadowUnit) ++expectedOwnUnit;
@@ -271,7 +271,7 @@ TEST_F(TextureGLTest, UnitsPastTheDriverLimitAreSharedButNeverTheRenderTargets) 
     }
   }
   nextTextureUnit = savedNext;
-  reservedTextureUnits = savedReserved;
+  setReservedTextureUnits(savedReserved);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class TitleMenuGLTest : public RaceTest {
     RaceTest::SetUp();
     if (HasFatalFailure()) return;
     script().step = 0.0;  // the frames below set their own time
-    menuState = MenuTransition();
+    setMenuState(MenuTransition());
     resetMenu();
   }
 
@@ -95,14 +95,14 @@ TEST_F(TitleMenuGLTest, HeldSpaceMovesThePressTextEveryFrameButStartsTheJingleOn
   script().keys.insert(GLFW_KEY_SPACE);
   frame(0.01f);
   EXPECT_FALSE(SoundSystem::titleLoopPlaying()) << "the title loop goes on under the jingle";
-  SoundSystem::Channel* jingle = SoundSystem::musicChannel;
+  SoundSystem::Channel* jingle = SoundSystem::musicChannel();
   if (SoundSystem::soundEnabled) {
     EXPECT_NE(jingle, nullptr);
   }
   frame(0.01f);
   frame(0.01f);
-  EXPECT_EQ(SoundSystem::musicChannel, jingle);
-  EXPECT_TRUE(menuState.started);
+  EXPECT_EQ(SoundSystem::musicChannel(), jingle);
+  EXPECT_TRUE(menuState().started);
   EXPECT_NEAR(positionOf(pressText).z, 3 * menu::kPressTextHideStep, 1e-3f);
   script().keys.clear();
   frame(0.01f);
@@ -113,11 +113,11 @@ TEST_F(TitleMenuGLTest, StartOnAPadStartsTheTitleAnimationAsSpaceDoes) {
   GamepadState pad;
   script().pads = {pad};
   frame(0.01f);
-  EXPECT_FALSE(menuState.started);
+  EXPECT_FALSE(menuState().started);
   pad.buttons[GLFW_GAMEPAD_BUTTON_START] = true;
   script().pads = {pad};
   frame(0.01f);
-  EXPECT_TRUE(menuState.started);
+  EXPECT_TRUE(menuState().started);
   EXPECT_NEAR(positionOf(pressText).z, menu::kPressTextHideStep, 1e-3f);
 }
 
@@ -128,7 +128,7 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
 
   // Wait: 2.2 s of 0.1 s frames leaves the title where it was.
   int waitFrames = 0;
-  while (static_cast<double>(menuState.waitTime) < 2.2) {
+  while (static_cast<double>(menuState().waitTime) < 2.2) {
     frame(0.1f);
     ++waitFrames;
     ASSERT_LT(waitFrames, 100);
@@ -140,7 +140,7 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   // Tilt: the angle grows by 0.2 a frame while it is at most 0.5: three turns of 0.2, 0.4 and
   // 0.6 degrees about z, in place.
   for (int i = 0; i < 3; ++i) frame(0.1f);
-  EXPECT_NEAR(menuState.tiltAngle, 0.6f, 1e-5f);
+  EXPECT_NEAR(menuState().tiltAngle, 0.6f, 1e-5f);
   const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), menu::kTitlePosition),
                                        glm::radians(1.2f), glm::vec3(0, 0, 1));
   for (int c = 0; c < 4; ++c)
@@ -149,7 +149,7 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   // Slide: steps of -0.5, -1.0 and -1.5 along x, growing each frame.
   for (int i = 0; i < 3; ++i) frame(0.1f);
   EXPECT_NEAR(positionOf(titleText).x, menu::kTitlePosition.x - 3.0f, 1e-4f);
-  EXPECT_TRUE(menuState.started);
+  EXPECT_TRUE(menuState().started);
 
   // Start: the race runs inside this frame (it ends on its first frame with no health left; its
   // score screen sees Escape let go, then pressed); afterwards the menu is back at its start.
@@ -170,14 +170,14 @@ TEST_F(TitleMenuGLTest, StagesRunWaitTiltSlideThenReturnToTheStart) {
   script().keys.clear();
   EXPECT_TRUE(raceEnded);
   EXPECT_EQ(scoreScreenPolls, 2);
-  EXPECT_FALSE(menuState.started);
-  EXPECT_EQ(menuState.waitTime, 0.0f);
+  EXPECT_FALSE(menuState().started);
+  EXPECT_EQ(menuState().waitTime, 0.0f);
   EXPECT_EQ(activeCamera, menuCamera);
   EXPECT_EQ(titleText->modelMatrix, glm::translate(glm::mat4(1.0f), menu::kTitlePosition));
   EXPECT_EQ(positionOf(pressText), menu::kPressTextPosition);
   // Idle again: frames without Space change nothing.
   frame(0.1f);
-  EXPECT_FALSE(menuState.started);
+  EXPECT_FALSE(menuState().started);
 }
 
 // The title's first frame shows its backdrop alone and builds nothing more; the frame after it
@@ -206,7 +206,7 @@ TEST_F(TitleMenuGLTest, FirstTitleFrameShowsTheBackdropAndTheNextFrameBuildsTheR
   EXPECT_EQ(menuRoot->getObjects()[3], titleText);
   EXPECT_EQ(positionOf(titleText), menu::kTitlePosition);
   EXPECT_EQ(positionOf(pressText), menu::kPressTextPosition);
-  EXPECT_NE(fontShader, nullptr);
+  EXPECT_NE(fontShader(), nullptr);
   EXPECT_NE(raceRenderer(), nullptr);
   EXPECT_FALSE(raceCachesWarm()) << "the warm-up is queued, not run";
   frame(0.01f);
@@ -222,7 +222,7 @@ TEST_F(TitleMenuGLTest, SpaceBeforeTheTitleIsWholeCompletesItAndStartsTheAnimati
   frame(0.01f);
   script().keys.clear();
   EXPECT_TRUE(menuSetUpDone());
-  EXPECT_TRUE(menuState.started);
+  EXPECT_TRUE(menuState().started);
   ASSERT_NE(pressText, nullptr);
   EXPECT_NEAR(positionOf(pressText).z, menu::kPressTextHideStep, 1e-3f);
 }
@@ -240,16 +240,18 @@ TEST_F(TitleMenuGLTest, TitleFramesRunTheWarmUpAfterTheFirstFrame) {
   EXPECT_GT(frames, 1) << "the warm-up is spread over several frames";
   EXPECT_EQ(worldRegistry.size(), 3u);
   EXPECT_EQ(meshCache.count("Geometry/Street/StreetStraightNew.obj"), 1u);
-  EXPECT_FALSE(menuState.started) << "no Space, no race";
+  EXPECT_FALSE(menuState().started) << "no Space, no race";
 }
 
 // Space at once: the race's set-up finishes what the title's frames left of the warm-up, and the
 // race then reads no model, image or program and links no program, boosting included.
 TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceItRuns) {
-  menuState.started = true;
-  menuState.waitTime = 2.2f;
-  menuState.tiltAngle = 0.6f;
-  menuState.slideStep = -1.6f;
+  MenuTransition skipped;
+  skipped.started = true;
+  skipped.waitTime = 2.2f;
+  skipped.tiltAngle = 0.6f;
+  skipped.slideStep = -1.6f;
+  setMenuState(skipped);
   struct Loaded {
     size_t meshes, textures, shaders;
     int links;

@@ -18,7 +18,7 @@ class TapSource : public InputSource {
  public:
   double now() override { return time += 1.0 / 60.0; }
   bool isKeyDown(int key) override {
-    if (shownScreen == GameScreen::Settings) {
+    if (shownScreen() == GameScreen::Settings) {
       settingsShown = true;
       return key == GLFW_KEY_ESCAPE && polls % 2 == 0;  // taps Escape until the screen closes
     }
@@ -38,18 +38,18 @@ class TitleTapGLTest : public GLTest {
   void SetUp() override {
     GLTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &input;
+    setInputSource(&input);
     if (menuRoot == nullptr) {
       startupOptions.width = 640;
       startupOptions.height = 480;
       setUpMenu();
     }
-    menuState = MenuTransition();
+    setMenuState(MenuTransition());
     resetMenu();
   }
   void TearDown() override {
-    inputSource = &glfwInputSource();
-    menuState = MenuTransition();
+    setInputSource(&glfwInputSource());
+    setMenuState(MenuTransition());
     resetMenu();
     GLTest::TearDown();
   }
@@ -67,7 +67,7 @@ TEST_F(TitleTapGLTest, AQuickTapOnTheTitleIsNeverLost) {
     for (int poll = 0; poll < pollsPerFrame; ++poll) {
       SCOPED_TRACE("key " + std::to_string(key) + " reported at poll " + std::to_string(poll) + " of " +
                    std::to_string(pollsPerFrame));
-      menuState = MenuTransition();
+      setMenuState(MenuTransition());
       resetMenu();
       input.settingsShown = false;
       input.tapKey = key;
@@ -77,7 +77,7 @@ TEST_F(TitleTapGLTest, AQuickTapOnTheTitleIsNeverLost) {
         EXPECT_TRUE(input.settingsShown) << "S opened no settings";
       }
       if (key == GLFW_KEY_SPACE) {
-        EXPECT_TRUE(menuState.started) << "Space started nothing";
+        EXPECT_TRUE(menuState().started) << "Space started nothing";
       }
     }
   }

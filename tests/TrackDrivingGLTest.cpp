@@ -42,7 +42,7 @@ class TrackDrivingGLTest : public physicstest::PhysicsWorldGLTest {
     PhysicsWorldGLTest::SetUp();
     if (HasFatalFailure()) return;
     createWorlds();
-    inputSource = &keys;
+    setInputSource(&keys);
     camera = std::make_unique<Camera>(glm::perspective(55.0f, 4.0f / 3.0f, 0.1f, 500.0f));
     activeCamera = camera.get();
     vehicle = std::make_unique<Vehicle>(world->dynamicsWorld);
@@ -52,7 +52,7 @@ class TrackDrivingGLTest : public physicstest::PhysicsWorldGLTest {
     vehicle.reset();
     pieces.clear();
     activeCamera = nullptr;
-    inputSource = &glfwInputSource();
+    setInputSource(&glfwInputSource());
     PhysicsWorldGLTest::TearDown();
   }
   // A piece made by the generator's own placement, without its obstacles (apes and cubes stand

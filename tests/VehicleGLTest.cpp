@@ -52,7 +52,7 @@ class VehicleGLTest : public physicstest::PhysicsWorldGLTest {
   void SetUp() override {
     PhysicsWorldGLTest::SetUp();
     if (HasFatalFailure()) return;
-    inputSource = &keys;
+    setInputSource(&keys);
     camera = std::make_unique<Camera>(glm::perspective(55.0f, 4.0f / 3.0f, 0.1f, 500.0f));
     activeCamera = camera.get();
     vehicle = std::make_unique<Vehicle>(world->dynamicsWorld);
@@ -60,7 +60,7 @@ class VehicleGLTest : public physicstest::PhysicsWorldGLTest {
   void TearDown() override {
     vehicle.reset();
     activeCamera = nullptr;
-    inputSource = &glfwInputSource();
+    setInputSource(&glfwInputSource());
     PhysicsWorldGLTest::TearDown();
   }
 

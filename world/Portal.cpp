@@ -37,8 +37,8 @@ void Portal::update(float deltaTime) {
 void Portal::onTrigger(tavo::Scene::SceneObject* /*other*/) {
   if (trigger->wasTriggered()) return;
   activeCamera->skyBox = currentWorld->getSkyBox();
-  SoundSystem::setPaused(SoundSystem::musicChannel, true);
-  SoundSystem::setPaused(SoundSystem::effectsChannel, true);
+  SoundSystem::setPaused(SoundSystem::musicChannel(), true);
+  SoundSystem::setPaused(SoundSystem::effectsChannel(), true);
   const int music = currentWorld->getMusicStream();
   if (SoundSystem::soundEnabled) SoundSystem::playMusic(music, true);
   trigger->disableTagTrigger();
