@@ -43,6 +43,8 @@ std::string worldShowing(const Camera* camera) {
 struct RaceWatch {
   int number = 0;
   double frameStart = 0.0;
+  double frameStartMainCpu = 0.0;
+  double frameStartProcessCpu = 0.0;
   double stillSeconds = 0.0;
   RaceResult result;
   std::string world;
@@ -94,13 +96,18 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
       watch.world = "DefaultWorld";
       watch.result.worldsVisited.push_back(watch.world);
       watch.frameStart = wallSeconds();
+      watch.frameStartMainCpu = threadCpuSeconds();
+      watch.frameStartProcessCpu = processCpuSeconds();
       race.onFrameEnd = [&](Game::RaceGame& r) {
         const double end = wallSeconds();
+        const double endMainCpu = threadCpuSeconds(), endProcessCpu = processCpuSeconds();
         FrameRecord record;
         record.race = number;
         record.frame = static_cast<int>(r.counters.frames);
         record.pieces = static_cast<int>(r.counters.piecesGenerated);
         record.frameMs = (end - watch.frameStart) * 1000.0;
+        record.frameMainCpuMs = (endMainCpu - watch.frameStartMainCpu) * 1000.0;
+        record.frameProcessCpuMs = (endProcessCpu - watch.frameStartProcessCpu) * 1000.0;
         record.gameMs = r.counters.gameCpuSeconds * 1000.0;
         record.gameWallMs = r.counters.gameSeconds * 1000.0;
         record.physicsMs = r.counters.physicsCpuSeconds * 1000.0;
@@ -122,9 +129,13 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
           watch.result.firstFrameMs = record.frameMs;
         } else {
           summary.frameMs.add(record.frameMs);
+          summary.frameMainCpuMs.add(record.frameMainCpuMs);
+          summary.frameProcessCpuMs.add(record.frameProcessCpuMs);
           summary.gameMs.add(record.gameMs);
           summary.gameWallMs.add(record.gameWallMs);
-          if (options.passes) summary.passTimes.push_back(raceRenderer()->passTimes);
+          if (options.passes)
+            summary.passFrames.push_back(
+                {raceRenderer()->passTimes, record.frameMs, record.frameProcessCpuMs, record.frameMainCpuMs});
           if (options.control) summary.controlMs.add(record.controlMs);
         }
 
@@ -162,6 +173,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
           tapPolls = 2;
         }
         watch.frameStart = wallSeconds();
+        watch.frameStartMainCpu = threadCpuSeconds();
+        watch.frameStartProcessCpu = processCpuSeconds();
       };
     };
 

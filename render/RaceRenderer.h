@@ -59,15 +59,23 @@ struct FrameDescription {
   bool culling = true;
 };
 
-// What each pass of the last frame cost while RaceRenderer::timePasses was set, in
-// milliseconds: wall-clock time, and the CPU time of the whole process (the software
-// rasteriser's threads included), which a machine busy with other work disturbs far less.
+// What one pass of a frame cost while RaceRenderer::timePasses was set: wall-clock time and the
+// CPU time of the whole process (the software rasteriser's threads included), each once the GL
+// has finished the pass; the CPU time of the thread that draws, which builds the pass alone (the
+// software rasteriser shades vertices and bins triangles there); and what the pass submitted and
+// shaded, in thousands (0 where the GL cannot count them).
+struct PassCost {
+  double wallMs = 0.0;
+  double cpuMs = 0.0;
+  double mainCpuMs = 0.0;
+  double verticesK = 0.0;        // vertices submitted (indices read, for indexed draws)
+  double shadedVerticesK = 0.0;  // vertex-stage runs
+  double fragmentsK = 0.0;       // fragment-stage runs: the rasteriser's cost follows them
+};
+
+// What each pass of the last frame cost, in the order the frame draws them.
 struct RacePassTimes {
-  double shadowMs = 0.0, sceneMs = 0.0, screenMs = 0.0, particlesMs = 0.0;
-  double shadowCpuMs = 0.0, sceneCpuMs = 0.0, screenCpuMs = 0.0, particlesCpuMs = 0.0;
-  // Fragment-stage runs of each pass, in thousands (0 where the GL cannot count them): the
-  // software rasteriser's cost follows them.
-  double shadowFragmentsK = 0.0, sceneFragmentsK = 0.0, screenFragmentsK = 0.0, particlesFragmentsK = 0.0;
+  PassCost shadow, scene, screen, particles;
 };
 
 // Edge length of the square shadow map, in texels. With the race's light projection a texel
