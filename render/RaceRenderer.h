@@ -83,10 +83,12 @@ struct RacePassTimes {
 // shadow on the wings with a cleaner edge but makes the shadow pass about three times dearer.
 constexpr int kShadowMapSize = 1024;
 // Long side of the scene texture, in texels, whatever the window size; the short side follows
-// the picture's shape, so a texel covers a square of the picture (2.9 pixels a side at
+// the picture's shape, so a texel covers a square of the picture (4 pixels a side at
 // 1280 x 720). Only moving surfaces show it, blurred along their motion, and the scene pass and
-// the blur pass cost a software rasteriser by the pixel.
-constexpr int kSceneTextureSize = 448;
+// the blur pass cost a software rasteriser by the pixel: at 320 they cost about 60 % of what
+// they did at 448, and on many cores they spread over the rasteriser's threads no better than
+// over two, so they are a serial part of the frame.
+constexpr int kSceneTextureSize = 320;
 // The scene texture's size for a picture of `width` x `height` pixels: kSceneTextureSize along
 // the long side, the short side in the picture's proportion (square when a side is not
 // positive).
