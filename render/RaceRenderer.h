@@ -79,9 +79,10 @@ struct RacePassTimes {
 };
 
 // Edge length of the square shadow map, in texels. With the race's light projection a texel
-// covers 0.31 (1280 wide) to 0.47 (1920 wide) world units. Twice the size draws the hull's
-// shadow on the wings with a cleaner edge but makes the shadow pass about three times dearer.
-constexpr int kShadowMapSize = 1024;
+// covers 0.41 (1280 wide) to 0.63 (1920 wide) world units. 1024 texels draw the hull's shadow
+// on the wings with a slightly cleaner edge, for about 35 % more of the shadow pass's cost; the
+// filtered compare and the blur of moving surfaces hide the coarser texel elsewhere.
+constexpr int kShadowMapSize = 768;
 // Long side of the scene texture, in texels, whatever the window size; the short side follows
 // the picture's shape, so a texel covers a square of the picture (4 pixels a side at
 // 1280 x 720). Only moving surfaces show it, blurred along their motion, and the scene pass and
