@@ -329,7 +329,14 @@ void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   pass_.nearPartPlane = planeWithinDistance(*frame.camera, kFadeStart);
   pass_.nearPartDepth = glm::dot(glm::vec3(pass_.nearPartPlane), frame.camera->getPosition()) + pass_.nearPartPlane.w;
   pass_.skyOrder = SkyOrder::BeforeSky;
+  // The opaque parts without their back faces: every model is closed and wound counter-clockwise
+  // seen from outside, so a back face lies behind a front face of the same model. A software
+  // rasteriser pays for each covered pixel before its depth test, shading or not: the back faces
+  // cost the screen pass about a seventh of its time. What is blended over the sky keeps both
+  // sides, as it shows what lies behind it.
+  glEnable(GL_CULL_FACE);
   drawObjects(nearFirst(frame.objects, frame.camera->getPosition()));
+  glDisable(GL_CULL_FACE);
 
   pass_.skyOrder = SkyOrder::All;
   glDepthFunc(GL_LEQUAL);
