@@ -14,9 +14,11 @@ double heapInUseMegabytes();
 // clock ticks since boot, against the boot-time clock): includes loading the libraries before main.
 double secondsSinceProcessStart();
 
-// Seconds on a monotonic clock, and CPU seconds used by the calling thread.
+// Seconds on a monotonic clock, CPU seconds used by the calling thread, and CPU seconds used
+// by the whole process (all its threads: the software rasteriser's too).
 double wallSeconds();
 double threadCpuSeconds();
+double processCpuSeconds();
 
 // Runs the same fixed piece of CPU work on every call (about 0.1 to 0.2 ms on a desktop core,
 // passes over a buffer of 1 MB) and returns the calling thread's CPU time for it in ms.

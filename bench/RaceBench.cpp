@@ -43,6 +43,8 @@ std::string worldShowing(const Camera* camera) {
 struct RaceWatch {
   int number = 0;
   double frameStart = 0.0;
+  double frameStartMainCpu = 0.0;
+  double frameStartProcessCpu = 0.0;
   double stillSeconds = 0.0;
   RaceResult result;
   std::string world;
@@ -91,9 +93,12 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
       watch.world = "DefaultWorld";
       watch.result.worldsVisited.push_back(watch.world);
       watch.frameStart = wallSeconds();
+      watch.frameStartMainCpu = threadCpuSeconds();
+      watch.frameStartProcessCpu = processCpuSeconds();
     };
     plan.eachFrame = [&](Game::RaceGame& race) {
       const double end = wallSeconds();
+      const double endMainCpu = threadCpuSeconds(), endProcessCpu = processCpuSeconds();
       const Game::RaceView r = race.view();
       const Game::RaceCounters counters = r.counters();
       FrameRecord record;
@@ -101,6 +106,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
       record.frame = static_cast<int>(counters.frames);
       record.pieces = static_cast<int>(counters.piecesGenerated);
       record.frameMs = (end - watch.frameStart) * 1000.0;
+      record.frameMainCpuMs = (endMainCpu - watch.frameStartMainCpu) * 1000.0;
+      record.frameProcessCpuMs = (endProcessCpu - watch.frameStartProcessCpu) * 1000.0;
       record.gameMs = counters.gameCpuSeconds * 1000.0;
       record.gameWallMs = counters.gameSeconds * 1000.0;
       record.physicsMs = counters.physicsCpuSeconds * 1000.0;
@@ -122,9 +129,13 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         watch.result.firstFrameMs = record.frameMs;
       } else {
         summary.frameMs.add(record.frameMs);
+        summary.frameMainCpuMs.add(record.frameMainCpuMs);
+        summary.frameProcessCpuMs.add(record.frameProcessCpuMs);
         summary.gameMs.add(record.gameMs);
         summary.gameWallMs.add(record.gameWallMs);
-        if (options.passes) summary.passTimes.push_back(raceRenderer()->passTimes);
+        if (options.passes)
+          summary.passFrames.push_back(
+              {raceRenderer()->passTimes, record.frameMs, record.frameProcessCpuMs, record.frameMainCpuMs});
         if (options.control) summary.controlMs.add(record.controlMs);
       }
 
@@ -136,6 +147,8 @@ void runRaceBench(ScriptedInput& input, BenchSummary& summary, CsvLog& csv) {
         if (std::find(visited.begin(), visited.end(), world) == visited.end()) visited.push_back(world);
       }
       watch.frameStart = wallSeconds();
+      watch.frameStartMainCpu = threadCpuSeconds();
+      watch.frameStartProcessCpu = processCpuSeconds();
       if (!r.running()) return false;
 
       const bool still = std::fabs(r.vehicle()->raycastVehicle->getCurrentSpeedKmHour()) < 5.0f;

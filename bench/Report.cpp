@@ -17,7 +17,7 @@ CsvLog::CsvLog(const std::string& path) {
   }
   std::fprintf(file_,
                "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,"
-               "boost,control_ms\n");
+               "boost,control_ms,frame_main_cpu_ms,frame_process_cpu_ms\n");
 }
 
 CsvLog::~CsvLog() {
@@ -26,9 +26,9 @@ CsvLog::~CsvLog() {
 
 void CsvLog::add(const FrameRecord& r) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f,%.4f,%.4f,%.4f,%.4f,%d,%d,%.4f\n", r.race, r.frame, r.pieces,
-               r.frameMs, r.gameMs, r.residentMb, r.gameWallMs, r.physicsMs, r.sceneMs, r.trackMs, r.health, r.boost,
-               r.controlMs);
+  std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f,%.4f,%.4f,%.4f,%.4f,%d,%d,%.4f,%.3f,%.3f\n", r.race, r.frame,
+               r.pieces, r.frameMs, r.gameMs, r.residentMb, r.gameWallMs, r.physicsMs, r.sceneMs, r.trackMs, r.health,
+               r.boost, r.controlMs, r.frameMainCpuMs, r.frameProcessCpuMs);
 }
 
 const char* qualityName(RenderQuality quality) {
@@ -102,20 +102,50 @@ std::vector<std::string> allWorlds(const BenchSummary& s) {
   return worlds;
 }
 
-// Medians of the pass times over the measured frames, in RacePassTimes' order.
-std::vector<double> passMedians(const BenchSummary& s) {
-  std::vector<double> medians;
-  const std::vector<double RacePassTimes::*> fields = {
-      &RacePassTimes::shadowMs,    &RacePassTimes::sceneMs,    &RacePassTimes::screenMs,
-      &RacePassTimes::particlesMs, &RacePassTimes::shadowCpuMs, &RacePassTimes::sceneCpuMs,
-      &RacePassTimes::screenCpuMs, &RacePassTimes::particlesCpuMs, &RacePassTimes::shadowFragmentsK,
-      &RacePassTimes::sceneFragmentsK, &RacePassTimes::screenFragmentsK, &RacePassTimes::particlesFragmentsK};
-  for (const auto field : fields) {
-    std::vector<double> values;
-    for (const RacePassTimes& t : s.passTimes) values.push_back(t.*field);
-    medians.push_back(percentile(values, 0.5));
+// The medians over the measured frames of what each pass cost, and of the frame's time outside
+// the passes (game side, overlay, swap): one row per pass in the frame's order, then that rest.
+struct PassRow {
+  const char* key;   // in the JSON line
+  const char* name;  // in the text
+  PassCost cost;
+};
+
+std::vector<PassRow> passRows(const BenchSummary& s) {
+  using Pass = PassCost RacePassTimes::*;
+  const std::vector<std::pair<Pass, std::pair<const char*, const char*>>> passes = {
+      {&RacePassTimes::shadow, {"shadow", "shadow"}},
+      {&RacePassTimes::scene, {"scene", "scene texture"}},
+      {&RacePassTimes::screen, {"screen", "screen"}},
+      {&RacePassTimes::particles, {"particles", "particles"}}};
+  const std::vector<double PassCost::*> fields = {&PassCost::wallMs,    &PassCost::cpuMs,
+                                                  &PassCost::mainCpuMs, &PassCost::verticesK,
+                                                  &PassCost::shadedVerticesK, &PassCost::fragmentsK};
+  std::vector<PassRow> rows;
+  for (const auto& pass : passes) {
+    PassRow row{pass.second.first, pass.second.second, {}};
+    for (const auto field : fields) {
+      std::vector<double> values;
+      for (const PassedFrame& f : s.passFrames) values.push_back((f.passes.*pass.first).*field);
+      row.cost.*field = percentile(values, 0.5);
+    }
+    rows.push_back(row);
   }
-  return medians;
+  PassRow rest{"outside", "outside the passes", {}};
+  const std::vector<std::pair<double PassCost::*, double PassedFrame::*>> frameFields = {
+      {&PassCost::wallMs, &PassedFrame::frameMs},
+      {&PassCost::cpuMs, &PassedFrame::frameProcessCpuMs},
+      {&PassCost::mainCpuMs, &PassedFrame::frameMainCpuMs}};
+  for (const auto& field : frameFields) {
+    std::vector<double> values;
+    for (const PassedFrame& f : s.passFrames) {
+      double inPasses = 0.0;
+      for (const auto& pass : passes) inPasses += (f.passes.*pass.first).*field.first;
+      values.push_back(f.*field.second - inPasses);
+    }
+    rest.cost.*field.first = percentile(values, 0.5);
+  }
+  rows.push_back(rest);
+  return rows;
 }
 
 }  // namespace
@@ -129,6 +159,8 @@ std::string summaryJson(const BenchSummary& s) {
        << ",\"height\":" << o.height << ",\"frames\":" << s.frameMs.count()
        << ",\"frame_ms\":" << jsonDistribution(distribution(s.frameMs));
   if (!o.menu) {
+    json << ",\"frame_main_cpu_ms\":" << jsonDistribution(distribution(s.frameMainCpuMs))
+         << ",\"frame_process_cpu_ms\":" << jsonDistribution(distribution(s.frameProcessCpuMs));
     json << ",\"quality\":\"" << qualityName(o.quality) << "\",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
          << ",\"seed\":" << o.seed
          << ",\"game_cpu_ms\":" << jsonDistribution(distribution(s.gameMs))
@@ -175,12 +207,19 @@ std::string summaryJson(const BenchSummary& s) {
        << ",\"menu_set_up_ms\":" << s.menuSetUpMs << ",\"window_s\":" << s.windowSeconds
        << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds << ",\"warm_up_done_s\":" << s.warmUpDoneSeconds
        << ",\"gl_errors\":" << s.glErrors;
-  if (!s.passTimes.empty()) {
-    const std::vector<double> m = passMedians(s);
-    json << ",\"pass_median_ms\":{\"shadow\":" << m[0] << ",\"scene\":" << m[1] << ",\"screen\":" << m[2]
-         << ",\"particles\":" << m[3] << "},\"pass_median_cpu_ms\":{\"shadow\":" << m[4] << ",\"scene\":" << m[5]
-         << ",\"screen\":" << m[6] << ",\"particles\":" << m[7] << "},\"pass_median_fragments_k\":{\"shadow\":"
-         << m[8] << ",\"scene\":" << m[9] << ",\"screen\":" << m[10] << ",\"particles\":" << m[11] << "}";
+  if (!s.passFrames.empty()) {
+    json << ",\"passes\":{";
+    const std::vector<PassRow> rows = passRows(s);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const PassCost& c = rows[i].cost;
+      json << (i ? "," : "") << "\"" << rows[i].key << "\":{\"wall_ms\":" << c.wallMs << ",\"cpu_ms\":" << c.cpuMs
+           << ",\"main_cpu_ms\":" << c.mainCpuMs;
+      if (i + 1 < rows.size())
+        json << ",\"vertices_k\":" << c.verticesK << ",\"shaded_vertices_k\":" << c.shadedVerticesK
+             << ",\"fragments_k\":" << c.fragmentsK;
+      json << "}";
+    }
+    json << "}";
   }
   json << "}";
   return json.str();
@@ -194,6 +233,11 @@ void printSummary(const BenchSummary& s) {
   std::printf("frame time ms       median %.2f  p95 %.2f  p99 %.2f  max %.2f\n", frame.median, frame.p95,
               frame.p99, frame.max);
   if (!s.options.menu) {
+    const Distribution mainCpu = distribution(s.frameMainCpuMs), processCpu = distribution(s.frameProcessCpuMs);
+    std::printf("frame main CPU ms   median %.2f  p95 %.2f  p99 %.2f  max %.2f  (the thread that draws)\n",
+                mainCpu.median, mainCpu.p95, mainCpu.p99, mainCpu.max);
+    std::printf("frame process CPU   median %.2f  p95 %.2f  p99 %.2f  max %.2f  (all threads, ms)\n",
+                processCpu.median, processCpu.p95, processCpu.p99, processCpu.max);
     std::printf("game-side CPU ms    median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%zu frames above %.0f ms)\n",
                 game.median, game.p95, game.p99, game.max, s.gameMs.countAboveLimit(), s.gameMs.limit());
     std::printf("game-side wall ms   median %.3f  p95 %.3f  p99 %.3f  max %.3f\n", gameWall.median,
@@ -205,14 +249,16 @@ void printSummary(const BenchSummary& s) {
                   s.controlMs.limit());
     }
   }
-  if (!s.passTimes.empty()) {
-    const std::vector<double> m = passMedians(s);
-    std::printf("passes median ms    shadow %.1f  scene texture %.1f  screen %.1f  particles %.1f (wall)\n", m[0],
-                m[1], m[2], m[3]);
-    std::printf("                    shadow %.1f  scene texture %.1f  screen %.1f  particles %.1f (process CPU)\n",
-                m[4], m[5], m[6], m[7]);
-    std::printf("                    shadow %.0f  scene texture %.0f  screen %.0f  particles %.0f (thousand fragments)\n",
-                m[8], m[9], m[10], m[11]);
+  if (!s.passFrames.empty()) {
+    std::printf("passes, medians     wall ms  process CPU ms  main thread CPU ms  k vertices  k shaded vertices  "
+                "k fragments\n");
+    const std::vector<PassRow> rows = passRows(s);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const PassCost& c = rows[i].cost;
+      std::printf("  %-18s %7.2f  %14.2f  %18.2f", rows[i].name, c.wallMs, c.cpuMs, c.mainCpuMs);
+      if (i + 1 < rows.size()) std::printf("  %10.1f  %17.1f  %11.0f", c.verticesK, c.shadedVerticesK, c.fragmentsK);
+      std::printf("\n");
+    }
   }
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];

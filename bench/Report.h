@@ -14,6 +14,8 @@ struct FrameRecord {
   int frame = 0;           // 1-based within its race
   int pieces = 0;          // track pieces generated so far in this race
   double frameMs = 0.0;    // wall-clock time of the whole frame, rendering and swap included
+  double frameMainCpuMs = 0.0;     // the main thread's CPU time in the whole frame
+  double frameProcessCpuMs = 0.0;  // the whole process's (the rasteriser's threads too)
   double gameMs = 0.0;     // game side (physics step, scene update, score and track streaming):
                            // the main thread's CPU time
   double gameWallMs = 0.0; // the same steps on the wall clock
@@ -65,14 +67,22 @@ struct RaceResult {
   double residentAtPiece100Mb = 0.0;  // when the 100th piece was generated (0: never)
 };
 
+// A race frame measured with --passes: each pass's cost and the whole frame's.
+struct PassedFrame {
+  RacePassTimes passes;
+  double frameMs = 0.0, frameProcessCpuMs = 0.0, frameMainCpuMs = 0.0;
+};
+
 struct BenchSummary {
   BenchOptions options;
   TimeDistribution frameMs;    // every measured frame but the first of each race
+  TimeDistribution frameMainCpuMs;     // the main thread's CPU time of those frames
+  TimeDistribution frameProcessCpuMs;  // the whole process's
   TimeDistribution gameMs;     // CPU time
   TimeDistribution gameWallMs;
   TimeDistribution controlMs;  // with --control
   std::vector<RaceResult> races;
-  std::vector<RacePassTimes> passTimes;  // with --passes: every measured frame's
+  std::vector<PassedFrame> passFrames;  // with --passes: every measured frame's
   double residentStartMb = 0.0;
   double residentAfterFirstRaceMb = 0.0;
   double residentEndMb = 0.0;

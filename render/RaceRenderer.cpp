@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "render/Camera.h"
@@ -18,47 +17,56 @@ namespace {
 
 std::unique_ptr<RaceRenderer> theRenderer;
 
-// Wall-clock and process CPU time, in milliseconds, once the GL has finished what it was given.
+// Wall-clock, process and calling-thread CPU time, in milliseconds, once the GL has finished
+// what it was given.
 struct PassClock {
-  double wall = 0.0, cpu = 0.0;
+  double wall = 0.0, cpu = 0.0, mainCpu = 0.0;
+  static double ms(clockid_t clock) {
+    timespec time{};
+    clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) * 1e-6;
+  }
   static PassClock now() {
     glFinish();
-    timespec cpuTime{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuTime);
-    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-    return {std::chrono::duration<double, std::milli>(wall).count(),
-            cpuTime.tv_sec * 1e3 + cpuTime.tv_nsec * 1e-6};
+    return {ms(CLOCK_MONOTONIC), ms(CLOCK_PROCESS_CPUTIME_ID), ms(CLOCK_THREAD_CPUTIME_ID)};
   }
 };
 
-// Counts the fragment-stage runs between laps where the GL offers the statistics query.
-class FragmentCounter {
+// Counts the vertices submitted, the vertex-stage runs and the fragment-stage runs between laps
+// where the GL offers the statistics query.
+class PipelineCounter {
  public:
-  explicit FragmentCounter(bool wanted) {
+  explicit PipelineCounter(bool wanted) {
     if (!wanted || !GLEW_ARB_pipeline_statistics_query) return;
-    glGenQueries(1, &query_);
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+    glGenQueries(kCounts, queries_);
+    for (int i = 0; i < kCounts; ++i) glBeginQuery(kTargets[i], queries_[i]);
   }
-  ~FragmentCounter() {
-    if (query_ == 0) return;
-    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    glDeleteQueries(1, &query_);
+  ~PipelineCounter() {
+    if (queries_[0] == 0) return;
+    for (int i = 0; i < kCounts; ++i) glEndQuery(kTargets[i]);
+    glDeleteQueries(kCounts, queries_);
   }
-  FragmentCounter(const FragmentCounter&) = delete;
-  FragmentCounter& operator=(const FragmentCounter&) = delete;
+  PipelineCounter(const PipelineCounter&) = delete;
+  PipelineCounter& operator=(const PipelineCounter&) = delete;
 
-  // Fragments since the last lap (or the start).
-  double lap() {
-    if (query_ == 0) return 0.0;
-    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    GLuint64 count = 0;
-    glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &count);
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
-    return static_cast<double>(count);
+  // Counts since the last lap (or the start), in thousands, into `cost`.
+  void lap(PassCost& cost) {
+    if (queries_[0] == 0) return;
+    double* const into[kCounts] = {&cost.verticesK, &cost.shadedVerticesK, &cost.fragmentsK};
+    for (int i = 0; i < kCounts; ++i) {
+      glEndQuery(kTargets[i]);
+      GLuint64 count = 0;
+      glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &count);
+      *into[i] = static_cast<double>(count) / 1000.0;
+      glBeginQuery(kTargets[i], queries_[i]);
+    }
   }
 
  private:
-  GLuint query_ = 0;
+  static constexpr int kCounts = 3;
+  static constexpr GLenum kTargets[kCounts] = {GL_VERTICES_SUBMITTED_ARB, GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                               GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+  GLuint queries_[kCounts] = {0, 0, 0};
 };
 
 // A texture of `size` on `unit`, clamped at the edges, with `filter` both ways.
@@ -239,25 +247,25 @@ void RaceRenderer::render(const FrameDescription& frame) {
   ::drawnObjects = 0;
 
   PassClock clock = timePasses ? PassClock::now() : PassClock{};
-  FragmentCounter fragments(timePasses);
-  // Records the time since `clock` into `wall` and `cpu` and the fragments shaded into
-  // `fragmentsK`, and restarts both, while timing.
-  auto lap = [this, &clock, &fragments](double& wall, double& cpu, double& fragmentsK) {
+  PipelineCounter counter(timePasses);
+  // Records what the pass since the last lap cost into `cost`, and starts the next, while timing.
+  auto lap = [this, &clock, &counter](PassCost& cost) {
     if (!timePasses) return;
-    fragmentsK = fragments.lap() / 1000.0;
+    counter.lap(cost);
     const PassClock end = PassClock::now();
-    wall = end.wall - clock.wall;
-    cpu = end.cpu - clock.cpu;
+    cost.wallMs = end.wall - clock.wall;
+    cost.cpuMs = end.cpu - clock.cpu;
+    cost.mainCpuMs = end.mainCpu - clock.mainCpu;
     clock = end;
   };
   renderShadowPass(frame);
-  lap(passTimes.shadowMs, passTimes.shadowCpuMs, passTimes.shadowFragmentsK);
+  lap(passTimes.shadow);
   renderScenePass(frame);
-  lap(passTimes.sceneMs, passTimes.sceneCpuMs, passTimes.sceneFragmentsK);
+  lap(passTimes.scene);
   renderScreenPass(frame);
-  lap(passTimes.screenMs, passTimes.screenCpuMs, passTimes.screenFragmentsK);
+  lap(passTimes.screen);
   renderParticles(frame);
-  lap(passTimes.particlesMs, passTimes.particlesCpuMs, passTimes.particlesFragmentsK);
+  lap(passTimes.particles);
 }
 
 void RaceRenderer::renderShadowPass(const FrameDescription& frame) {
@@ -312,7 +320,14 @@ void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   pass_.nearPartPlane = planeWithinDistance(*frame.camera, kFadeStart);
   pass_.nearPartDepth = glm::dot(glm::vec3(pass_.nearPartPlane), frame.camera->getPosition()) + pass_.nearPartPlane.w;
   pass_.skyOrder = SkyOrder::BeforeSky;
+  // The opaque parts without their back faces: every model is closed and wound counter-clockwise
+  // seen from outside, so a back face lies behind a front face of the same model. A software
+  // rasteriser pays for each covered pixel before its depth test, shading or not: the back faces
+  // cost the screen pass about a seventh of its time. What is blended over the sky keeps both
+  // sides, as it shows what lies behind it.
+  glEnable(GL_CULL_FACE);
   drawObjects(nearFirst(frame.objects, frame.camera->getPosition()), pass_);
+  glDisable(GL_CULL_FACE);
 
   pass_.skyOrder = SkyOrder::All;
   glDepthFunc(GL_LEQUAL);

@@ -59,26 +59,37 @@ struct FrameDescription {
   bool culling = true;
 };
 
-// What each pass of the last frame cost while RaceRenderer::timePasses was set, in
-// milliseconds: wall-clock time, and the CPU time of the whole process (the software
-// rasteriser's threads included), which a machine busy with other work disturbs far less.
+// What one pass of a frame cost while RaceRenderer::timePasses was set: wall-clock time and the
+// CPU time of the whole process (the software rasteriser's threads included), each once the GL
+// has finished the pass; the CPU time of the thread that draws, which builds the pass alone (the
+// software rasteriser shades vertices and bins triangles there); and what the pass submitted and
+// shaded, in thousands (0 where the GL cannot count them).
+struct PassCost {
+  double wallMs = 0.0;
+  double cpuMs = 0.0;
+  double mainCpuMs = 0.0;
+  double verticesK = 0.0;        // vertices submitted (indices read, for indexed draws)
+  double shadedVerticesK = 0.0;  // vertex-stage runs
+  double fragmentsK = 0.0;       // fragment-stage runs: the rasteriser's cost follows them
+};
+
+// What each pass of the last frame cost, in the order the frame draws them.
 struct RacePassTimes {
-  double shadowMs = 0.0, sceneMs = 0.0, screenMs = 0.0, particlesMs = 0.0;
-  double shadowCpuMs = 0.0, sceneCpuMs = 0.0, screenCpuMs = 0.0, particlesCpuMs = 0.0;
-  // Fragment-stage runs of each pass, in thousands (0 where the GL cannot count them): the
-  // software rasteriser's cost follows them.
-  double shadowFragmentsK = 0.0, sceneFragmentsK = 0.0, screenFragmentsK = 0.0, particlesFragmentsK = 0.0;
+  PassCost shadow, scene, screen, particles;
 };
 
 // Edge length of the square shadow map, in texels. With the race's light projection a texel
-// covers 0.31 (1280 wide) to 0.47 (1920 wide) world units. Twice the size draws the hull's
-// shadow on the wings with a cleaner edge but makes the shadow pass about three times dearer.
-constexpr int kShadowMapSize = 1024;
+// covers 0.41 (1280 wide) to 0.63 (1920 wide) world units. 1024 texels draw the hull's shadow
+// on the wings with a slightly cleaner edge, for about 35 % more of the shadow pass's cost; the
+// filtered compare and the blur of moving surfaces hide the coarser texel elsewhere.
+constexpr int kShadowMapSize = 768;
 // Long side of the scene texture, in texels, whatever the window size; the short side follows
-// the picture's shape, so a texel covers a square of the picture (2.9 pixels a side at
+// the picture's shape, so a texel covers a square of the picture (4 pixels a side at
 // 1280 x 720). Only moving surfaces show it, blurred along their motion, and the scene pass and
-// the blur pass cost a software rasteriser by the pixel.
-constexpr int kSceneTextureSize = 448;
+// the blur pass cost a software rasteriser by the pixel: at 320 they cost about 60 % of what
+// they did at 448, and on many cores they spread over the rasteriser's threads no better than
+// over two, so they are a serial part of the frame.
+constexpr int kSceneTextureSize = 320;
 // The scene texture's size for a picture of `width` x `height` pixels: kSceneTextureSize along
 // the long side, the short side in the picture's proportion (square when a side is not
 // positive).

@@ -78,7 +78,7 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[0],
             "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,boost,"
-            "control_ms");
+            "control_ms,frame_main_cpu_ms,frame_process_cpu_ms");
   EXPECT_EQ(rows[5].rfind("0,5,0,", 0), 0u) << rows[5];
 
   // The plot script turns the log into a PNG.
@@ -176,6 +176,60 @@ TEST(BenchTool, SeededRacesWriteTheSamePictures) {
     EXPECT_GT(*brightest - *darkest, 100) << "a race, not an empty picture";
   }
   EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
+// The number after "key": within the object that follows "name": in a JSON line; NaN when
+// either is absent.
+double jsonNumberIn(const std::string& json, const std::string& name, const std::string& key) {
+  const size_t at = json.find("\"" + name + "\":{");
+  if (at == std::string::npos) return std::nan("");
+  const std::string object = json.substr(at, json.find('}', at) - at);
+  return jsonNumber(object, key);
+}
+
+// --passes splits the frame: for each pass its wall time, the process's and the main thread's
+// CPU time and what it submitted, and the frame's time outside the passes. The main thread's
+// time is part of the process's, and a pass the quality leaves out submits nothing.
+TEST(BenchTool, PassesSplitTheFrameByPassAndByThread) {
+  struct Case {
+    const char* quality;
+    bool shadowAndScene;  // whether the shadow and scene-texture passes draw
+  };
+  for (const Case& c : {Case{"high", true}, Case{"low", false}}) {
+    const auto result = runProcess(VORTRACK_BENCH,
+                                   {"--frames", "20", "--passes", "--quality", c.quality, "--width", "320",
+                                    "--height", "240"},
+                                   120.0);
+    ASSERT_FALSE(result.timedOut) << result.output;
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    const std::string json = lastLine(result.output);
+    SCOPED_TRACE(std::string(c.quality) + ": " + json);
+    const double frameMain = jsonNumberIn(json, "frame_main_cpu_ms", "median");
+    const double frameProcess = jsonNumberIn(json, "frame_process_cpu_ms", "median");
+    EXPECT_GT(frameMain, 0.0);
+    EXPECT_LE(frameMain, frameProcess * 1.01);
+    for (const char* pass : {"shadow", "scene", "screen", "particles", "outside"}) {
+      SCOPED_TRACE(pass);
+      const double wall = jsonNumberIn(json, pass, "wall_ms"), cpu = jsonNumberIn(json, pass, "cpu_ms"),
+                   main = jsonNumberIn(json, pass, "main_cpu_ms");
+      ASSERT_FALSE(std::isnan(wall) || std::isnan(cpu) || std::isnan(main));
+      EXPECT_GE(wall, 0.0);
+      EXPECT_GE(main, 0.0);
+      EXPECT_LE(main, cpu * 1.01 + 0.05);
+      EXPECT_LE(main, frameMain);
+    }
+    EXPECT_GT(jsonNumberIn(json, "outside", "main_cpu_ms"), 0.0) << "the overlay and the swap";
+    for (const char* pass : {"shadow", "scene", "screen"}) {
+      SCOPED_TRACE(pass);
+      const bool draws = std::string(pass) == "screen" || c.shadowAndScene;
+      const double vertices = jsonNumberIn(json, pass, "vertices_k"),
+                   shaded = jsonNumberIn(json, pass, "shaded_vertices_k"),
+                   fragments = jsonNumberIn(json, pass, "fragments_k");
+      EXPECT_EQ(vertices > 0.0, draws);
+      EXPECT_EQ(shaded > 0.0, draws);
+      EXPECT_EQ(fragments > 0.0, draws);
+    }
+  }
 }
 
 // The daily track with its ghost: the first race records it, the second rides with it, and

@@ -174,6 +174,25 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, ContentModelsTest, ::testing::ValuesIn(kMod
                            return name;
                          });
 
+// A race draws its opaque models without their back faces, so each must be wound
+// counter-clockwise seen from outside: the volume its triangles enclose is then positive (a model
+// turned inside out would show its far side). The sky is seen from inside, and the menu draws
+// with both sides.
+TEST(ContentModelsWinding, RaceModelsFaceOutwards) {
+  for (const ModelCase& c : kModels) {
+    const std::string path = c.path;
+    if (path == "Geometry/skybox3.obj" || path.rfind("Geometry/Menue/", 0) == 0) continue;
+    const std::vector<Corner> corners = loadCorners(c.path);
+    ASSERT_FALSE(corners.empty()) << path;
+    double volume = 0.0;
+    for (size_t i = 0; i + 2 < corners.size(); i += 3)
+      volume += glm::dot(glm::dvec3(corners[i].position),
+                         glm::cross(glm::dvec3(corners[i + 1].position), glm::dvec3(corners[i + 2].position))) /
+                6.0;
+    EXPECT_GT(volume, 0.0) << path;
+  }
+}
+
 // The straights' walls and the back wall collide as the convex hull of a sample of their
 // vertices (all of them up to 200, every second one up to 300, then sparser). The sample must
 // still reach the wall's full extent, or the body would be thinner or lower than the picture.

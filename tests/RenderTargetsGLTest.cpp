@@ -448,13 +448,13 @@ TEST_F(RenderTargetsGLTest, FloorReachingIntoTheFadeIsWholeAcrossTheCut) {
   EXPECT_GT(fading[0], reference[0] + 20) << "the sky shows through the fade";
 }
 
-// Long side 448 texels, the short one in the window's proportion.
+// Long side 320 texels, the short one in the window's proportion.
 TEST(SceneTextureSize, FollowsTheWindowsShape) {
   const struct {
     int width, height;
     glm::ivec2 expected;
-  } cases[] = {{1280, 720, {448, 252}}, {1920, 1080, {448, 252}}, {720, 1280, {252, 448}},
-               {600, 600, {448, 448}},  {5000, 1, {448, 1}},      {0, 0, {448, 448}}};
+  } cases[] = {{1280, 720, {320, 180}}, {1920, 1080, {320, 180}}, {720, 1280, {180, 320}},
+               {600, 600, {320, 320}},  {5000, 1, {320, 1}},      {1000, 563, {320, 180}}, {0, 0, {320, 320}}};
   for (const auto& c : cases)
     EXPECT_EQ(sceneTextureSizeFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
 }
