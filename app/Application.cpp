@@ -8,20 +8,20 @@
 #include <sstream>
 #include <string>
 
-#include "base/CloseSignals.h"
-#include "base/FatalError.h"
-#include "base/Heap.h"
-#include "base/Input.h"
 #include "app/BestScore.h"
 #include "app/DataFolder.h"
 #include "app/Display.h"
 #include "app/Settings.h"
-#include "base/Sound.h"
 #include "app/TitleMenu.h"
-#include "render/RaceRenderer.h"
+#include "base/CloseSignals.h"
+#include "base/FatalError.h"
+#include "base/Heap.h"
+#include "base/Input.h"
+#include "base/Sound.h"
 #include "render/FrameControl.h"
 #include "render/ImagePrefetch.h"
 #include "render/Mesh.h"
+#include "render/RaceRenderer.h"
 #include "render/Shader.h"
 #include "render/TextRenderer.h"
 #include "render/Texture.h"
@@ -84,9 +84,11 @@ std::string withGlfwReason(const std::string& message) {
 // one: its reader takes such a size back to the default.
 void refuseImpossibleSize(const StartupOptions& options) {
   const long long width = options.width, height = options.height;
-  if (width <= kLargestWindowSide && height <= kLargestWindowSide && width * height <= kLargestWindowPixels) return;
-  std::cerr << "vortrack: a window of " << width << " x " << height << " is larger than the display can make (at most "
-            << kLargestWindowSide << " pixels a side and " << kLargestWindowPixels << " in all";
+  if (width <= kLargestWindowSide && height <= kLargestWindowSide && width * height <= kLargestWindowPixels)
+    return;
+  std::cerr << "vortrack: a window of " << width << " x " << height
+            << " is larger than the display can make (at most " << kLargestWindowSide << " pixels a side and "
+            << kLargestWindowPixels << " in all";
   GLFWmonitor* monitor = glfwGetPrimaryMonitor();
   if (const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr)
     std::cerr << "; the screen is " << mode->width << " x " << mode->height;

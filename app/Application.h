@@ -6,9 +6,9 @@
 #include "app/Display.h"
 
 struct StartupOptions {
-  int width = 1920;        // window width in pixels, also the viewport width
-  int height = 1080;       // window height in pixels
-  bool fullscreen = true;  // open on the primary monitor with a 60 Hz refresh-rate hint
+  int width = 1920;              // window width in pixels, also the viewport width
+  int height = 1080;             // window height in pixels
+  bool fullscreen = true;        // open on the primary monitor with a 60 Hz refresh-rate hint
   bool fromCommandLine = false;  // the three arguments were given; they hold for this run only
 };
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -60,13 +60,15 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
     if (name.size() != prefix.size() + 7 || name.compare(0, prefix.size() + 1, prefix + ".") != 0) continue;
     struct stat info;
     const std::string path = folder + "/" + name;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < staleBefore) stale.push_back(path);
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < staleBefore)
+      stale.push_back(path);
   }
   closedir(dir);
   for (const std::string& path : stale) unlink(path.c_str());
 }
 
-std::string writeTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& text) {
+std::string writeTemporaryFile(const std::string& folder, const std::string& prefix,
+                               const std::string& text) {
   if (!makeFolders(folder)) return std::string();
   removeStaleTemporaries(folder, prefix);
   std::string path = folder + "/" + prefix + ".XXXXXX";

@@ -9,12 +9,12 @@
 
 #include "app/RaceGame.h"
 #include "base/Controls.h"
+#include "measures/TrackMeasures.h"
 #include "physics/PhysicsObject.h"
 #include "physics/Props.h"
 #include "physics/Vehicle.h"
 #include "scene/SceneNode.h"
 #include "world/SimpleRotationFan.h"
-#include "measures/TrackMeasures.h"
 
 namespace {
 
@@ -225,7 +225,8 @@ void Autopilot::plan(const std::vector<Thing>& things, size_t from) {
 }
 
 void Autopilot::drive(const Game::RaceView& race, std::set<int>& keys) {
-  for (const Action action : {Action::Accelerate, Action::Brake, Action::SteerLeft, Action::SteerRight, Action::Boost})
+  for (const Action action :
+       {Action::Accelerate, Action::Brake, Action::SteerLeft, Action::SteerRight, Action::Boost})
     keys.erase(controls().key(action));
   Vehicle* vehicle = race.vehicle();
   const std::deque<SceneNode*>& pieces = race.pieces();

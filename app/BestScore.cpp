@@ -1,21 +1,21 @@
 #include "app/BestScore.h"
 
-#include "app/AtomicFile.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <iostream>
 #include <thread>
 #include <vector>
+
+#include "app/AtomicFile.h"
 
 static int64_t knownBestScore = 0;
 
@@ -54,9 +54,7 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string bestScoreFolder() {
-  return playerFolder("XDG_DATA_HOME", ".local/share");
-}
+std::string bestScoreFolder() { return playerFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string bestScoreFile() {
   const std::string folder = bestScoreFolder();
@@ -215,7 +213,8 @@ bool moveDataFileAside(const std::string& file, const std::string& kind, const s
   return false;
 }
 
-std::string writeTemporaryDataFile(const std::string& name, const std::string& contents, const std::string& what) {
+std::string writeTemporaryDataFile(const std::string& name, const std::string& contents,
+                                   const std::string& what) {
   const std::string folder = bestScoreFolder();
   if (folder.empty()) {
     std::cout << "Could not save " << what << ": neither XDG_DATA_HOME nor HOME is set" << std::endl;

@@ -71,7 +71,8 @@ enum class FileRead { Missing, Read, Unreadable };
 FileRead readDataFile(const std::string& path, size_t maxSize, std::string& text, std::string& why);
 // Writes `contents` to a new temporary file in bestScoreFolder() (created if needed) and returns
 // its path, or returns "" after one line.
-std::string writeTemporaryDataFile(const std::string& name, const std::string& contents, const std::string& what);
+std::string writeTemporaryDataFile(const std::string& name, const std::string& contents,
+                                   const std::string& what);
 // Puts that file in place of bestScoreFolder()/`name`, or removes it and prints one line.
 bool replaceDataFileWith(const std::string& temporaryPath, const std::string& name, const std::string& what);
 // Held while a file of the data folder is read, changed and replaced: an exclusive lock on the

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "app/RaceCameraRig.h"
 #include "base/ScratchRandom.h"
+#include "measures/ViewDistances.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
 #include "render/BoostParticle.h"
@@ -17,7 +17,6 @@
 #include "render/Light.h"
 #include "render/MeshSceneObject.h"
 #include "render/RaceRenderer.h"
-#include "measures/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
 #include "world/Warmup.h"
@@ -109,7 +108,8 @@ void queueSteps() {
       steps.push_back([group] { warmTrackGroup(group, drawOutOfSight); });
     // The ship: only its model is of interest, its program is the bright pieces' one.
     steps.push_back([] {
-      warmTrackGroup([](SceneNode&) {}, [](SceneNode&) { const Vehicle ship(currentPhysicsWorld->dynamicsWorld); });
+      warmTrackGroup([](SceneNode&) {},
+                     [](SceneNode&) { const Vehicle ship(currentPhysicsWorld->dynamicsWorld); });
     });
     steps.push_back(warmGhost);
     steps.push_back(warmExhaust);

@@ -15,9 +15,10 @@ class ControlsReader {
  public:
   ControlsReader(const std::string& path, Controls& values) : path_(path), values_(values) {}
 
-  void reject(const std::string& key, const toml::node& node, const std::string& why, const std::string& fallback) {
-    std::cout << path_ << ": ignoring " << key << " = " << shown(node) << " (" << why << "), using " << fallback
-              << std::endl;
+  void reject(const std::string& key, const toml::node& node, const std::string& why,
+              const std::string& fallback) {
+    std::cout << path_ << ": ignoring " << key << " = " << shown(node) << " (" << why << "), using "
+              << fallback << std::endl;
   }
 
   void flag(const toml::table& table, const char* name, bool& value) {
@@ -173,13 +174,15 @@ std::string formatControls(const Controls& v) {
   auto flag = [](bool b) { return b ? "true" : "false"; };
   std::ostringstream out;
   out << "\n[controls]\n"
-      << "# Keys by name: \"Up\", \"W\", \"Space\", \"Left shift\", \"F5\", \"Keypad 4\"; Escape always ends a race too.\n"
+      << "# Keys by name: \"Up\", \"W\", \"Space\", \"Left shift\", \"F5\", \"Keypad 4\"; Escape always ends "
+         "a race too.\n"
       << "debug_keys = " << flag(v.debugKeys) << "  # off: the race's debug keys do nothing, P pauses\n"
       << "steering_sensitivity = " << v.steeringSensitivity << "  # percent, 50 to 150\n";
   for (int a = 0; a < kActionCount; ++a)
     out << actionFileName(static_cast<Action>(a)) << " = \"" << keyName(v.keys[a]) << "\"\n";
   out << "\n[controls.pad]\n"
-      << "# \"A\", \"B\", \"X\", \"Y\", \"Left shoulder\", \"Right shoulder\", \"Back\", \"Start\", \"D-pad left\",\n"
+      << "# \"A\", \"B\", \"X\", \"Y\", \"Left shoulder\", \"Right shoulder\", \"Back\", \"Start\", \"D-pad "
+         "left\",\n"
       << "# \"Left trigger\", \"Right trigger\" and so on; the left stick always steers too.\n";
   for (int a = 0; a < kActionCount; ++a) {
     out << actionFileName(static_cast<Action>(a)) << " = [";

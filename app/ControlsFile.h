@@ -14,9 +14,9 @@
 // binding; a name the game does not know, a key it keeps for itself, or a key or pad control
 // another action already has costs one line naming the file, the key and the value, and that
 // action keeps its default. A key the game does not know is ignored.
-#include <string>
-
 #include <toml++/toml.h>
+
+#include <string>
 
 #include "base/Controls.h"
 

@@ -79,7 +79,8 @@ void ControlsScreen::pressKey(int key) {
     return;
   }
   const Controls::Outcome outcome = settings.controls.bindKey(action, key);
-  const std::string theirs = outcome.other != Action::Count ? keyName(settings.controls.key(outcome.other)) : "";
+  const std::string theirs =
+      outcome.other != Action::Count ? keyName(settings.controls.key(outcome.other)) : "";
   message = outcomeText(action, outcome, keyName(key), theirs);
 }
 
@@ -88,7 +89,8 @@ void ControlsScreen::pressPad(int control) {
   waiting = false;
   const Action action = static_cast<Action>(selected);
   const Controls::Outcome outcome = settings.controls.bindPad(action, control);
-  const std::string theirs = outcome.other != Action::Count ? padSetName(settings.controls.pad(outcome.other)) : "";
+  const std::string theirs =
+      outcome.other != Action::Count ? padSetName(settings.controls.pad(outcome.other)) : "";
   message = outcomeText(action, outcome, padControlName(control), theirs);
 }
 
@@ -151,9 +153,10 @@ void runControlsScreen() {
     PadSet padsDown = 0;
     for (const GamepadState& pad : polledGamepads())
       for (int control = 0; control < kPadControlCount; ++control) {
-        const bool down = control == kPadLeftTrigger    ? pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > kTriggerPulled
-                          : control == kPadRightTrigger ? pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > kTriggerPulled
-                                                        : pad.buttons[control];
+        const bool down =
+            control == kPadLeftTrigger    ? pad.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > kTriggerPulled
+            : control == kPadRightTrigger ? pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > kTriggerPulled
+                                          : pad.buttons[control];
         if (down) padsDown |= padBit(control);
       }
     const PadSet padsPressed = padsDown & ~padsHeld;
@@ -161,7 +164,8 @@ void runControlsScreen() {
 
     // The menu keys, with the pad's menu reading (d-pad or stick, A for Enter, B for Escape), are
     // looked at every frame so that a key bound while waiting does not also act as one after.
-    const bool up = up_.pressed(), down = down_.pressed(), enter = enter_.pressed(), leave = escape_.pressed();
+    const bool up = up_.pressed(), down = down_.pressed(), enter = enter_.pressed(),
+               leave = escape_.pressed();
     if (screen.waiting) {
       if (keyPressed >= 0) {
         screen.pressKey(keyPressed);
@@ -188,7 +192,8 @@ void runControlsScreen() {
     useFlatDrawState();
     setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
     clearFrame();
-    for (const TextLine& line : screen.lines()) renderText(line.text, line.x, line.y, line.scale, line.colour);
+    for (const TextLine& line : screen.lines())
+      renderText(line.text, line.x, line.y, line.scale, line.colour);
     presentFrame();
   }
 }

@@ -54,7 +54,8 @@ std::vector<DataFile> parseDataManifest(const std::string& text) {
   std::istringstream list(text);
   // Blanks a hand edit may leave at the end of a line, or of its path before the size.
   const auto trim = [](std::string& text) {
-    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
+      text.pop_back();
   };
   for (std::string line; std::getline(list, line);) {
     trim(line);
@@ -95,7 +96,8 @@ DataFolderCheck checkDataFolder(const std::string& folder) {
     }
     std::error_code error;
     const auto size = fs::file_size(path, error);
-    if (file.size >= 0 && !error && static_cast<long long>(size) != file.size) check.wrongSize.push_back(file.path);
+    if (file.size >= 0 && !error && static_cast<long long>(size) != file.size)
+      check.wrongSize.push_back(file.path);
   }
   return check;
 }
@@ -130,6 +132,7 @@ void enterDataFolder() {
 std::vector<std::string> listedDataFiles(const std::string& folder) {
   std::vector<std::string> files;
   for (const DataFile& file : readDataManifest("."))
-    if (file.path.compare(0, folder.size(), folder) == 0 && file.path.size() > folder.size()) files.push_back(file.path);
+    if (file.path.compare(0, folder.size(), folder) == 0 && file.path.size() > folder.size())
+      files.push_back(file.path);
   return files;
 }

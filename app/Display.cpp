@@ -45,8 +45,8 @@ bool pressedNow(bool down, bool& wasDown) {
 }
 
 bool windowSizeKept(int width, int height) {
-  return width >= kSmallestSide && height >= kSmallestSide && width <= kLargestSide && height <= kLargestSide &&
-         displayCanMake(width, height);
+  return width >= kSmallestSide && height >= kSmallestSide && width <= kLargestSide &&
+         height <= kLargestSide && displayCanMake(width, height);
 }
 
 void toggleFullscreen() {
@@ -59,8 +59,9 @@ void toggleFullscreen() {
 
 bool followWindow() {
   const bool altDown = isKeyDown(GLFW_KEY_LEFT_ALT) || isKeyDown(GLFW_KEY_RIGHT_ALT);
-  const bool toggle = pressedNow(isKeyDown(GLFW_KEY_F11), f11WasDown) |
-                      pressedNow(altDown && (isKeyDown(GLFW_KEY_ENTER) || isKeyDown(GLFW_KEY_KP_ENTER)), altEnterWasDown);
+  const bool toggle =
+      pressedNow(isKeyDown(GLFW_KEY_F11), f11WasDown) |
+      pressedNow(altDown && (isKeyDown(GLFW_KEY_ENTER) || isKeyDown(GLFW_KEY_KP_ENTER)), altEnterWasDown);
   if (pressedNow(isKeyDown(GLFW_KEY_F12), f12WasDown)) screenshotWanted = true;
   if (window == nullptr) return false;
   if (toggle) toggleFullscreen();
@@ -125,9 +126,9 @@ std::vector<std::pair<int, int>> sizeChoices(bool fullscreen) {
   } else {
     sizes = kWindowSizes;
   }
-  const std::pair<int, int> current = fullscreen
-                                          ? std::make_pair(settings.fullscreenWidth, settings.fullscreenHeight)
-                                          : std::make_pair(settings.windowedWidth, settings.windowedHeight);
+  const std::pair<int, int> current =
+      fullscreen ? std::make_pair(settings.fullscreenWidth, settings.fullscreenHeight)
+                 : std::make_pair(settings.windowedWidth, settings.windowedHeight);
   sizes.push_back(current);
   std::sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) {
     return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second : a < b;

@@ -2,10 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "measures/ViewDistances.h"
 #include "render/BoostParticle.h"
 #include "render/Camera.h"
 #include "render/Light.h"
-#include "measures/ViewDistances.h"
 
 namespace Game {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -22,6 +22,7 @@
 #include "base/Input.h"
 #include "base/Sound.h"
 #include "base/TypeTag.h"
+#include "measures/ViewDistances.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Props.h"
@@ -35,12 +36,11 @@
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
 #include "render/TextRenderer.h"
-#include "measures/ViewDistances.h"
 #include "scene/SceneNode.h"
 #include "world/Mapgenerator.h"
 #include "world/RaceRoot.h"
-#include "world/TrackStream.h"
 #include "world/TrackCentre.h"
+#include "world/TrackStream.h"
 
 namespace Game {
 
@@ -127,7 +127,8 @@ RaceGame::RaceGame(GLFWwindow* window, RaceMode mode) : window_(window), mode_(m
 
   setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
   // The quality is the renderer's own: the menu's set-up and the settings screen choose it.
-  if (raceRenderer() == nullptr) setupRenderTargets(framebufferWidth(), framebufferHeight(), settings.quality);
+  if (raceRenderer() == nullptr)
+    setupRenderTargets(framebufferWidth(), framebufferHeight(), settings.quality);
   raceRenderer()->resize(framebufferWidth(), framebufferHeight());
   raceRenderingActive = true;
 
@@ -391,8 +392,8 @@ void RaceGame::watchForRescue(float frameTime) {
 
 bool RaceGame::rescue() {
   RescuePlace place;
-  if (!findRescuePlace(track_->pieces(), lastOnRoad_, *physicsWorld_->dynamicsWorld, vehicle_->getChassisBody(),
-                       place))
+  if (!findRescuePlace(track_->pieces(), lastOnRoad_, *physicsWorld_->dynamicsWorld,
+                       vehicle_->getChassisBody(), place))
     return false;
   vehicle_->putAt(place.position, place.heading);
   // The ship did not drive there: no distance for the jump.
@@ -477,7 +478,8 @@ FrameDescription RaceGame::describeFrame() const {
   // The ghost last: it is see-through, and blends over whatever lies behind it.
   // Just after a rescue the ship blinks: hidden for a tenth of every fifth of a second.
   const bool blinkedOut = rescueBlink_ > 0.0f && std::fmod(rescueBlink_, 0.2f) < 0.1f;
-  frame.objects = {blinkedOut ? nullptr : vehicle_.get(), root_.get(), ghostShown_ ? ghostShip_.get() : nullptr};
+  frame.objects = {blinkedOut ? nullptr : vehicle_.get(), root_.get(),
+                   ghostShown_ ? ghostShip_.get() : nullptr};
   frame.particles = particles_.get();
   frame.frameTime = frameSeconds_;
   frame.culling = RenderSettings::cullingEnabled;

@@ -124,8 +124,8 @@ std::string encodeGhost(const GhostRun& run) {
   putU32(out, static_cast<uint32_t>(count));
   for (size_t i = 0; i < count; ++i) {
     const GhostPose& p = run.poses[i];
-    for (float v : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z,
-                    p.rotation.w})
+    for (float v :
+         {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
       putFloat(out, v);
   }
   putU32(out, crc32(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
@@ -145,7 +145,8 @@ bool decodeGhost(const std::string& bytes, GhostRun& run, std::string& why) {
   Reader reader{data + sizeof kMagic};
   const uint32_t version = reader.u32();
   if (version != kVersion) {
-    why = "ghost file version " + std::to_string(version) + ", this game reads version " + std::to_string(kVersion);
+    why = "ghost file version " + std::to_string(version) + ", this game reads version " +
+          std::to_string(kVersion);
     return false;
   }
   GhostRun read;

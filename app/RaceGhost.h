@@ -12,11 +12,10 @@
 // day, seed, checksum, a pose that is not finite) is ignored with one line and never stops the
 // game.
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 // Where the ship was and how it was turned, as its model matrix has it.
 struct GhostPose {

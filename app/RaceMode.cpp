@@ -43,8 +43,8 @@ std::string dayName(int64_t day) {
   int64_t y = 0, m = 0, d = 0;
   civilFromDays(day, y, m, d);
   char text[64];  // room for any year the 64-bit day holds, so the writer never cuts it
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
-                static_cast<long long>(d));
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                static_cast<long long>(m), static_cast<long long>(d));
   return text;
 }
 

@@ -16,12 +16,12 @@
 #include "base/Controls.h"
 #include "base/Input.h"
 #include "base/Sound.h"
+#include "physics/Vehicle.h"
 #include "render/FrameControl.h"
 #include "render/MeshSceneObject.h"
 #include "render/RenderSettings.h"
 #include "render/TextRenderer.h"
 #include "render/Texture.h"
-#include "physics/Vehicle.h"
 #include "world/TrackStream.h"
 
 namespace Game {
@@ -58,8 +58,8 @@ namespace {
 
 // A key for anything but driving: one of another action, a function key or a debug key.
 bool notDrivingKeyDown() {
-  static const Action kOthers[] = {Action::Pause,       Action::Rescue,      Action::EndRace,
-                                   Action::LookBack,    Action::CloseCamera, Action::ChaseCamera,
+  static const Action kOthers[] = {Action::Pause,          Action::Rescue,      Action::EndRace,
+                                   Action::LookBack,       Action::CloseCamera, Action::ChaseCamera,
                                    Action::DetachedCamera, Action::HideGhost};
   for (Action action : kOthers)
     if (actionDown(action)) return true;
@@ -123,7 +123,8 @@ void RaceGame::toggleKeys() {
     RenderSettings::cullingEnabled = !RenderSettings::cullingEnabled;
   if (debugKeyActive(GLFW_KEY_F9) && keyPressedOnce(GLFW_KEY_F9))
     RenderSettings::transparencyEnabled = !RenderSettings::transparencyEnabled;
-  if (keyPressedOnce(controls().key(Action::Pause)) | (pKeyPauses() && keyPressedOnce(GLFW_KEY_P))) setPaused(!paused_);
+  if (keyPressedOnce(controls().key(Action::Pause)) | (pKeyPauses() && keyPressedOnce(GLFW_KEY_P)))
+    setPaused(!paused_);
   if (keyPressedOnce(controls().key(Action::HideGhost))) ghostHidden_ = !ghostHidden_;
 }
 
@@ -183,16 +184,17 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
       lines.push_back(layout.fromTop(text, 25.0f, below, 0.7f, kBlack));
       below += 50.0f;
     }
-    lines.push_back(layout.fromTop("Press 'F4' Change Texture Sampling (Actual: " + textureFilterName() + ")", 25.0f,
-                                   350.0f, 0.7f, kBlack));
-    lines.push_back(
-        layout.fromTop("Press 'F5' Change MipMapping (Actual: " + mipmapFilterName() + ")", 25.0f, 400.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Press 'F4' Change Texture Sampling (Actual: " + textureFilterName() + ")",
+                                   25.0f, 350.0f, 0.7f, kBlack));
+    lines.push_back(layout.fromTop("Press 'F5' Change MipMapping (Actual: " + mipmapFilterName() + ")", 25.0f,
+                                   400.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Press 'F7' for Music ON/OFF", 25.0f, 450.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Press 'F8' for Viewfrustum-Culling (Active: " +
                                        decimal(RenderSettings::cullingEnabled ? 1 : 0) + ")",
                                    25.0f, 500.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Press 'F9' for Transparency ON/OFF", 25.0f, 550.0f, 0.7f, kBlack));
-    lines.push_back(layout.fromTop(keyName(controls().key(Action::Boost)) + " for Boost", 25.0f, 600.0f, 0.7f, kBlack));
+    lines.push_back(
+        layout.fromTop(keyName(controls().key(Action::Boost)) + " for Boost", 25.0f, 600.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop(drivingKeysText() + " for Control", 25.0f, 650.0f, 0.7f, kBlack));
     lines.push_back(layout.fromTop("Drawed Objects: " + decimal(drawnObjects), 250.0f, 700.0f, 0.7f, kBlack));
   }
@@ -207,11 +209,11 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
       layout.fromBottom("Boost:  " + decimal(static_cast<int>(state.boost)), 25.0f, 75.0f, 1.0f, kBlack));
   // Tinted while a hit's flash lasts.
   const glm::vec3 healthColour = glm::mix(kBlack, kHitRed, std::min(state.hitFlash * 1.5f, 1.0f));
-  lines.push_back(
-      layout.fromBottom("Health: " + decimal(static_cast<int>(state.health)), 25.0f, 25.0f, 1.0f, healthColour));
+  lines.push_back(layout.fromBottom("Health: " + decimal(static_cast<int>(state.health)), 25.0f, 25.0f, 1.0f,
+                                    healthColour));
   // In the lower right corner.
-  TextLine speed = layout.fromBottom("Speed: " + decimal(static_cast<int64_t>(state.speedKmh)) + " km/h", 0.0f,
-                                     25.0f, 1.0f, kBlack);
+  TextLine speed = layout.fromBottom("Speed: " + decimal(static_cast<int64_t>(state.speedKmh)) + " km/h",
+                                     0.0f, 25.0f, 1.0f, kBlack);
   speed.x = static_cast<float>(width) - 25.0f * layout.scale() - textWidth(speed.text, speed.scale);
   lines.push_back(speed);
 
@@ -236,7 +238,8 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
     // The panel: what to do next, then the keys.
     const std::string panel[] = {
         pauseKeysText() + ": resume the race", "Escape (pad: Start): end the race",
-        drivingKeysText() + ": steer, speed up and brake    " + keyName(controls().key(Action::Boost)) + ": boost",
+        drivingKeysText() + ": steer, speed up and brake    " + keyName(controls().key(Action::Boost)) +
+            ": boost",
         keyName(controls().key(Action::Rescue)) + ": rescue    F1: all keys    F7: music    F11: fullscreen"};
     lines.push_back(layout.centredFromTop("Paused", 340.0f, 1.0f, kWhite));
     float below = 420.0f;
@@ -245,7 +248,8 @@ std::vector<TextLine> overlayLines(const OverlayState& state, int width, int hei
       below += below < 480.0f ? 60.0f : 50.0f;
     }
     // Centred between the help block and the Boost line.
-    lines.push_back(layout.centredFromBottom("Paused - press " + pauseKeysText() + " to resume", 220.0f, 0.8f, kGold));
+    lines.push_back(
+        layout.centredFromBottom("Paused - press " + pauseKeysText() + " to resume", 220.0f, 0.8f, kGold));
   }
   return lines;
 }
@@ -272,7 +276,8 @@ std::vector<FlatRect> overlayRects(const OverlayState& state, int width, int hei
   bar(72.0f, state.boost, kBoostBlue);
   // Green when full, through yellow to red when low.
   const float health = std::clamp(state.health, 0.0f, 100.0f) / 100.0f;
-  bar(22.0f, state.health, glm::vec3(std::min(2.0f * (1.0f - health), 1.0f), std::min(2.0f * health, 1.0f), 0.1f));
+  bar(22.0f, state.health,
+      glm::vec3(std::min(2.0f * (1.0f - health), 1.0f), std::min(2.0f * health, 1.0f), 0.1f));
   if (state.hitFlash > 0.0f) {
     // Red edges, strongest at the rim.
     for (int band = 0; band < 3; ++band) {

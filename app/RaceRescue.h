@@ -47,7 +47,8 @@ constexpr float kRescueEntryMargin = 20.0f;
 // The place for a ship last seen on the road at `lastOnRoad`: on the centre line of the live
 // piece nearest to it, kRescueBehind back, then further back (into older live pieces) and
 // finally forward, until a place has the piece's road beneath it and nothing but that road, the
-// ship and triggers within the ship's box (side walls, curve borders and props all count). False when no live piece has one.
+// ship and triggers within the ship's box (side walls, curve borders and props all count). False when no live
+// piece has one.
 bool findRescuePlace(const std::deque<SceneNode*>& pieces, glm::vec3 lastOnRoad, btCollisionWorld& world,
                      const btCollisionObject* ship, RescuePlace& place);
 

@@ -8,7 +8,8 @@
 namespace Game {
 
 void playDriveSounds(const Vehicle& vehicle) {
-  const float speedKmh = vehicle.raycastVehicle != nullptr ? std::fabs(vehicle.raycastVehicle->getCurrentSpeedKmHour()) : 0.0f;
+  const float speedKmh =
+      vehicle.raycastVehicle != nullptr ? std::fabs(vehicle.raycastVehicle->getCurrentSpeedKmHour()) : 0.0f;
   SoundSystem::driveSounds(speedKmh, vehicle.boostActive);
 }
 

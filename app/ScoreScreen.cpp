@@ -45,8 +45,9 @@ std::vector<TextLine> ScoreScreen::lines(int width, int height) const {
   const LineLayout layout(width, height);
   // Read from the top: why the race ended, the score, the best, what the race did, and the
   // prompt to go on last. The score and the prompt stand where they always stood.
-  std::vector<TextLine> lines = {layout.fromTop(raceEndText(r.ended), 25.0f, 110.0f, 0.8f, kGold),
-                                 layout.fromTop("Your Score: " + decimal(r.score), 25.0f, 200.0f, 1.0f, kWhite)};
+  std::vector<TextLine> lines = {
+      layout.fromTop(raceEndText(r.ended), 25.0f, 110.0f, 0.8f, kGold),
+      layout.fromTop("Your Score: " + decimal(r.score), 25.0f, 200.0f, 1.0f, kWhite)};
   // The daily track's best is the day's best run, the one its ghost replays.
   const int64_t shownBest = r.mode == RaceMode::Endless ? bestScore() : (r.newBest ? r.score : r.dayBest);
   const TextLine best =
@@ -57,9 +58,9 @@ std::vector<TextLine> ScoreScreen::lines(int width, int height) const {
   if (r.newBest) lines.push_back({"New best!", besideBest, best.y, best.scale, kGold});
   // On a line of its own beneath, so it never covers "New best!".
   if (r.bestNotKept) lines.push_back(layout.fromTop("Could not be saved!", 25.0f, 298.0f, 0.55f, kRed));
-  lines.push_back(layout.fromTop("Distance: " + decimal(r.distance) + " m    Top speed: " + decimal(r.topSpeedKmh) +
-                                     " km/h",
-                                 25.0f, 328.0f, 0.5f, kWhite));
+  lines.push_back(layout.fromTop(
+      "Distance: " + decimal(r.distance) + " m    Top speed: " + decimal(r.topSpeedKmh) + " km/h", 25.0f,
+      328.0f, 0.5f, kWhite));
   lines.push_back(layout.fromTop("Rescues: " + decimal(r.rescues), 25.0f, 356.0f, 0.5f, kWhite));
   lines.push_back(layout.fromTop("Press ESC to continue...", 25.0f, 400.0f, 1.0f, kWhite));
   return lines;
@@ -127,8 +128,8 @@ void ScoreScreen::show(const std::function<void()>& backdrop) {
         // The race's last picture, dimmed so the text reads over it.
         backdrop();
         useFlatDrawState();
-        renderRect(0.0f, 0.0f, static_cast<float>(framebufferWidth()), static_cast<float>(framebufferHeight()), kBlack,
-                   0.7f);
+        renderRect(0.0f, 0.0f, static_cast<float>(framebufferWidth()),
+                   static_cast<float>(framebufferHeight()), kBlack, 0.7f);
       }
       for (const TextLine& line : shown) renderText(line.text, line.x, line.y, line.scale, line.colour);
       presentFrame();

@@ -11,7 +11,6 @@
 #include "app/TextLine.h"
 #include "app/TopTen.h"
 
-
 namespace Game {
 
 // How a race ended.

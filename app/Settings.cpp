@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <iostream>
 #include <sstream>
-
-#include <toml++/toml.h>
 
 #include "app/AtomicFile.h"
 #include "app/BestScore.h"
@@ -51,8 +50,8 @@ SettingOption number(const char* key, int Settings::*member, int fallback, int l
 
 template <typename T>
 SettingOption choice(const char* key, T Settings::*member, T fallback, std::vector<const char*> names) {
-  SettingOption o = option(key, Kind::Choice, member, static_cast<int>(fallback), 0,
-                           static_cast<int>(names.size()) - 1);
+  SettingOption o =
+      option(key, Kind::Choice, member, static_cast<int>(fallback), 0, static_cast<int>(names.size()) - 1);
   o.names = std::move(names);
   return o;
 }
@@ -65,8 +64,8 @@ SettingOption shownAs(SettingOption o, const char* label, void (*effect)() = nul
 }
 
 // A number of percent, shown on the screen and stepped there by tens.
-SettingOption percent(const char* key, int Settings::*member, int fallback, int lowest, int highest, const char* label,
-                      void (*effect)() = nullptr) {
+SettingOption percent(const char* key, int Settings::*member, int fallback, int lowest, int highest,
+                      const char* label, void (*effect)() = nullptr) {
   SettingOption o = shownAs(number(key, member, fallback, lowest, highest), label, effect);
   o.note = "percent";
   o.unit = " %";
@@ -113,27 +112,35 @@ SettingOption sizeLine() {
 // new table ("controls.steering") makes that table in the file.
 std::vector<SettingOption> makeOptions() {
   std::vector<SettingOption> rows;
-  SettingOption display = shownAs(flag("display.fullscreen", &Settings::fullscreen, true), "Display", displayChanged);
+  SettingOption display =
+      shownAs(flag("display.fullscreen", &Settings::fullscreen, true), "Display", displayChanged);
   display.shownNames = {"Windowed", "Fullscreen"};
   rows.push_back(display);
   rows.push_back(sizeLine());
-  rows.push_back(number("display.fullscreen_width", &Settings::fullscreenWidth, 1920, kSmallestSide, kLargestSide));
-  rows.push_back(number("display.fullscreen_height", &Settings::fullscreenHeight, 1080, kSmallestSide, kLargestSide));
+  rows.push_back(
+      number("display.fullscreen_width", &Settings::fullscreenWidth, 1920, kSmallestSide, kLargestSide));
+  rows.push_back(
+      number("display.fullscreen_height", &Settings::fullscreenHeight, 1080, kSmallestSide, kLargestSide));
   rows.push_back(number("display.window_width", &Settings::windowedWidth, 1280, kSmallestSide, kLargestSide));
-  rows.push_back(number("display.window_height", &Settings::windowedHeight, 720, kSmallestSide, kLargestSide));
-  rows.push_back(shownAs(choice("graphics.quality", &Settings::quality, RenderQuality::High, {"low", "medium", "high"}),
-                         "Quality", qualityChanged));
-  rows.push_back(percent("sound.music_volume", &Settings::musicVolume, 100, 0, 100, "Music volume", volumesChanged));
-  rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume", volumesChanged));
-  rows.push_back(shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", verticalSyncChanged));
+  rows.push_back(
+      number("display.window_height", &Settings::windowedHeight, 720, kSmallestSide, kLargestSide));
+  rows.push_back(
+      shownAs(choice("graphics.quality", &Settings::quality, RenderQuality::High, {"low", "medium", "high"}),
+              "Quality", qualityChanged));
+  rows.push_back(
+      percent("sound.music_volume", &Settings::musicVolume, 100, 0, 100, "Music volume", volumesChanged));
+  rows.push_back(percent("sound.effects_volume", &Settings::effectsVolume, 100, 0, 100, "Effects volume",
+                         volumesChanged));
+  rows.push_back(
+      shownAs(flag("display.vsync", &Settings::vsync, true), "Vertical sync", verticalSyncChanged));
   rows.push_back(shownAs(flag("overlay.frame_time", &Settings::frameTimeShown, false), "Frame time"));
   rows.push_back(shownAs(flag("race.auto_rescue", &Settings::autoRescue, true), "Auto rescue"));
   rows.push_back(shownAs(flag("camera.level_horizon", &Settings::levelHorizon, false), "Level horizon"));
   // In the file only: the screen has no room left for it.
   rows.push_back(flag("overlay.first_race_hint", &Settings::firstRaceHint, true));
-  SettingOption blur = shownAs(choice("graphics.motion_blur", &Settings::motionBlur, MotionBlur::AsQuality,
-                                      {"quality", "off", "on"}),
-                               "Motion blur", motionBlurChanged);
+  SettingOption blur = shownAs(
+      choice("graphics.motion_blur", &Settings::motionBlur, MotionBlur::AsQuality, {"quality", "off", "on"}),
+      "Motion blur", motionBlurChanged);
   blur.shown = [] {
     if (settings.motionBlur == MotionBlur::AsQuality)
       return std::string("As quality (") + (settings.quality == RenderQuality::High ? "On" : "Off") + ")";
@@ -142,8 +149,8 @@ std::vector<SettingOption> makeOptions() {
   rows.push_back(blur);
   // The player's controls: kept in the file's [controls] table with the bindings.
   rows.push_back(controlsLine("controls.debug_keys", Kind::Flag, "Debug keys", &Controls::debugKeys, 0, 1));
-  SettingOption steering =
-      controlsLine("controls.steering_sensitivity", Kind::Number, "Steering", &Controls::steeringSensitivity, 50, 150);
+  SettingOption steering = controlsLine("controls.steering_sensitivity", Kind::Number, "Steering",
+                                        &Controls::steeringSensitivity, 50, 150);
   steering.unit = " %";
   steering.screenStep = 10;
   rows.push_back(steering);
@@ -219,7 +226,8 @@ bool keysShallow(const std::string& text, int& line) {
     } else if (c == '\n') {
       ++line;
       dots = 0;
-    } else if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '\t')) {
+    } else if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' ||
+                 c == '\t')) {
       dots = 0;
     }
     ++i;
@@ -236,9 +244,10 @@ void keepSizesTheDisplayCanMake(Settings& values, const std::string& path) {
     const char* height;
     int Settings::*w;
     int Settings::*h;
-  } pairs[] = {{"display.fullscreen_width", "display.fullscreen_height", &Settings::fullscreenWidth,
-                &Settings::fullscreenHeight},
-               {"display.window_width", "display.window_height", &Settings::windowedWidth, &Settings::windowedHeight}};
+  } pairs[] = {
+      {"display.fullscreen_width", "display.fullscreen_height", &Settings::fullscreenWidth,
+       &Settings::fullscreenHeight},
+      {"display.window_width", "display.window_height", &Settings::windowedWidth, &Settings::windowedHeight}};
   for (const auto& p : pairs) {
     if (displayCanMake(values.*p.w, values.*p.h)) continue;
     std::cout << path << ": ignoring " << p.width << " = " << values.*p.w << " and " << p.height << " = "
@@ -339,9 +348,7 @@ bool displayCanMake(long long width, long long height) {
          width * height <= kLargestWindowPixels;
 }
 
-std::string settingsFolder() {
-  return playerFolder("XDG_CONFIG_HOME", ".config");
-}
+std::string settingsFolder() { return playerFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string settingsFile() {
   const std::string folder = settingsFolder();
@@ -470,7 +477,8 @@ Settings loadSettings(const std::string& path, SettingsFileState* state) {
 
 bool saveSettings(const Settings& values) {
   const std::string folder = settingsFolder();
-  if (folder.empty()) return refuseSaving("Could not save the settings: neither XDG_CONFIG_HOME nor HOME is set");
+  if (folder.empty())
+    return refuseSaving("Could not save the settings: neither XDG_CONFIG_HOME nor HOME is set");
   const std::string link = folder + "/settings.toml";
   const std::string file = followedPath(link);
   if (file.empty())
@@ -532,7 +540,8 @@ void keepSettings() {
   if (savingRefused) {
     // Said once; the player's file stays as it is for the rest of the run.
     if (!lastSaveFailed)
-      refuseSaving("Not saving the settings over " + settingsFile() + ", which could not be read; it is left as it is");
+      refuseSaving("Not saving the settings over " + settingsFile() +
+                   ", which could not be read; it is left as it is");
     lastSaveFailed = true;
     failedSettings = next;
     return;

@@ -68,8 +68,9 @@ void SettingsScreen::change(int direction) {
     return;
   }
   const int now = o.get(settings);
-  const int next = o.kind == SettingOption::Kind::Flag ? 1 - now
-                                                       : std::clamp(now + direction * o.screenStep, o.lowest, o.highest);
+  const int next = o.kind == SettingOption::Kind::Flag
+                       ? 1 - now
+                       : std::clamp(now + direction * o.screenStep, o.lowest, o.highest);
   if (next == now) return;
   o.set(settings, next);
   if (o.effect != nullptr) o.effect();
@@ -81,7 +82,9 @@ void SettingsScreen::select(const std::string& key) {
     if (key == options[i]->key) selected = static_cast<int>(i);
 }
 
-std::string SettingsScreen::selectedKey() const { return settingsScreenOptions()[static_cast<size_t>(selected)]->key; }
+std::string SettingsScreen::selectedKey() const {
+  return settingsScreenOptions()[static_cast<size_t>(selected)]->key;
+}
 
 std::string SettingsScreen::value(const std::string& key) {
   const SettingOption* o = findSettingOption(key);
@@ -99,17 +102,20 @@ std::vector<TextLine> SettingsScreen::lines() const {
   for (int i = 0; i < count; ++i) {
     const glm::vec3 colour = i == selected ? kGold : kWhite;
     // The lines share the room between the title and the hints, 75 pixels apart at most.
-    const float y = h - (280.0f + std::min(75.0f, 600.0f / static_cast<float>(count - 1)) * static_cast<float>(i)) * s;
+    const float y =
+        h - (280.0f + std::min(75.0f, 600.0f / static_cast<float>(count - 1)) * static_cast<float>(i)) * s;
     // The chosen line is marked by more than its colour.
     if (i == selected) out.push_back({">", 55.0f * s, y, 0.8f * s, kGold});
     out.push_back({options[static_cast<size_t>(i)]->label, 100.0f * s, y, 0.8f * s, colour});
-    out.push_back({"<  " + value(options[static_cast<size_t>(i)]->key) + "  >", 650.0f * s, y, 0.8f * s, colour});
+    out.push_back(
+        {"<  " + value(options[static_cast<size_t>(i)]->key) + "  >", 650.0f * s, y, 0.8f * s, colour});
   }
   if (!settingsSaveProblem().empty())
     out.push_back({settingsSaveProblem(), 100.0f * s, 180.0f * s, 0.5f * s, kWarning});
-  out.push_back({"Up/Down: choose    Left/Right: change    Enter or Escape: back", 100.0f * s, 110.0f * s, 0.6f * s, kGrey});
-  out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    " + keyName(settings.controls.key(Action::Pause)) +
-                     ": pause a race",
+  out.push_back({"Up/Down: choose    Left/Right: change    Enter or Escape: back", 100.0f * s, 110.0f * s,
+                 0.6f * s, kGrey});
+  out.push_back({"F11 or Alt+Enter: fullscreen    F12: screenshot    " +
+                     keyName(settings.controls.key(Action::Pause)) + ": pause a race",
                  100.0f * s, 55.0f * s, 0.6f * s, kGrey});
   return out;
 }
@@ -137,7 +143,8 @@ void runSettingsScreen() {
     // The Controls line: Enter opens the controls screen instead of leaving; so do Left and Right.
     if (enterPressed && !alt && screen.selectedKey() == "controls.keys") screen.controlsWanted = true;
     // Alt+Enter switches fullscreen; it does not leave the screen.
-    else if (leave && !alt) break;
+    else if (leave && !alt)
+      break;
     if (up.pressed()) screen.move(-1);
     if (down.pressed()) screen.move(1);
     if (left.pressed()) screen.change(-1);
@@ -156,7 +163,8 @@ void runSettingsScreen() {
     useFlatDrawState();
     setClearColour(0.0f, 0.0f, 0.0f, 0.0f);
     clearFrame();
-    for (const TextLine& line : screen.lines()) renderText(line.text, line.x, line.y, line.scale, line.colour);
+    for (const TextLine& line : screen.lines())
+      renderText(line.text, line.x, line.y, line.scale, line.colour);
     presentFrame();
   }
   keepSettings();

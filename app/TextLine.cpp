@@ -44,7 +44,8 @@ TextLine LineLayout::centredFromBottom(const std::string& text, float above, flo
   return {text, (w_ - textWidth(text, size * s_)) / 2.0f, above * s_, size * s_, colour};
 }
 
-TextLine LineLayout::centredFromTop(const std::string& text, float below, float size, glm::vec3 colour) const {
+TextLine LineLayout::centredFromTop(const std::string& text, float below, float size,
+                                    glm::vec3 colour) const {
   return {text, (w_ - textWidth(text, size * s_)) / 2.0f, h_ - below * s_, size * s_, colour};
 }
 

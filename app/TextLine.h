@@ -50,7 +50,8 @@ class LineLayout {
   TextLine centredFromTop(const std::string& text, float below, float size, glm::vec3 colour) const;
   // A rectangle laid out as the lines are: `left` and `width` from the left edge, its top
   // `below` the picture's top, `height` high (all in layout pixels).
-  FlatRect rectFromTop(float left, float below, float width, float height, glm::vec3 colour, float opacity) const;
+  FlatRect rectFromTop(float left, float below, float width, float height, glm::vec3 colour,
+                       float opacity) const;
   FlatRect rectFromBottom(float left, float above, float width, float height, glm::vec3 colour,
                           float opacity) const;
 

@@ -3,26 +3,25 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
 #include "app/CacheWarmUp.h"
 #include "app/DataFolder.h"
 #include "app/Display.h"
-#include "measures/MenuLayout.h"
 #include "app/RaceGame.h"
 #include "app/Settings.h"
 #include "app/SettingsScreen.h"
 #include "base/Input.h"
 #include "base/Sound.h"
+#include "measures/MenuLayout.h"
 #include "render/Camera.h"
-#include "render/ImagePrefetch.h"
-#include "render/Mesh.h"
 #include "render/FrameControl.h"
+#include "render/ImagePrefetch.h"
 #include "render/Light.h"
+#include "render/Mesh.h"
 #include "render/RaceRenderer.h"
 #include "render/TextRenderer.h"
 #include "render/Texture.h"
@@ -196,9 +195,10 @@ void startMenuSetUp() {
   firstTitleFrame = true;
   // The backdrop's full size, the two lines, the sound and the race's targets while the workers
   // parse the text models, then those in the order the scene keeps them.
-  setUpSteps = {sharpenBackdrop, setUpTitleLines, setUpSound, setUpRaceRendering,
+  setUpSteps = {sharpenBackdrop, setUpTitleLines, setUpSound,  setUpRaceRendering,
                 addCredits,      addPressText,    addTitleText};
-  nextSetUpStep = 0;}
+  nextSetUpStep = 0;
+}
 
 void finishMenuSetUp() {
   while (runNextSetUpStep()) {
@@ -240,15 +240,18 @@ std::vector<Game::TextLine> titleLines(int width, int height, RaceMode chosen, b
   const float scale = 0.55f * s, step = 34.0f * s, margin = 30.0f * s;
   const glm::vec3 keyColour(0.12f);
   const std::vector<std::string> drive =
-      padConnected ? std::vector<std::string>{"Up, pad A or RT: accelerate", "Down, pad B or LT: brake",
-                                              "Left / Right, pad stick: steer", "Space, pad X or RB: boost"}
-                   : std::vector<std::string>{"Up: accelerate", "Down: brake", "Left / Right: steer", "Space: boost"};
+      padConnected
+          ? std::vector<std::string>{"Up, pad A or RT: accelerate", "Down, pad B or LT: brake",
+                                     "Left / Right, pad stick: steer", "Space, pad X or RB: boost"}
+          : std::vector<std::string>{"Up: accelerate", "Down: brake", "Left / Right: steer", "Space: boost"};
   for (size_t i = 0; i < drive.size(); ++i)
-    lines.push_back({drive[i], margin, margin + step * static_cast<float>(drive.size() - i), scale, keyColour});
+    lines.push_back(
+        {drive[i], margin, margin + step * static_cast<float>(drive.size() - i), scale, keyColour});
   const std::vector<std::string> title =
-      padConnected ? std::vector<std::string>{"Left / Right, pad stick: way to race", "Space, pad Start: race",
-                                              "Q, pad Back: quit", "Pad Y: settings"}
-                   : std::vector<std::string>{"Left / Right: way to race", "Space: race", "Q: quit"};
+      padConnected
+          ? std::vector<std::string>{"Left / Right, pad stick: way to race", "Space, pad Start: race",
+                                     "Q, pad Back: quit", "Pad Y: settings"}
+          : std::vector<std::string>{"Left / Right: way to race", "Space: race", "Q: quit"};
   for (size_t i = 0; i < title.size(); ++i)
     lines.push_back({title[i], w - margin - textWidth(title[i], scale),
                      margin + 12.0f * s + step * static_cast<float>(title.size() - i), scale, keyColour});

@@ -1,19 +1,18 @@
 #pragma once
 // The title menu: its one-time set-up after the window exists, its three per-frame steps inside
 // the main loop, and its destruction at shutdown.
-#include "render/MeshSceneObject.h"
-
 #include <functional>
 #include <vector>
 
 #include "app/RaceMode.h"
+#include "render/MeshSceneObject.h"
 
 class Camera;
 class SceneNode;
 namespace Game {
 class RaceGame;
 struct TextLine;
-}
+}  // namespace Game
 
 // Root of the menu scene (owns the four menu objects), its camera, and the two text models the
 // animation moves. Written only by the title's set-up (setUpMenu) and destroyMenu.

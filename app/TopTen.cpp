@@ -43,7 +43,8 @@ int insertIntoTopTen(std::vector<TopTenRow>& rows, const TopTenRow& row) {
 }
 
 TopTenRow keptTopTenRow(const TopTenRow& row) {
-  return {std::max<int64_t>(row.score, 0), std::max<int64_t>(row.distance, 0), std::max<int64_t>(row.endedAt, 0)};
+  return {std::max<int64_t>(row.score, 0), std::max<int64_t>(row.distance, 0),
+          std::max<int64_t>(row.endedAt, 0)};
 }
 
 std::string formatTopTen(const std::vector<TopTenRow>& rows) {
@@ -51,7 +52,8 @@ std::string formatTopTen(const std::vector<TopTenRow>& rows) {
   for (const TopTenRow& written : rows) {
     const TopTenRow row = keptTopTenRow(written);
     char line[96];
-    std::snprintf(line, sizeof line, "%" PRId64 " %" PRId64 " %" PRId64 "\n", row.score, row.distance, row.endedAt);
+    std::snprintf(line, sizeof line, "%" PRId64 " %" PRId64 " %" PRId64 "\n", row.score, row.distance,
+                  row.endedAt);
     text += line;
   }
   return text;

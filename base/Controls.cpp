@@ -22,7 +22,8 @@ const ActionInfo kActions[kActionCount] = {
     {"brake", "Brake", GLFW_KEY_DOWN, padBit(kPadLeftTrigger) | padBit(GLFW_GAMEPAD_BUTTON_B)},
     {"steer_left", "Steer left", GLFW_KEY_LEFT, padBit(GLFW_GAMEPAD_BUTTON_DPAD_LEFT)},
     {"steer_right", "Steer right", GLFW_KEY_RIGHT, padBit(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT)},
-    {"boost", "Boost", GLFW_KEY_SPACE, padBit(GLFW_GAMEPAD_BUTTON_X) | padBit(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER)},
+    {"boost", "Boost", GLFW_KEY_SPACE,
+     padBit(GLFW_GAMEPAD_BUTTON_X) | padBit(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER)},
     {"pause", "Pause", GLFW_KEY_PAUSE, padBit(GLFW_GAMEPAD_BUTTON_BACK)},
     {"rescue", "Rescue", GLFW_KEY_R, padBit(GLFW_GAMEPAD_BUTTON_Y)},
     {"end_race", "End race", GLFW_KEY_ESCAPE, padBit(GLFW_GAMEPAD_BUTTON_START)},
@@ -93,15 +94,29 @@ const NamedKey kNamedKeys[] = {
     {GLFW_KEY_MENU, "Menu"},
 };
 
-const char* const kPadNames[kPadControlCount] = {
-    "A",       "B",     "X",        "Y",        "Left shoulder", "Right shoulder", "Back",         "Start",
-    "Guide",   "Left stick press", "Right stick press", "D-pad up", "D-pad right", "D-pad down", "D-pad left",
-    "Left trigger", "Right trigger"};
+const char* const kPadNames[kPadControlCount] = {"A",
+                                                 "B",
+                                                 "X",
+                                                 "Y",
+                                                 "Left shoulder",
+                                                 "Right shoulder",
+                                                 "Back",
+                                                 "Start",
+                                                 "Guide",
+                                                 "Left stick press",
+                                                 "Right stick press",
+                                                 "D-pad up",
+                                                 "D-pad right",
+                                                 "D-pad down",
+                                                 "D-pad left",
+                                                 "Left trigger",
+                                                 "Right trigger"};
 
 bool sameName(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i] != '\0'; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return i == a.size() && b[i] == '\0';
 }
 
@@ -149,8 +164,8 @@ int padControlFromName(const std::string& name) {
 std::string padSetName(PadSet pads) {
   std::string out;
   // The triggers first: they are what a pad player reaches for to drive.
-  const int order[kPadControlCount] = {kPadRightTrigger, kPadLeftTrigger, 0, 1, 2,  3,  4,  5, 6,
-                                       7,                8,               9, 10, 11, 12, 13, 14};
+  const int order[kPadControlCount] = {
+      kPadRightTrigger, kPadLeftTrigger, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   for (int control : order) {
     if ((pads & padBit(control)) == 0) continue;
     if (!out.empty()) out += " or ";

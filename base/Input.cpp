@@ -93,8 +93,8 @@ struct LatchedButton {
 // Every button latches; the screen-dependent ones read their latch: Start, Back and Y on the
 // title, A, B, Start and Back on the settings screen (so the press that opened it does not act
 // on it), and in a race the buttons bound to pausing and ending it.
-LatchedButton latches[GLFW_GAMEPAD_BUTTON_LAST + 1] = {{0},  {1},  {2},  {3},  {4},  {5},  {6}, {7},
-                                                       {8},  {9},  {10}, {11}, {12}, {13}, {14}};
+LatchedButton latches[GLFW_GAMEPAD_BUTTON_LAST + 1] = {{0}, {1}, {2},  {3},  {4},  {5},  {6}, {7},
+                                                       {8}, {9}, {10}, {11}, {12}, {13}, {14}};
 LatchedButton& startButton = latches[GLFW_GAMEPAD_BUTTON_START];
 LatchedButton& backButton = latches[GLFW_GAMEPAD_BUTTON_BACK];
 LatchedButton& yButton = latches[GLFW_GAMEPAD_BUTTON_Y];
@@ -240,7 +240,9 @@ float tickFrameClock() {
 
 void restartFrameClock() { frameStart = currentTime(); }
 
-bool closeRequested() { return keyWindow != nullptr ? glfwWindowShouldClose(keyWindow) != 0 : closeWithoutWindow; }
+bool closeRequested() {
+  return keyWindow != nullptr ? glfwWindowShouldClose(keyWindow) != 0 : closeWithoutWindow;
+}
 
 void requestClose(bool close) {
   if (keyWindow != nullptr)

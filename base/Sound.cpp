@@ -43,11 +43,24 @@ Channel* effectsChannel() { return lastEffect; }
 namespace {
 
 // What the sound uses of the audio libraries.
+// clang-format off
 #define VORTRACK_AUDIO_FUNCTIONS(X) \
-  X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_NewAudioStream) \
-  X(SDL_AudioStreamPut) X(SDL_AudioStreamGet) X(SDL_AudioStreamFlush) \
-  X(SDL_AudioStreamAvailable) X(SDL_FreeAudioStream) X(SDL_MixAudioFormat) X(Mix_OpenAudio) \
-  X(Mix_QuerySpec) X(Mix_SetPostMix) X(Mix_CloseAudio) X(snd_lib_error_set_handler)
+  X(SDL_SetHint) \
+  X(SDL_InitSubSystem) \
+  X(SDL_QuitSubSystem) \
+  X(SDL_NewAudioStream) \
+  X(SDL_AudioStreamPut) \
+  X(SDL_AudioStreamGet) \
+  X(SDL_AudioStreamFlush) \
+  X(SDL_AudioStreamAvailable) \
+  X(SDL_FreeAudioStream) \
+  X(SDL_MixAudioFormat) \
+  X(Mix_OpenAudio) \
+  X(Mix_QuerySpec) \
+  X(Mix_SetPostMix) \
+  X(Mix_CloseAudio) \
+  X(snd_lib_error_set_handler)
+// clang-format on
 
 // The audio libraries (SDL_mixer with SDL, and ALSA) are opened when the sound starts rather than
 // linked: loading them and the many libraries they bring would otherwise delay the window.
@@ -109,8 +122,8 @@ struct Voice {
   bool busy = false;    // holds a play that has not ended, playing or paused
   bool paused = false;  // a paused voice is not mixed, so its decoder keeps its place
   bool loop = false;
-  bool music = false;            // started by playMusic: plays at the music volume
-  bool flushed = false;          // the decoder is done; what the converter holds is the rest
+  bool music = false;               // started by playMusic: plays at the music volume
+  bool flushed = false;             // the decoder is done; what the converter holds is the rest
   bool producedSinceStart = false;  // a looping file that yields no samples must not spin
   std::uint64_t play = 0;           // number of the play it holds; higher is younger
   long sampleRate = 0;              // of the decoded stream, in Hz
@@ -138,7 +151,7 @@ int mixVolumeOf(const Voice& voice) { return voice.music ? musicMixVolume : effe
 struct DriveLoop {
   std::vector<Sint16> samples;
   double fileRate = 0.0;
-  double phase = 0.0;  // in samples of the file
+  double phase = 0.0;                            // in samples of the file
   float level = 0.0f, pitch = 1.0f;              // what plays now
   float targetLevel = 0.0f, targetPitch = 1.0f;  // what the game asked for last
 };
@@ -173,8 +186,8 @@ mpg123_handle* openDecoder(const std::string& path, long* rate, int* channels) {
   // Quiet: a broken file must not print anything.
   if (mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0) != MPG123_OK ||
       mpg123_open(decoder, path.c_str()) != MPG123_OK ||
-      mpg123_getformat(decoder, rate, channels, &encoding) != MPG123_OK || *rate <= 0 ||
-      *channels < 1 || *channels > 2 || mpg123_format_none(decoder) != MPG123_OK ||
+      mpg123_getformat(decoder, rate, channels, &encoding) != MPG123_OK || *rate <= 0 || *channels < 1 ||
+      *channels > 2 || mpg123_format_none(decoder) != MPG123_OK ||
       mpg123_format(decoder, *rate, *channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
     mpg123_delete(decoder);
     return nullptr;
@@ -328,7 +341,8 @@ bool decodeLoop(const char* file, DriveLoop& loop) {
   std::vector<Sint16> mono;
   for (;;) {
     size_t bytes = 0;
-    const int result = mpg123_read(decoder, reinterpret_cast<unsigned char*>(pcm.data()), pcm.size() * 2, &bytes);
+    const int result =
+        mpg123_read(decoder, reinterpret_cast<unsigned char*>(pcm.data()), pcm.size() * 2, &bytes);
     const size_t frames = bytes / 2 / static_cast<size_t>(channels);
     for (size_t i = 0; i < frames; ++i) {
       int sum = 0;
@@ -436,7 +450,8 @@ void init() {
                 kTitleFile);
   for (const auto& [file, loop] : {std::pair{kEngineFile, &engineLoop}, std::pair{kBoostFile, &boostLoop}})
     if (!decodeLoop(file, *loop))
-      std::printf("Cannot play %s: it cannot be opened or is not an MP3 stream; that sound stays silent\n", file);
+      std::printf("Cannot play %s: it cannot be opened or is not an MP3 stream; that sound stays silent\n",
+                  file);
   framesSinceDriveCall = 0;
   std::fflush(stdout);
 }

@@ -1,7 +1,6 @@
 #include "BenchOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <map>
 
 int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
@@ -13,7 +12,8 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
   app.option_defaults()->always_capture_default();
   app.add_option("--frames", options.frames, "Frames per race (with --menu: menu frames)")
       ->check(CLI::Range(1, 100000000));
-  app.add_option("--races", options.races, "Races played one after the other")->check(CLI::Range(1, 100000000));
+  app.add_option("--races", options.races, "Races played one after the other")
+      ->check(CLI::Range(1, 100000000));
   app.add_option("--pieces", options.pieces,
                  "Also end a race once this many track pieces were generated (0: no such limit)")
       ->check(CLI::Range(0, 100000000));
@@ -27,23 +27,26 @@ int parseBenchOptions(int argc, char** argv, BenchOptions& options) {
                  "Seed the random sequence before the first race, for other tracks (-1: the game's own "
                  "unseeded sequence)")
       ->check(CLI::Range(-1L, 4294967295L));
-  app.add_flag("--daily", options.daily,
-               "Race today's daily track instead of endless ones: the first race has no ghost, every later one "
-               "rides with the ghost of the best race before it (with --races 2 or more, the ghost's cost)");
+  app.add_flag(
+      "--daily", options.daily,
+      "Race today's daily track instead of endless ones: the first race has no ghost, every later one "
+      "rides with the ghost of the best race before it (with --races 2 or more, the ghost's cost)");
   app.add_flag("--control", options.control,
                "After every race frame, outside its measured time, also time a fixed piece of CPU work "
                "about as long as the game side: its spikes are the machine's (other load, a stalled "
                "virtual CPU), so game-side spikes of the same size and rate are not the game's");
   const std::map<std::string, RenderQuality> qualities = {
       {"low", RenderQuality::Low}, {"medium", RenderQuality::Medium}, {"high", RenderQuality::High}};
-  app.add_option("--quality", options.quality,
-                 "How much of the race picture is drawn: high (shadows, motion blur, the boost plume), medium "
-                 "(no motion blur) or low (no shadows either, the exhaust as its thin trail)")
+  app.add_option(
+         "--quality", options.quality,
+         "How much of the race picture is drawn: high (shadows, motion blur, the boost plume), medium "
+         "(no motion blur) or low (no shadows either, the exhaust as its thin trail)")
       ->transform(CLI::CheckedTransformer(qualities, CLI::ignore_case))
       ->default_str("high");
   app.add_option("--csv", options.csv, "Write one row per frame to this file");
   app.add_option("--picture", options.pictureFrames,
-                 "Write the picture of these race frames (of every race) as PNG files, to compare the picture of two builds")
+                 "Write the picture of these race frames (of every race) as PNG files, to compare the "
+                 "picture of two builds")
       ->check(CLI::Range(1, 100000000));
   app.add_option("--picture-prefix", options.picturePrefix,
                  "Path and name the pictures start with; <prefix>-<race>-<frame>.png");

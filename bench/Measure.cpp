@@ -92,7 +92,8 @@ void TimeDistribution::add(double ms) {
 
 double TimeDistribution::percentile(double p) const {
   if (count_ == 0) return 0.0;
-  const double rank = std::clamp(std::ceil(p * static_cast<double>(count_)), 1.0, static_cast<double>(count_));
+  const double rank =
+      std::clamp(std::ceil(p * static_cast<double>(count_)), 1.0, static_cast<double>(count_));
   size_t seen = 0;
   size_t bin = 0;
   for (; bin < bins_.size(); ++bin) {

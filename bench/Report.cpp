@@ -15,9 +15,10 @@ CsvLog::CsvLog(const std::string& path) {
     std::fprintf(stderr, "vortrack_bench: cannot write the CSV file %s\n", path.c_str());
     return;
   }
-  std::fprintf(file_,
-               "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,"
-               "boost,control_ms,frame_main_cpu_ms,frame_process_cpu_ms\n");
+  std::fprintf(
+      file_,
+      "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,"
+      "boost,control_ms,frame_main_cpu_ms,frame_process_cpu_ms\n");
 }
 
 CsvLog::~CsvLog() {
@@ -27,15 +28,18 @@ CsvLog::~CsvLog() {
 void CsvLog::add(const FrameRecord& r) {
   if (file_ == nullptr) return;
   std::fprintf(file_, "%d,%d,%d,%.3f,%.4f,%.2f,%.4f,%.4f,%.4f,%.4f,%d,%d,%.4f,%.3f,%.3f\n", r.race, r.frame,
-               r.pieces, r.frameMs, r.gameMs, r.residentMb, r.gameWallMs, r.physicsMs, r.sceneMs, r.trackMs, r.health,
-               r.boost, r.controlMs, r.frameMainCpuMs, r.frameProcessCpuMs);
+               r.pieces, r.frameMs, r.gameMs, r.residentMb, r.gameWallMs, r.physicsMs, r.sceneMs, r.trackMs,
+               r.health, r.boost, r.controlMs, r.frameMainCpuMs, r.frameProcessCpuMs);
 }
 
 const char* qualityName(RenderQuality quality) {
   switch (quality) {
-    case RenderQuality::Low: return "low";
-    case RenderQuality::Medium: return "medium";
-    case RenderQuality::High: break;
+    case RenderQuality::Low:
+      return "low";
+    case RenderQuality::Medium:
+      return "medium";
+    case RenderQuality::High:
+      break;
   }
   return "high";
 }
@@ -61,8 +65,6 @@ namespace {
 struct Distribution {
   double median, p95, p99, max;
 };
-
-
 
 Distribution distribution(const TimeDistribution& values) {
   return {values.percentile(0.5), values.percentile(0.95), values.percentile(0.99), values.max()};
@@ -117,8 +119,8 @@ std::vector<PassRow> passRows(const BenchSummary& s) {
       {&RacePassTimes::scene, {"scene", "scene texture"}},
       {&RacePassTimes::screen, {"screen", "screen"}},
       {&RacePassTimes::particles, {"particles", "particles"}}};
-  const std::vector<double PassCost::*> fields = {&PassCost::wallMs,    &PassCost::cpuMs,
-                                                  &PassCost::mainCpuMs, &PassCost::verticesK,
+  const std::vector<double PassCost::*> fields = {&PassCost::wallMs,          &PassCost::cpuMs,
+                                                  &PassCost::mainCpuMs,       &PassCost::verticesK,
                                                   &PassCost::shadedVerticesK, &PassCost::fragmentsK};
   std::vector<PassRow> rows;
   for (const auto& pass : passes) {
@@ -161,8 +163,8 @@ std::string summaryJson(const BenchSummary& s) {
   if (!o.menu) {
     json << ",\"frame_main_cpu_ms\":" << jsonDistribution(distribution(s.frameMainCpuMs))
          << ",\"frame_process_cpu_ms\":" << jsonDistribution(distribution(s.frameProcessCpuMs));
-    json << ",\"quality\":\"" << qualityName(o.quality) << "\",\"dt\":" << std::to_string(o.dt) << ",\"boost\":" << (o.boost ? "true" : "false")
-         << ",\"seed\":" << o.seed
+    json << ",\"quality\":\"" << qualityName(o.quality) << "\",\"dt\":" << std::to_string(o.dt)
+         << ",\"boost\":" << (o.boost ? "true" : "false") << ",\"seed\":" << o.seed
          << ",\"game_cpu_ms\":" << jsonDistribution(distribution(s.gameMs))
          << ",\"game_wall_ms\":" << jsonDistribution(distribution(s.gameWallMs))
          << ",\"game_cpu_frames_over_4ms\":" << s.gameMs.countAboveLimit();
@@ -182,16 +184,17 @@ std::string summaryJson(const BenchSummary& s) {
          << ",\"portals_passed\":" << portals << ",\"worlds_visited\":[";
     const std::vector<std::string> worlds = allWorlds(s);
     for (size_t i = 0; i < worlds.size(); ++i) json << (i ? "," : "") << jsonString(worlds[i]);
-    json << "],\"races_fell\":" << fell << ",\"races_health_used_up\":" << healthUsedUp << ",\"races_stuck\":" << stuck
-         << ",\"races\":[";
+    json << "],\"races_fell\":" << fell << ",\"races_health_used_up\":" << healthUsedUp
+         << ",\"races_stuck\":" << stuck << ",\"races\":[";
     for (size_t i = 0; i < s.races.size(); ++i) {
       const RaceResult& r = s.races[i];
       json << (i ? "," : "") << "{\"frames\":" << r.frames << ",\"score\":" << r.score
-           << ",\"health\":" << r.health << ",\"boost\":" << r.boost << ",\"fell\":" << (r.fell ? "true" : "false")
+           << ",\"health\":" << r.health << ",\"boost\":" << r.boost
+           << ",\"fell\":" << (r.fell ? "true" : "false")
            << ",\"health_used_up\":" << (r.healthUsedUp ? "true" : "false")
-           << ",\"stuck\":" << (r.stuck ? "true" : "false")
-           << ",\"pieces_generated\":" << r.piecesGenerated << ",\"pieces_retired\":" << r.piecesRetired
-           << ",\"portals_passed\":" << r.portalsPassed << ",\"worlds_visited\":" << r.worldsVisited.size()
+           << ",\"stuck\":" << (r.stuck ? "true" : "false") << ",\"pieces_generated\":" << r.piecesGenerated
+           << ",\"pieces_retired\":" << r.piecesRetired << ",\"portals_passed\":" << r.portalsPassed
+           << ",\"worlds_visited\":" << r.worldsVisited.size()
            << ",\"average_speed_kmh\":" << r.averageSpeedKmh << ",\"first_frame_ms\":" << r.firstFrameMs
            << ",\"first_frames_ms\":" << jsonList(r.firstFramesMs)
            << ",\"resident_after_mb\":" << r.residentAfterMb << ",\"heap_after_mb\":" << r.heapAfterMb;
@@ -205,15 +208,15 @@ std::string summaryJson(const BenchSummary& s) {
   if (!o.menu) json << ",\"after_first_race\":" << s.residentAfterFirstRaceMb;
   json << ",\"end\":" << s.residentEndMb << "}"
        << ",\"menu_set_up_ms\":" << s.menuSetUpMs << ",\"window_s\":" << s.windowSeconds
-       << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds << ",\"warm_up_done_s\":" << s.warmUpDoneSeconds
-       << ",\"gl_errors\":" << s.glErrors;
+       << ",\"first_menu_frame_s\":" << s.firstMenuFrameSeconds
+       << ",\"warm_up_done_s\":" << s.warmUpDoneSeconds << ",\"gl_errors\":" << s.glErrors;
   if (!s.passFrames.empty()) {
     json << ",\"passes\":{";
     const std::vector<PassRow> rows = passRows(s);
     for (size_t i = 0; i < rows.size(); ++i) {
       const PassCost& c = rows[i].cost;
-      json << (i ? "," : "") << "\"" << rows[i].key << "\":{\"wall_ms\":" << c.wallMs << ",\"cpu_ms\":" << c.cpuMs
-           << ",\"main_cpu_ms\":" << c.mainCpuMs;
+      json << (i ? "," : "") << "\"" << rows[i].key << "\":{\"wall_ms\":" << c.wallMs
+           << ",\"cpu_ms\":" << c.cpuMs << ",\"main_cpu_ms\":" << c.mainCpuMs;
       if (i + 1 < rows.size())
         json << ",\"vertices_k\":" << c.verticesK << ",\"shaded_vertices_k\":" << c.shadedVerticesK
              << ",\"fragments_k\":" << c.fragmentsK;
@@ -233,7 +236,8 @@ void printSummary(const BenchSummary& s) {
   std::printf("frame time ms       median %.2f  p95 %.2f  p99 %.2f  max %.2f\n", frame.median, frame.p95,
               frame.p99, frame.max);
   if (!s.options.menu) {
-    const Distribution mainCpu = distribution(s.frameMainCpuMs), processCpu = distribution(s.frameProcessCpuMs);
+    const Distribution mainCpu = distribution(s.frameMainCpuMs),
+                       processCpu = distribution(s.frameProcessCpuMs);
     std::printf("frame main CPU ms   median %.2f  p95 %.2f  p99 %.2f  max %.2f  (the thread that draws)\n",
                 mainCpu.median, mainCpu.p95, mainCpu.p99, mainCpu.max);
     std::printf("frame process CPU   median %.2f  p95 %.2f  p99 %.2f  max %.2f  (all threads, ms)\n",
@@ -244,30 +248,35 @@ void printSummary(const BenchSummary& s) {
                 gameWall.p95, gameWall.p99, gameWall.max);
     if (s.options.control) {
       const Distribution control = distribution(s.controlMs);
-      std::printf("control work CPU ms median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%zu frames above %.0f ms)\n",
-                  control.median, control.p95, control.p99, control.max, s.controlMs.countAboveLimit(),
-                  s.controlMs.limit());
+      std::printf(
+          "control work CPU ms median %.3f  p95 %.3f  p99 %.3f  max %.3f  (%zu frames above %.0f ms)\n",
+          control.median, control.p95, control.p99, control.max, s.controlMs.countAboveLimit(),
+          s.controlMs.limit());
     }
   }
   if (!s.passFrames.empty()) {
-    std::printf("passes, medians     wall ms  process CPU ms  main thread CPU ms  k vertices  k shaded vertices  "
-                "k fragments\n");
+    std::printf(
+        "passes, medians     wall ms  process CPU ms  main thread CPU ms  k vertices  k shaded vertices  "
+        "k fragments\n");
     const std::vector<PassRow> rows = passRows(s);
     for (size_t i = 0; i < rows.size(); ++i) {
       const PassCost& c = rows[i].cost;
       std::printf("  %-18s %7.2f  %14.2f  %18.2f", rows[i].name, c.wallMs, c.cpuMs, c.mainCpuMs);
-      if (i + 1 < rows.size()) std::printf("  %10.1f  %17.1f  %11.0f", c.verticesK, c.shadedVerticesK, c.fragmentsK);
+      if (i + 1 < rows.size())
+        std::printf("  %10.1f  %17.1f  %11.0f", c.verticesK, c.shadedVerticesK, c.fragmentsK);
       std::printf("\n");
     }
   }
   for (size_t i = 0; i < s.races.size(); ++i) {
     const RaceResult& r = s.races[i];
-    std::printf("race %-3zu            %d frames, score %lld, health %d, boost %d, pieces %d generated / %d "
-                "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms, %.1f MB after (heap %.1f MB)%s%s%s\n",
-                i + 1, r.frames, r.score, static_cast<int>(r.health), static_cast<int>(r.boost),
-                r.piecesGenerated, r.piecesRetired, r.portalsPassed, r.worldsVisited.size(), r.averageSpeedKmh,
-                r.firstFrameMs, r.residentAfterMb, r.heapAfterMb, r.fell ? ", FELL off the track" : "",
-                r.healthUsedUp ? ", SHORTFALL: health used up" : "", r.stuck ? ", STUCK" : "");
+    std::printf(
+        "race %-3zu            %d frames, score %lld, health %d, boost %d, pieces %d generated / %d "
+        "retired, portals %d, worlds %zu, %.0f km/h average, first frame %.1f ms, %.1f MB after (heap %.1f "
+        "MB)%s%s%s\n",
+        i + 1, r.frames, r.score, static_cast<int>(r.health), static_cast<int>(r.boost), r.piecesGenerated,
+        r.piecesRetired, r.portalsPassed, r.worldsVisited.size(), r.averageSpeedKmh, r.firstFrameMs,
+        r.residentAfterMb, r.heapAfterMb, r.fell ? ", FELL off the track" : "",
+        r.healthUsedUp ? ", SHORTFALL: health used up" : "", r.stuck ? ", STUCK" : "");
     std::printf("                    first %zu frames ms", r.firstFramesMs.size());
     for (const double ms : r.firstFramesMs) std::printf(" %.1f", ms);
     std::printf("\n");
@@ -286,8 +295,9 @@ void printSummary(const BenchSummary& s) {
     std::printf("resident memory MB  start %.1f  after first race %.1f  end %.1f\n", s.residentStartMb,
                 s.residentAfterFirstRaceMb, s.residentEndMb);
   std::printf("menu set-up         %.1f ms\n", s.menuSetUpMs);
-  std::printf("start-up s          window %.3f  first menu frame %.3f  warm-up done %.3f (after process start)\n",
-              s.windowSeconds, s.firstMenuFrameSeconds, s.warmUpDoneSeconds);
+  std::printf(
+      "start-up s          window %.3f  first menu frame %.3f  warm-up done %.3f (after process start)\n",
+      s.windowSeconds, s.firstMenuFrameSeconds, s.warmUpDoneSeconds);
   std::printf("first menu frame    %.3f s after process start\n", s.firstMenuFrameSeconds);
   std::printf("GL errors           %d\n", s.glErrors);
   std::printf("%s\n", summaryJson(s).c_str());

@@ -10,21 +10,21 @@
 
 // One measured frame.
 struct FrameRecord {
-  int race = 0;            // 1-based; 0 in the menu mode
-  int frame = 0;           // 1-based within its race
-  int pieces = 0;          // track pieces generated so far in this race
-  double frameMs = 0.0;    // wall-clock time of the whole frame, rendering and swap included
+  int race = 0;                    // 1-based; 0 in the menu mode
+  int frame = 0;                   // 1-based within its race
+  int pieces = 0;                  // track pieces generated so far in this race
+  double frameMs = 0.0;            // wall-clock time of the whole frame, rendering and swap included
   double frameMainCpuMs = 0.0;     // the main thread's CPU time in the whole frame
   double frameProcessCpuMs = 0.0;  // the whole process's (the rasteriser's threads too)
-  double gameMs = 0.0;     // game side (physics step, scene update, score and track streaming):
-                           // the main thread's CPU time
-  double gameWallMs = 0.0; // the same steps on the wall clock
+  double gameMs = 0.0;             // game side (physics step, scene update, score and track streaming):
+                                   // the main thread's CPU time
+  double gameWallMs = 0.0;         // the same steps on the wall clock
   double residentMb = 0.0;
   // The game side's CPU time in parts: physics step, scene and vehicle update, track streaming.
   double physicsMs = 0.0;
   double sceneMs = 0.0;
   double trackMs = 0.0;
-  int health = 0;          // after the frame, so pick-ups and hits show where they happen
+  int health = 0;  // after the frame, so pick-ups and hits show where they happen
   int boost = 0;
   double controlMs = 0.0;  // the fixed control work after the frame (--control; else 0)
 };
@@ -50,19 +50,19 @@ struct RaceResult {
   long long score = 0;
   float health = 0.0f;
   float boost = 0.0f;
-  bool fell = false;              // the ship dropped below the track
-  bool healthUsedUp = false;      // the race ended because health reached 0
+  bool fell = false;          // the ship dropped below the track
+  bool healthUsedUp = false;  // the race ended because health reached 0
   int piecesGenerated = 0;
   int piecesRetired = 0;
   int portalsPassed = 0;
   std::vector<std::string> worldsVisited;  // in order of the first visit
-  bool stuck = false;             // the ship stood still for a long time and the bench gave up
+  bool stuck = false;                      // the ship stood still for a long time and the bench gave up
   double averageSpeedKmh = 0.0;
-  double firstFrameMs = 0.0;      // the race's first frame
+  double firstFrameMs = 0.0;  // the race's first frame
   static constexpr int kFirstFrames = 10;
   std::vector<double> firstFramesMs;  // the race's first kFirstFrames frames, in order
-  double residentAfterMb = 0.0;   // resident memory back in the menu after the race
-  double heapAfterMb = 0.0;       // the C heap in use then
+  double residentAfterMb = 0.0;       // resident memory back in the menu after the race
+  double heapAfterMb = 0.0;           // the C heap in use then
   double residentAtPiece20Mb = 0.0;   // when the 20th piece was generated (0: never)
   double residentAtPiece100Mb = 0.0;  // when the 100th piece was generated (0: never)
 };
@@ -75,10 +75,10 @@ struct PassedFrame {
 
 struct BenchSummary {
   BenchOptions options;
-  TimeDistribution frameMs;    // every measured frame but the first of each race
+  TimeDistribution frameMs;            // every measured frame but the first of each race
   TimeDistribution frameMainCpuMs;     // the main thread's CPU time of those frames
   TimeDistribution frameProcessCpuMs;  // the whole process's
-  TimeDistribution gameMs;     // CPU time
+  TimeDistribution gameMs;             // CPU time
   TimeDistribution gameWallMs;
   TimeDistribution controlMs;  // with --control
   std::vector<RaceResult> races;
@@ -92,7 +92,7 @@ struct BenchSummary {
   double windowSeconds = 0.0;
   double firstMenuFrameSeconds = 0.0;
   double warmUpDoneSeconds = 0.0;
-  double menuSetUpMs = 0.0;    // the title's set-up before its first frame
+  double menuSetUpMs = 0.0;  // the title's set-up before its first frame
   int glErrors = 0;
 };
 

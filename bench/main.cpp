@@ -2,7 +2,6 @@
 // cost. See --help, and the README for the soak and plot runs.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-
 #include <stdlib.h>
 
 #include <cstdio>

@@ -56,14 +56,17 @@ float ridge(float u, int bumps, uint32_t seed, float low, float high, float shar
 
 // Draws a layer of mountains in front of what is there, coverage antialiased along the ridge;
 // towards their feet they fade into `mist`.
-vec3 mountains(const vec3& behind, float elevation, float top, const vec3& colour, const vec3& mist, float mistAmount) {
+vec3 mountains(const vec3& behind, float elevation, float top, const vec3& colour, const vec3& mist,
+               float mistAmount) {
   const float depth = clamp01(1.0f - elevation / glm::max(top, 0.5f));
   const vec3 rock = glm::mix(colour, mist, mistAmount * depth * depth * sstep(-1.0f, 0.5f, elevation));
   return glm::mix(behind, rock, cover(elevation - top, kPixelDeg));
 }
 
 // Angle between two unit directions, in radians.
-float angleBetween(const vec3& a, const vec3& b) { return std::acos(glm::clamp(glm::dot(a, b), -1.0f, 1.0f)); }
+float angleBetween(const vec3& a, const vec3& b) {
+  return std::acos(glm::clamp(glm::dot(a, b), -1.0f, 1.0f));
+}
 
 // Cloud layer seen from below: direction to a point on a flat layer overhead, squashed so the
 // horizon stays finite. Returns layer coordinates.
@@ -81,7 +84,8 @@ void addStars(Image& img, Rng& rng, int count, float level, B brightness) {
     const float temp = rng.unit();
     const float b = level * std::pow(mag, 7.0f) * brightness(d);
     if (b < 0.004f) continue;
-    const vec3 tint = temp < 0.3f ? vec3(0.75f, 0.85f, 1.0f) : (temp > 0.85f ? vec3(1.0f, 0.85f, 0.65f) : vec3(1.0f));
+    const vec3 tint =
+        temp < 0.3f ? vec3(0.75f, 0.85f, 1.0f) : (temp > 0.85f ? vec3(1.0f, 0.85f, 0.65f) : vec3(1.0f));
     const vec2 c = skyPixel(d);
     const float sy = 0.6f + 0.5f * std::pow(mag, 10.0f);
     const float sx = glm::min(sy / glm::max(r, 0.02f), 40.0f);
@@ -99,8 +103,8 @@ void addStars(Image& img, Rng& rng, int count, float level, B brightness) {
 }
 
 vec3 lavaHeat(float heat) {
-  static const RampKey keys[] = {{0.0f, hex(0x300402)}, {0.35f, hex(0x9a1a02)},
-                                 {0.7f, hex(0xff5a0a)}, {1.0f, hex(0xffd27a)}};
+  static const RampKey keys[] = {
+      {0.0f, hex(0x300402)}, {0.35f, hex(0x9a1a02)}, {0.7f, hex(0xff5a0a)}, {1.0f, hex(0xffd27a)}};
   return ramp(keys, heat);
 }
 
@@ -111,9 +115,10 @@ vec3 lavaHeat(float heat) {
 Image makeSunsetSky() {
   const vec3 sun = skyDirection(0.5f, 3.5f);
   const vec2 sunFlat = glm::normalize(vec2(sun.x, sun.z));
-  static const RampKey warm[] = {{0, hex(0xffa552)}, {3, hex(0xff8c4c)}, {8, hex(0xf06c58)}, {18, hex(0xb84e72)},
-                                 {32, hex(0x6a3c7a)}, {55, hex(0x2c295e)}, {90, hex(0x121840)}};
-  static const RampKey cool[] = {{0, hex(0xd89098)}, {4, hex(0xb07896)}, {12, hex(0x76689a)},
+  static const RampKey warm[] = {{0, hex(0xffa552)},  {3, hex(0xff8c4c)},  {8, hex(0xf06c58)},
+                                 {18, hex(0xb84e72)}, {32, hex(0x6a3c7a)}, {55, hex(0x2c295e)},
+                                 {90, hex(0x121840)}};
+  static const RampKey cool[] = {{0, hex(0xd89098)},  {4, hex(0xb07896)},  {12, hex(0x76689a)},
                                  {25, hex(0x484886)}, {50, hex(0x252c62)}, {90, hex(0x121840)}};
   Image img = panorama([&](const vec3& d, float e, float u) {
     const vec2 flat = glm::length(vec2(d.x, d.z)) > 1e-4f ? glm::normalize(vec2(d.x, d.z)) : vec2(0.0f);
@@ -166,10 +171,11 @@ Image makeMoonSky() {
   for (int k = 0; k < 34; ++k) {
     const float x = craterRng.range(-0.95f, 0.95f), y = craterRng.range(-0.95f, 0.95f);
     if (x * x + y * y > 0.9f) continue;
-    craters.push_back({vec3(x, y, std::sqrt(1 - x * x - y * y)), craterRng.range(0.025f, 0.12f) * (k < 6 ? 1.6f : 1.0f)});
+    craters.push_back(
+        {vec3(x, y, std::sqrt(1 - x * x - y * y)), craterRng.range(0.025f, 0.12f) * (k < 6 ? 1.6f : 1.0f)});
   }
-  static const RampKey night[] = {{0, hex(0x1c2c48)}, {4, hex(0x142440)}, {15, hex(0x0c1630)},
-                                  {40, hex(0x060c20)}, {90, hex(0x03060f)}};
+  static const RampKey night[] = {
+      {0, hex(0x1c2c48)}, {4, hex(0x142440)}, {15, hex(0x0c1630)}, {40, hex(0x060c20)}, {90, hex(0x03060f)}};
   const vec3 galaxyAxis = glm::normalize(vec3(0.45f, 0.75f, -0.5f));
 
   Image sky = panorama([&](const vec3& d, float e, float) {
@@ -206,7 +212,8 @@ Image makeMoonSky() {
       vec2 q(glm::dot(d, right) / s, glm::dot(d, up) / s);
       if (glm::length(q) > 0.999f) q *= 0.999f / glm::length(q);
       const vec3 n(q.x, q.y, std::sqrt(1.0f - glm::dot(q, q)));
-      float albedo = glm::mix(0.9f, 0.55f, sstep(-0.05f, 0.25f, fbm3(n.x * 2.2f + 4, n.y * 2.2f, n.z * 2.2f, 5, 115)));
+      float albedo =
+          glm::mix(0.9f, 0.55f, sstep(-0.05f, 0.25f, fbm3(n.x * 2.2f + 4, n.y * 2.2f, n.z * 2.2f, 5, 115)));
       albedo *= 0.94f + 0.08f * fbm3(n.x * 24, n.y * 24, n.z * 24, 3, 116);
       float relief = 0.0f;
       for (const Crater& k : craters) {
@@ -246,7 +253,7 @@ Image makeMoonSky() {
 Image makeBlueSky() {
   const vec3 sun = skyDirection(0.3f, 52.0f);
   const vec2 sunFlat = glm::normalize(vec2(sun.x, sun.z));
-  static const RampKey blue[] = {{0, hex(0xe4eef8)}, {3, hex(0xc8def4)}, {10, hex(0x9ec6f0)},
+  static const RampKey blue[] = {{0, hex(0xe4eef8)},  {3, hex(0xc8def4)},  {10, hex(0x9ec6f0)},
                                  {25, hex(0x629ce2)}, {50, hex(0x3c7ad2)}, {90, hex(0x2a62be)}};
   return panorama([&](const vec3& d, float e, float u) {
     const float a = angleBetween(d, sun);
@@ -286,7 +293,7 @@ Image makeHellSky() {
   const float eclipseR = 5.0f * kDeg;
   const vec3 right = glm::normalize(glm::cross(eclipse, vec3(0, 1, 0)));
   const vec3 up = glm::cross(right, eclipse);
-  static const RampKey red[] = {{0, hex(0xff6216)}, {2, hex(0xe23c0c)}, {6, hex(0xa01e08)},
+  static const RampKey red[] = {{0, hex(0xff6216)},  {2, hex(0xe23c0c)},  {6, hex(0xa01e08)},
                                 {15, hex(0x5a0c06)}, {35, hex(0x240404)}, {90, hex(0x0c0102)}};
   Image sky = panorama([&](const vec3& d, float e, float) {
     vec3 c = ramp(red, glm::max(e, 0.0f));
@@ -295,12 +302,15 @@ Image makeHellSky() {
     // Eclipsed sun: black disc, fiery corona with streamers.
     const float ring = glm::max(a - eclipseR, 0.0f);
     const float theta = std::atan2(glm::dot(d, up), glm::dot(d, right));
-    const float streamers = 0.5f + 0.5f * perlin3(std::cos(theta) * 4.0f, std::sin(theta) * 4.0f, ring * 20.0f, 131);
-    c += hex(0xffa040) * std::exp(-ring / 0.012f) * 1.2f + hex(0xff4010) * std::exp(-ring / (0.05f + 0.1f * streamers)) * 0.7f;
+    const float streamers =
+        0.5f + 0.5f * perlin3(std::cos(theta) * 4.0f, std::sin(theta) * 4.0f, ring * 20.0f, 131);
+    c += hex(0xffa040) * std::exp(-ring / 0.012f) * 1.2f +
+         hex(0xff4010) * std::exp(-ring / (0.05f + 0.1f * streamers)) * 0.7f;
     c = glm::mix(c, hex(0x070000), cover(a - eclipseR, kPixelDeg * kDeg));
     if (e > 0.0f) {  // churning smoke lit from below by the fires
       const vec2 p = layerCoords(d, 0.2f) * 1.2f;
-      const float w1 = fbm3(p.x * 0.7f, p.y * 0.7f, 1.0f, 4, 132), w2 = fbm3(p.x * 0.7f, p.y * 0.7f, 7.0f, 4, 133);
+      const float w1 = fbm3(p.x * 0.7f, p.y * 0.7f, 1.0f, 4, 132),
+                  w2 = fbm3(p.x * 0.7f, p.y * 0.7f, 7.0f, 4, 133);
       const float n = fbm3(p.x + 1.6f * w1, p.y + 1.6f * w2, 0.3f, 6, 134);
       const float density = sstep(-0.3f, 0.25f, n) * sstep(0.0f, 3.0f, e) * 0.95f;
       const float glow = 0.25f + 0.75f * std::exp(-e / 14.0f);
@@ -342,7 +352,8 @@ Image makeHellSky() {
       du = std::min(du, 1.0f - du);
       const float cone = v.y * (1.0f - du / v.z);
       const float crater = v.y * 0.88f;
-      if (cone > top) top = glm::max(top, std::min(cone, crater) + 0.2f * perlin3(u * 300.0f, 0.0f, 0.0f, 136));
+      if (cone > top)
+        top = glm::max(top, std::min(cone, crater) + 0.2f * perlin3(u * 300.0f, 0.0f, 0.0f, 136));
       if (cone > 0.0f && e < std::min(cone, crater)) {
         // Rivers leave the crater and spread apart as they run down the flanks.
         float t = u - v.x;
@@ -364,7 +375,8 @@ Image makeHellSky() {
       const Worley w = worley2(g.x + 300.0f, g.y + 300.0f, 4096, 4096, 139);
       const float footprint = 1.5f * kPixelDeg * kDeg / ((-d.y + 0.01f) * (-d.y + 0.01f));
       const float crack = sstep(0.06f + footprint, 0.0f, w.f2 - w.f1) * sstep(0.4f, 0.05f, footprint);
-      vec3 ground = hex(0x160404) + lavaHeat(0.35f + 0.5f * hashUnit(static_cast<int>(w.cell & 1023), 0, 0, 140)) * crack;
+      vec3 ground = hex(0x160404) +
+                    lavaHeat(0.35f + 0.5f * hashUnit(static_cast<int>(w.cell & 1023), 0, 0, 140)) * crack;
       ground = glm::mix(ground, hex(0x7a1806), std::exp(e / 2.5f) * 0.8f);
       c = glm::mix(c, ground, cover(e - top, kPixelDeg) * cover(e, kPixelDeg));
     }
@@ -382,15 +394,16 @@ vec3 titleScene(float sx, float sy, float px) {
   const float horizonY = kTitleHorizon;
   const float camH = kTitleEyeHeight;
   const float roadHalf = kTitleRoadHalfWidth;
-  static const RampKey skyKeys[] = {{0.0f, hex(0x6c96cc)}, {0.45f, hex(0xa6c2e2)}, {0.8f, hex(0xf0dccc)},
-                                    {1.0f, hex(0xffd8ac)}};
+  static const RampKey skyKeys[] = {
+      {0.0f, hex(0x6c96cc)}, {0.45f, hex(0xa6c2e2)}, {0.8f, hex(0xf0dccc)}, {1.0f, hex(0xffd8ac)}};
   const vec3 horizonColour = hex(0xf6dcc4);
   vec3 c(0.0f);
   const vec2 sunPos(0.0f, horizonY - 0.05f);
   const float sunDist = glm::length(vec2(sx, sy) - sunPos);
   if (sy < horizonY + px) {
     c = ramp(skyKeys, sy / horizonY);
-    c += hex(0xffa860) * 0.35f * std::exp(-sunDist / 0.06f) + hex(0xffcc90) * 0.25f * std::exp(-sunDist / 0.3f);
+    c += hex(0xffa860) * 0.35f * std::exp(-sunDist / 0.06f) +
+         hex(0xffcc90) * 0.25f * std::exp(-sunDist / 0.3f);
     const float angle = std::atan2(sy - sunPos.y, sx);
     const float rays = glm::max(0.0f, perlin3(angle * 9.0f, 0.5f, 0.0f, 141));
     c += hex(0xfff0d0) * rays * 0.1f * std::exp(-sunDist / 0.3f) * sstep(0.0f, 0.1f, sunDist);
@@ -402,23 +415,27 @@ vec3 titleScene(float sx, float sy, float px) {
     c = glm::mix(c, glm::mix(hex(0xfff2e6), hex(0xffc4a0), sy / horizonY), streak * 0.55f);
     // Far mountains low in the middle, rising towards the sides.
     const float side = std::fabs(sx);
-    const float far = horizonY - (0.008f + 0.016f * (0.5f + 0.5f * fbm3(sx * 6.0f, 0.0f, 0.0f, 5, 143)) + 0.06f * side * side);
+    const float far = horizonY - (0.008f + 0.016f * (0.5f + 0.5f * fbm3(sx * 6.0f, 0.0f, 0.0f, 5, 143)) +
+                                  0.06f * side * side);
     c = glm::mix(c, glm::mix(horizonColour, hex(0x9c9cc0), 0.6f), cover(far - sy, px));
-    const float nearTop = horizonY - (0.09f * std::pow(side, 2.2f) * (0.7f + 0.3f * fbm3(sx * 9.0f, 1.0f, 0.0f, 4, 144)));
+    const float nearTop =
+        horizonY - (0.09f * std::pow(side, 2.2f) * (0.7f + 0.3f * fbm3(sx * 9.0f, 1.0f, 0.0f, 4, 144)));
     c = glm::mix(c, hex(0x7c7ea6), cover(nearTop - sy, px) * sstep(0.25f, 0.45f, side));
   }
   const float groundCover = clamp01((sy - horizonY) / px + 0.5f);
   if (groundCover > 0.0f) {
     const float below = glm::max(sy - horizonY, 0.5f * px);
-    const float z = camH / below;        // distance along the ground
-    const float gx = sx * z;             // sideways position on the ground
+    const float z = camH / below;                               // distance along the ground
+    const float gx = sx * z;                                    // sideways position on the ground
     const float fx = z * px, fz = camH / (below * below) * px;  // one pixel in ground units
     const float haze = sstep(0.3f, 6.0f, z);
     // Salt crust with hexagonal ridges that fade out where they get smaller than a pixel.
     const Worley crust = worley2(gx * 7.0f + 500.0f, z * 7.0f, 4096, 4096, 145);
     const float ridgeW = 0.03f + 7.0f * glm::max(fx, fz);
-    const float ridges = sstep(ridgeW, 0.0f, crust.f2 - crust.f1) * sstep(0.06f, 0.01f, 7.0f * glm::max(fx, fz));
-    vec3 ground = hex(0xeee8e2) * (0.97f + 0.03f * fbm3(gx * 3.0f, z * 3.0f, 0.0f, 4, 146)) * (1.0f - 0.12f * ridges);
+    const float ridges =
+        sstep(ridgeW, 0.0f, crust.f2 - crust.f1) * sstep(0.06f, 0.01f, 7.0f * glm::max(fx, fz));
+    vec3 ground =
+        hex(0xeee8e2) * (0.97f + 0.03f * fbm3(gx * 3.0f, z * 3.0f, 0.0f, 4, 146)) * (1.0f - 0.12f * ridges);
     // Warm light from the sun skimming the flat.
     ground += hex(0xffc890) * 0.18f * std::exp(-std::fabs(sx) / 0.25f) * (1.0f - haze);
     // The road, its glowing edge lines and the dashed centre line.
@@ -434,7 +451,8 @@ vec3 titleScene(float sx, float sy, float px) {
     const float dashPhase = fract(z * 1.6f);
     const float dashSd = std::max(std::fabs(gx) - 0.003f, std::fabs(dashPhase - 0.5f) / 1.6f - 0.12f);
     const float dashMix = sstep(0.1f, 0.02f, fz * 1.6f);
-    const float dash = glm::mix(0.35f * cover(std::fabs(gx) - 0.003f, fx), cover(dashSd, glm::max(fx, fz)), dashMix);
+    const float dash =
+        glm::mix(0.35f * cover(std::fabs(gx) - 0.003f, fx), cover(dashSd, glm::max(fx, fz)), dashMix);
     ground = glm::mix(ground, hex(0xffd470), dash);
     ground += hex(0xffa030) * 0.25f * std::exp(-std::fabs(gx) / 0.01f) * dashMix * cover(dashSd - 0.03f, fz);
     ground = glm::mix(ground, horizonColour, haze);

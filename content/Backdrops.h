@@ -11,10 +11,10 @@
 
 namespace content {
 
-Image makeSunsetSky();   // the race's first sky: low sun, glowing clouds, mountains
-Image makeMoonSky();     // default world: night, stars, a big moon
-Image makeBlueSky();     // bright world: clear blue, cumulus, high sun
-Image makeHellSky();     // hell world: red glow, smoke, an eclipsed sun, volcanoes
+Image makeSunsetSky();     // the race's first sky: low sun, glowing clouds, mountains
+Image makeMoonSky();       // default world: night, stars, a big moon
+Image makeBlueSky();       // bright world: clear blue, cumulus, high sun
+Image makeHellSky();       // hell world: red glow, smoke, an eclipsed sun, volcanoes
 Image makeWelcomePanel();  // title backdrop, 2048 x 1024, no text of its own
 
 // The title backdrop's scene as a picture function, for the backdrop and the desktop icon. sx runs

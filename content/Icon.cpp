@@ -92,7 +92,9 @@ void drawShip(Image& picture) {
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {
         const vec2 p(x + 0.5f, y + 0.5f);
-        auto edge = [&](const vec3& a, const vec3& b) { return (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y); };
+        auto edge = [&](const vec3& a, const vec3& b) {
+          return (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+        };
         const float w0 = edge(s[1], s[2]) / area, w1 = edge(s[2], s[0]) / area, w2 = edge(s[0], s[1]) / area;
         if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
         // Perspective-correct weights: screen-linear in 1/z.
@@ -131,7 +133,9 @@ Image paintIcon(int size, int oversample, std::vector<float>& alpha) {
   const int n = size * oversample;
   Image big(n, n);
   const float px = kViewSize / n;
-  big.fill([&](int, int, float u, float v) { return ground(kViewLeft + u * kViewSize, kViewTop + v * kViewSize, px); });
+  big.fill([&](int, int, float u, float v) {
+    return ground(kViewLeft + u * kViewSize, kViewTop + v * kViewSize, px);
+  });
   drawShip(big);
   // The nozzles' bright cores, over the ship's tail.
   for (int y = 0; y < n; ++y)
@@ -171,7 +175,8 @@ bool writeIcons(const std::string& root, FileList& written) {
   for (const int size : {256, 48}) {
     std::vector<float> alpha;
     const Image icon = paintIcon(size, size >= 128 ? 4 : 8, alpha);
-    const std::string path = "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/vortrack.png";
+    const std::string path =
+        "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/vortrack.png";
     ok = writePng(icon, alpha, root + "/" + path) && ok;
     written.push_back(path);
   }

@@ -27,8 +27,7 @@ class Image {
   void fill(F f) {
     auto rows = [&](int first, int step) {
       for (int y = first; y < height_; y += step)
-        for (int x = 0; x < width_; ++x)
-          at(x, y) = f(x, y, (x + 0.5f) / width_, (y + 0.5f) / height_);
+        for (int x = 0; x < width_; ++x) at(x, y) = f(x, y, (x + 0.5f) / width_, (y + 0.5f) / height_);
     };
     const int workers = std::max(1, std::min(8, static_cast<int>(std::thread::hardware_concurrency())));
     std::vector<std::thread> threads;

@@ -30,7 +30,7 @@ struct Note {
 using Phrase = std::vector<Note>;
 
 struct Chord {
-  float bass;               // bass root
+  float bass;                // bass root
   std::vector<float> tones;  // pad voicing, low to high
 };
 
@@ -46,8 +46,8 @@ class Song {
   int bars_;
 };
 
-void playPhrase(Track& out, const Song& song, int bar, const Phrase& phrase, const Patch& patch, float velocity,
-                float pan, uint32_t seed, float transpose = 0.0f) {
+void playPhrase(Track& out, const Song& song, int bar, const Phrase& phrase, const Patch& patch,
+                float velocity, float pan, uint32_t seed, float transpose = 0.0f) {
   uint32_t k = 0;
   for (const Note& n : phrase) {
     NoteShape shape;
@@ -227,24 +227,28 @@ Track makeBackground() {
   bars.insert(bars.end(), {dm, am, f, g, dm, am, e, e});
   for (int k = 0; k < 2; ++k) bars.insert(bars.end(), {am, f, c, g});
 
-  const Phrase m1 = {{0, 1.5, 76}, {1.5, 0.5, 74}, {2, 1, 72},    {3, 1, 76},      {4, 1.5, 77},  {5.5, 0.5, 76},
-                     {6, 1.5, 72}, {7.5, 0.5, 69}, {8, 1, 79},    {9, 0.5, 76},    {9.5, 0.5, 79}, {10, 1.5, 84},
-                     {11.5, 0.5, 83}, {12, 1.5, 79}, {13.5, 0.5, 77}, {14, 2, 74}};
-  const Phrase m1b = {{0, 1.5, 76},  {1.5, 0.5, 74}, {2, 1, 72},   {3, 0.5, 74},  {3.5, 0.5, 76},  {4, 1, 77},
-                      {5, 1, 81},    {6, 1.5, 79},   {7.5, 0.5, 77}, {8, 1, 76},  {9, 1, 79},      {10, 1, 72},
-                      {11, 1, 76},   {12, 1.5, 74},  {13.5, 0.5, 72}, {14, 2, 71}};
-  const Phrase m2 = {{0, 0.5, 74},  {0.5, 0.5, 77}, {1, 1.5, 81},  {2.5, 0.5, 79}, {3, 1, 77},     {4, 1.5, 76},
-                     {5.5, 0.5, 72}, {6, 2, 69},    {8, 0.5, 72},  {8.5, 0.5, 77}, {9, 1, 81},     {10, 1, 79},
-                     {11, 1, 77},   {12, 1.5, 79},  {13.5, 0.5, 74}, {14, 1, 71},  {15, 1, 74},    {16, 1, 77},
-                     {17, 0.5, 76}, {17.5, 0.5, 74}, {18, 1, 77},  {19, 1, 81},    {20, 1.5, 84},  {21.5, 0.5, 83},
-                     {22, 2, 81},   {24, 2, 80},    {26, 1, 83},   {27, 1, 80},    {28, 1, 76},    {29, 1, 80},
+  const Phrase m1 = {{0, 1.5, 76},    {1.5, 0.5, 74}, {2, 1, 72},      {3, 1, 76},
+                     {4, 1.5, 77},    {5.5, 0.5, 76}, {6, 1.5, 72},    {7.5, 0.5, 69},
+                     {8, 1, 79},      {9, 0.5, 76},   {9.5, 0.5, 79},  {10, 1.5, 84},
+                     {11.5, 0.5, 83}, {12, 1.5, 79},  {13.5, 0.5, 77}, {14, 2, 74}};
+  const Phrase m1b = {{0, 1.5, 76},   {1.5, 0.5, 74}, {2, 1, 72},      {3, 0.5, 74},
+                      {3.5, 0.5, 76}, {4, 1, 77},     {5, 1, 81},      {6, 1.5, 79},
+                      {7.5, 0.5, 77}, {8, 1, 76},     {9, 1, 79},      {10, 1, 72},
+                      {11, 1, 76},    {12, 1.5, 74},  {13.5, 0.5, 72}, {14, 2, 71}};
+  const Phrase m2 = {{0, 0.5, 74}, {0.5, 0.5, 77}, {1, 1.5, 81},  {2.5, 0.5, 79},  {3, 1, 77},
+                     {4, 1.5, 76}, {5.5, 0.5, 72}, {6, 2, 69},    {8, 0.5, 72},    {8.5, 0.5, 77},
+                     {9, 1, 81},   {10, 1, 79},    {11, 1, 77},   {12, 1.5, 79},   {13.5, 0.5, 74},
+                     {14, 1, 71},  {15, 1, 74},    {16, 1, 77},   {17, 0.5, 76},   {17.5, 0.5, 74},
+                     {18, 1, 77},  {19, 1, 81},    {20, 1.5, 84}, {21.5, 0.5, 83}, {22, 2, 81},
+                     {24, 2, 80},  {26, 1, 83},    {27, 1, 80},   {28, 1, 76},     {29, 1, 80},
                      {30, 2, 83}};
   const std::vector<int> aMinor = {9, 11, 0, 2, 4, 5, 7};
 
   const double len = song.seconds();
   Track drums(len, true), bass(len, true), pad(len, true), arp(len, true), lead(len, true), room(len, true);
   std::vector<double> kicks;
-  const Patch padP = padPatch(1300.0f), bassP = bassPatch(240.0f, 0.25f), pluckP = pluckPatch(), leadP = leadPatch();
+  const Patch padP = padPatch(1300.0f), bassP = bassPatch(240.0f, 0.25f), pluckP = pluckPatch(),
+              leadP = leadPatch();
 
   for (int bar = 0; bar < 32; ++bar) {
     const Chord& ch = bars[bar];
@@ -293,7 +297,8 @@ Track makeBackground() {
   playPhrase(lead, song, 28, m1b, leadP, 0.9f, -0.15f, 500);
   Phrase harmony;
   for (const Phrase* p : {&m1, &m1b})
-    for (const Note& n : *p) harmony.push_back({n.beat + (p == &m1b ? 16 : 0), n.length, thirdBelow(n.midi, aMinor)});
+    for (const Note& n : *p)
+      harmony.push_back({n.beat + (p == &m1b ? 16 : 0), n.length, thirdBelow(n.midi, aMinor)});
   playPhrase(lead, song, 24, harmony, leadP, 0.6f, 0.35f, 600);
 
   duck(pad, kicks, 0.55f, 0.12f);
@@ -330,17 +335,18 @@ Track makeVellum() {
   bars.insert(bars.end(), {g, a, fsm, bm, g, a, d, d});
   bars.insert(bars.end(), {d, a, bm, g});
 
-  const Phrase tune = {{0, 1, 78},   {1, 1, 81},    {2, 1.5, 86},  {3.5, 0.5, 85}, {4, 1, 83},      {5, 1, 81},
-                       {6, 2, 76},   {8, 1, 78},    {9, 0.5, 74},  {9.5, 0.5, 78}, {10, 1.5, 83},   {11.5, 0.5, 81},
-                       {12, 1, 79},  {13, 1, 78},   {14, 1, 76},   {15, 1, 74}};
-  const Phrase tuneB = {{0, 1, 78},  {1, 1, 81},    {2, 1.5, 86},  {3.5, 0.5, 88}, {4, 1.5, 85},    {5.5, 0.5, 83},
-                        {6, 2, 81},  {8, 1, 83},    {9, 1, 86},    {10, 1, 85},    {11, 1, 83},     {12, 1.5, 81},
-                        {13.5, 0.5, 79}, {14, 2, 78}};
-  const Phrase counter = {{0, 0.5, 86},  {0.5, 0.5, 83}, {1, 1, 79},    {2, 1, 83},     {3, 1, 86},   {4, 1.5, 85},
-                          {5.5, 0.5, 81}, {6, 2, 76},    {8, 0.5, 78},  {8.5, 0.5, 81}, {9, 1.5, 85}, {10.5, 0.5, 81},
-                          {11, 1, 78},   {12, 1.5, 86},  {13.5, 0.5, 85}, {14, 2, 83},  {16, 1, 79},  {17, 1, 83},
-                          {18, 1, 86},   {19, 1, 88},    {20, 1, 88},   {21, 1, 85},    {22, 1, 81},  {23, 1, 85},
-                          {24, 4, 86},   {30, 1, 81},    {31, 1, 78}};
+  const Phrase tune = {{0, 1, 78},  {1, 1, 81},  {2, 1.5, 86}, {3.5, 0.5, 85}, {4, 1, 83},    {5, 1, 81},
+                       {6, 2, 76},  {8, 1, 78},  {9, 0.5, 74}, {9.5, 0.5, 78}, {10, 1.5, 83}, {11.5, 0.5, 81},
+                       {12, 1, 79}, {13, 1, 78}, {14, 1, 76},  {15, 1, 74}};
+  const Phrase tuneB = {{0, 1, 78},     {1, 1, 81},    {2, 1.5, 86},    {3.5, 0.5, 88}, {4, 1.5, 85},
+                        {5.5, 0.5, 83}, {6, 2, 81},    {8, 1, 83},      {9, 1, 86},     {10, 1, 85},
+                        {11, 1, 83},    {12, 1.5, 81}, {13.5, 0.5, 79}, {14, 2, 78}};
+  const Phrase counter = {{0, 0.5, 86}, {0.5, 0.5, 83},  {1, 1, 79},  {2, 1, 83},    {3, 1, 86},
+                          {4, 1.5, 85}, {5.5, 0.5, 81},  {6, 2, 76},  {8, 0.5, 78},  {8.5, 0.5, 81},
+                          {9, 1.5, 85}, {10.5, 0.5, 81}, {11, 1, 78}, {12, 1.5, 86}, {13.5, 0.5, 85},
+                          {14, 2, 83},  {16, 1, 79},     {17, 1, 83}, {18, 1, 86},   {19, 1, 88},
+                          {20, 1, 88},  {21, 1, 85},     {22, 1, 81}, {23, 1, 85},   {24, 4, 86},
+                          {30, 1, 81},  {31, 1, 78}};
 
   const double len = song.seconds();
   Track drums(len, true), bass(len, true), pad(len, true), keys(len, true), lead(len, true), room(len, true);
@@ -374,8 +380,8 @@ Track makeVellum() {
     static const float bassSteps[5] = {0, 7, 12, 0, 7};
     if (!breakdown || bar == 27)
       for (int s = 0; s < 5; ++s)
-        playNote(bass, bassP, song.at(bar, bassBeats[s]), 0.45 * song.beatSeconds(), ch.bass + 12 + bassSteps[s],
-                 s == 0 ? 1.0f : 0.75f, 0.0f, bar * 5 + s);
+        playNote(bass, bassP, song.at(bar, bassBeats[s]), 0.45 * song.beatSeconds(),
+                 ch.bass + 12 + bassSteps[s], s == 0 ? 1.0f : 0.75f, 0.0f, bar * 5 + s);
     for (float tone : ch.tones)
       playNote(pad, padP, song.at(bar, 0), 3.9 * song.beatSeconds(), tone, 0.7f, 0.0f, bar * 7 + tone);
 
@@ -383,13 +389,12 @@ Track makeVellum() {
     static const int order[8] = {0, 1, 2, 1, 3, 2, 1, 2};
     const float notes[4] = {ch.tones[0] + 12, ch.tones[1] + 12, ch.tones[2] + 12, ch.tones[0] + 24};
     for (int s = 0; s < 8; ++s)
-      playBell(keys, song.at(bar, s * 0.5), notes[order[s]], s % 2 ? 0.4f : 0.55f, s % 2 ? 0.4f : -0.4f, 4.0f, 1.2f,
-               0.22f);
+      playBell(keys, song.at(bar, s * 0.5), notes[order[s]], s % 2 ? 0.4f : 0.55f, s % 2 ? 0.4f : -0.4f, 4.0f,
+               1.2f, 0.22f);
   }
   playPhrase(lead, song, 8, tune, fluteP, 0.9f, 0.0f, 700);
   playPhrase(lead, song, 12, tuneB, fluteP, 0.9f, 0.0f, 800);
-  for (const Note& n : counter)
-    playBell(keys, song.at(16, n.beat), n.midi, 0.6f, 0.15f, 3.5f, 2.2f, 0.7f);
+  for (const Note& n : counter) playBell(keys, song.at(16, n.beat), n.midi, 0.6f, 0.15f, 3.5f, 2.2f, 0.7f);
   for (int bar = 24; bar < 28; ++bar)  // sparse chimes in the breakdown
     playBell(keys, song.at(bar, 0), bars[bar].tones[2] + 24, 0.45f, -0.2f, 3.5f, 2.0f, 0.9f);
 
@@ -424,18 +429,21 @@ Track makeMaggots() {
   for (int k = 0; k < 2; ++k) bars.insert(bars.end(), {em, em, f, em, em, em, c, b});
   bars.insert(bars.end(), {am, am, em, em, f, f, b, b});
 
-  const Phrase motif = {{0, 1.5, 71, -2}, {1.5, 0.5, 72}, {2, 2, 71},      {4, 1, 74},   {5, 1, 72},    {6, 1, 71},
-                        {7, 1, 70},       {8, 2, 72, -1}, {10, 1, 71},     {11, 1, 69},  {12, 3, 64, -2}, {15, 1, 67},
-                        {16, 1.5, 71},    {17.5, 0.5, 72}, {18, 2, 76, -2}, {20, 1, 74},  {21, 1, 72},   {22, 2, 71},
-                        {24, 1, 72},      {25, 1, 71},    {26, 2, 67},     {28, 2, 66},  {30, 2, 63}};
-  const Phrase wail = {{0, 2, 76, -2}, {2, 1, 74},  {3, 1, 72},  {4, 3, 69},      {7, 1, 72}, {8, 1.5, 71},
-                       {9.5, 0.5, 72}, {10, 2, 71}, {12, 2, 67}, {14, 2, 64},     {16, 2, 77, -2}, {18, 1, 76},
-                       {19, 1, 72},    {20, 3, 69}, {23, 1, 72}, {24, 2, 75, -1}, {26, 2, 78}, {28, 4, 71, -2}};
+  const Phrase motif = {{0, 1.5, 71, -2}, {1.5, 0.5, 72}, {2, 2, 71},     {4, 1, 74},      {5, 1, 72},
+                        {6, 1, 71},       {7, 1, 70},     {8, 2, 72, -1}, {10, 1, 71},     {11, 1, 69},
+                        {12, 3, 64, -2},  {15, 1, 67},    {16, 1.5, 71},  {17.5, 0.5, 72}, {18, 2, 76, -2},
+                        {20, 1, 74},      {21, 1, 72},    {22, 2, 71},    {24, 1, 72},     {25, 1, 71},
+                        {26, 2, 67},      {28, 2, 66},    {30, 2, 63}};
+  const Phrase wail = {{0, 2, 76, -2},  {2, 1, 74},     {3, 1, 72},     {4, 3, 69},  {7, 1, 72},
+                       {8, 1.5, 71},    {9.5, 0.5, 72}, {10, 2, 71},    {12, 2, 67}, {14, 2, 64},
+                       {16, 2, 77, -2}, {18, 1, 76},    {19, 1, 72},    {20, 3, 69}, {23, 1, 72},
+                       {24, 2, 75, -1}, {26, 2, 78},    {28, 4, 71, -2}};
 
   const double len = song.seconds();
-  Track drums(len, true), bass(len, true), drone(len, true), choir(len, true), lead(len, true), bells(len, true),
-      room(len, true);
-  const Patch bassP = grindBassPatch(), leadP = screamLeadPatch(), choirP = choirPatch(), droneP = dronePatch();
+  Track drums(len, true), bass(len, true), drone(len, true), choir(len, true), lead(len, true),
+      bells(len, true), room(len, true);
+  const Patch bassP = grindBassPatch(), leadP = screamLeadPatch(), choirP = choirPatch(),
+              droneP = dronePatch();
   // Sixteenth chug pattern of the riff: 1 = hit on the root, 2 = the flat second above.
   static const int riff[16] = {1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0, 2, 1, 0};
 
@@ -449,13 +457,14 @@ Track makeMaggots() {
     for (int s = 0; s < 8; ++s) hat(drums, song.at(bar, s * 0.5), s % 2 ? 0.3f : 0.45f, false, -0.3f);
     if (bar % 8 == 0) crash(drums, song.at(bar, 0), 0.8f, 0.4f);
     if (bar % 8 == 7)
-      for (int s = 0; s < 4; ++s) tom(drums, song.at(bar, 3 + s * 0.25), 0.8f, 50.0f - 4 * s, 0.5f - 0.3f * s);
+      for (int s = 0; s < 4; ++s)
+        tom(drums, song.at(bar, 3 + s * 0.25), 0.8f, 50.0f - 4 * s, 0.5f - 0.3f * s);
 
     for (int s = 0; s < 16; ++s) {
       if (!riff[s]) continue;
       const float note = ch.bass + (riff[s] == 2 && bar % 2 == 1 ? 1.0f : 0.0f);
-      playNote(bass, bassP, song.at(bar, s * 0.25), 0.18 * song.beatSeconds(), note, s % 4 == 0 ? 1.0f : 0.8f, 0.0f,
-               bar * 16 + s);
+      playNote(bass, bassP, song.at(bar, s * 0.25), 0.18 * song.beatSeconds(), note, s % 4 == 0 ? 1.0f : 0.8f,
+               0.0f, bar * 16 + s);
     }
     if (bar % 2 == 0) {
       playBell(bells, song.at(bar, 0), 40.0f, 0.7f, -0.3f, 1.41f, 3.0f, 1.6f);
@@ -610,13 +619,15 @@ Track makeTitle() {
   const Song song(72.0, 8);
   const double len = song.seconds();
   Track pad(len, true), bells(len, true), room(len, true);
-  const Chord am{33, {57, 60, 64, 69}}, f{29, {57, 60, 65, 69}}, c{36, {55, 60, 64, 67}}, g{31, {55, 59, 62, 67}};
+  const Chord am{33, {57, 60, 64, 69}}, f{29, {57, 60, 65, 69}}, c{36, {55, 60, 64, 67}},
+      g{31, {55, 59, 62, 67}};
   const Chord bars[8] = {am, f, c, g, am, f, g, g};
   Patch padP = padPatch(900.0f);
   padP.amp = {1.2f, 1.0f, 0.8f, 1.5f};
   Patch bassP = roundBassPatch();
   bassP.amp = {0.4f, 0.8f, 0.7f, 0.8f};
-  const float bellNotes[8][2] = {{76, 81}, {77, 72}, {79, 76}, {74, 79}, {76, 84}, {77, 81}, {79, 74}, {83, 79}};
+  const float bellNotes[8][2] = {{76, 81}, {77, 72}, {79, 76}, {74, 79},
+                                 {76, 84}, {77, 81}, {79, 74}, {83, 79}};
   for (int bar = 0; bar < 8; ++bar) {
     const Chord& ch = bars[bar];
     for (float tone : ch.tones)
@@ -667,7 +678,7 @@ Track makeEngine() {
     double v = 0.0;
     // A dark saw: partials falling off above the eighth.
     for (int k = 1; k <= 24; ++k) v += std::sin(6.283185307 * base * k * time) / k * std::exp(-k / 8.0);
-    v += 0.7 * std::sin(6.283185307 * base * 0.5 * time);  // the sub-octave
+    v += 0.7 * std::sin(6.283185307 * base * 0.5 * time);                 // the sub-octave
     const double throb = 0.8 + 0.2 * std::sin(6.283185307 * 4.0 * time);  // 4 Hz, 8 times a loop
     const float sample = static_cast<float>(0.5 * v * throb) + 1.5f * rumble[i];
     t.left[i] = sample;
@@ -704,18 +715,24 @@ struct SoundJob {
 
 bool writeMusic(const std::string& root, FileList& written) {
   const std::vector<SoundJob> jobs = {
-      {"Music/Background.mp3", makeBackground}, {"Music/vellum.mp3", makeVellum},
-      {"Music/maggots.mp3", makeMaggots},       {"Music/Kestrel_short.mp3", makeJingle},
-      {"Music/GameOver.mp3", makeGameOver},     {"Music/PowerUp.mp3", makePowerUp},
-      {"Music/Hit.mp3", makeHit},               {"Music/BoostUp.mp3", makeBoostUp},
-      {"Music/Title.mp3", makeTitle},           {"Music/Engine.mp3", makeEngine},
+      {"Music/Background.mp3", makeBackground},
+      {"Music/vellum.mp3", makeVellum},
+      {"Music/maggots.mp3", makeMaggots},
+      {"Music/Kestrel_short.mp3", makeJingle},
+      {"Music/GameOver.mp3", makeGameOver},
+      {"Music/PowerUp.mp3", makePowerUp},
+      {"Music/Hit.mp3", makeHit},
+      {"Music/BoostUp.mp3", makeBoostUp},
+      {"Music/Title.mp3", makeTitle},
+      {"Music/Engine.mp3", makeEngine},
       {"Music/Boost.mp3", makeBoost},
   };
   // Each file is independent; spread them over the cores. The results do not depend on order.
   std::vector<char> ok(jobs.size(), 0);
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t k; (k = next++) < jobs.size();) ok[k] = writeMp3(jobs[k].make(), root + "/" + jobs[k].path, 192);
+    for (size_t k; (k = next++) < jobs.size();)
+      ok[k] = writeMp3(jobs[k].make(), root + "/" + jobs[k].path, 192);
   };
   const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;

@@ -34,9 +34,9 @@ class Rng {
  public:
   explicit Rng(uint64_t seed) : state_(seed) {}
   uint64_t next();
-  float unit();                       // [0, 1)
-  float range(float lo, float hi);    // [lo, hi)
-  int below(int n);                   // [0, n)
+  float unit();                     // [0, 1)
+  float range(float lo, float hi);  // [lo, hi)
+  int below(int n);                 // [0, n)
 
  private:
   uint64_t state_;

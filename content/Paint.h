@@ -2,7 +2,6 @@
 // Small shape and colour helpers shared by the texture painters. Distances are in the units of
 // the caller's coordinates; `aa` is the width of one pixel in those units.
 #include <cmath>
-
 #include <glm/glm.hpp>
 
 namespace content {
@@ -42,7 +41,8 @@ glm::vec3 ramp(const RampKey (&keys)[N], float x) {
   if (x <= keys[0].at) return keys[0].colour;
   for (size_t i = 1; i < N; ++i)
     if (x <= keys[i].at)
-      return glm::mix(keys[i - 1].colour, keys[i].colour, (x - keys[i - 1].at) / (keys[i].at - keys[i - 1].at));
+      return glm::mix(keys[i - 1].colour, keys[i].colour,
+                      (x - keys[i - 1].at) / (keys[i].at - keys[i - 1].at));
   return keys[N - 1].colour;
 }
 

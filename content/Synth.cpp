@@ -50,9 +50,12 @@ class Svf {
     ic1_ = 2.0f * v1 - ic1_;
     ic2_ = 2.0f * v2 - ic2_;
     switch (mode) {
-      case FilterMode::LowPass: return v2;
-      case FilterMode::BandPass: return v1;
-      default: return x - k_ * v1 - v2;
+      case FilterMode::LowPass:
+        return v2;
+      case FilterMode::BandPass:
+        return v1;
+      default:
+        return x - k_ * v1 - v2;
     }
   }
 
@@ -91,9 +94,12 @@ inline float polyBlep(float t, float dt) {
 
 inline float oscillator(Wave w, float phase, float dt, float pulseWidth, Noise& noise) {
   switch (w) {
-    case Wave::Sine: return sine(phase);
-    case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-    case Wave::Saw: return 2.0f * phase - 1.0f - polyBlep(phase, dt);
+    case Wave::Sine:
+      return sine(phase);
+    case Wave::Triangle:
+      return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+    case Wave::Saw:
+      return 2.0f * phase - 1.0f - polyBlep(phase, dt);
     case Wave::Square: {
       float s = phase < pulseWidth ? 1.0f : -1.0f;
       s += polyBlep(phase, dt);
@@ -102,7 +108,8 @@ inline float oscillator(Wave w, float phase, float dt, float pulseWidth, Noise& 
       s -= polyBlep(p2, dt);
       return s;
     }
-    default: return noise.next();
+    default:
+      return noise.next();
   }
 }
 
@@ -169,8 +176,8 @@ void Track::mix(const Track& other, float gain) {
 
 float midiToHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
 
-void playNote(Track& out, const Patch& p, double start, double duration, float midi, float velocity, float pan,
-              uint32_t seed, const NoteShape& shape) {
+void playNote(Track& out, const Patch& p, double start, double duration, float midi, float velocity,
+              float pan, uint32_t seed, const NoteShape& shape) {
   const long first = toFrame(start);
   const float gate = static_cast<float>(duration);
   const long length = toFrame(duration + p.amp.release);
@@ -185,7 +192,8 @@ void playNote(Track& out, const Patch& p, double start, double duration, float m
     panGains(spread * 2.0f * p.stereoWidth, gl[u], gr[u]);
     for (size_t k = 0; k < perVoice; ++k) {
       const auto& o = p.oscs[k];
-      ratio[u * perVoice + k] = std::pow(2.0f, (o.semitones + (o.cents + spread * p.unisonCents) / 100.0f) / 12.0f);
+      ratio[u * perVoice + k] =
+          std::pow(2.0f, (o.semitones + (o.cents + spread * p.unisonCents) / 100.0f) / 12.0f);
       Noise ph(seed + 977u * u + 131u * static_cast<uint32_t>(k) + 5u);
       phase[u * perVoice + k] = 0.5f + 0.5f * ph.next();
     }
@@ -251,7 +259,8 @@ void playNote(Track& out, const Patch& p, double start, double duration, float m
   }
 }
 
-void playBell(Track& out, double start, float midi, float velocity, float pan, float ratio, float index, float decay) {
+void playBell(Track& out, double start, float midi, float velocity, float pan, float ratio, float index,
+              float decay) {
   const long first = toFrame(start);
   const long length = toFrame(decay * 6.0f);
   const double hz = midiToHz(midi);
@@ -406,8 +415,8 @@ void crash(Track& out, double start, float velocity, float pan) {
   for (long i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / kRate;
     const float m = 0.5f * metal(freqs, t);
-    const float env = std::exp(-static_cast<float>(t) / 0.7f) * std::min(1.0f, static_cast<float>(t) / 0.002f) *
-                      std::min(1.0f, (frames - i) / 2000.0f);
+    const float env = std::exp(-static_cast<float>(t) / 0.7f) *
+                      std::min(1.0f, static_cast<float>(t) / 0.002f) * std::min(1.0f, (frames - i) / 2000.0f);
     const float l = hl.process(m + nl.next(), FilterMode::HighPass) * env * velocity * 0.45f;
     const float r = hr.process(m + nr.next(), FilterMode::HighPass) * env * velocity * 0.45f;
     out.add(first + i, l * pl, r * pr);
@@ -427,7 +436,8 @@ void riser(Track& out, double start, double length, float velocity) {
       fr.set(fc * 1.05f, 0.6f);
     }
     const float env = x * x * velocity * 1.2f * std::min(1.0f, (frames - i) / 200.0f);
-    out.add(first + i, fl.process(nl.next(), FilterMode::BandPass) * env, fr.process(nr.next(), FilterMode::BandPass) * env);
+    out.add(first + i, fl.process(nl.next(), FilterMode::BandPass) * env,
+            fr.process(nr.next(), FilterMode::BandPass) * env);
   }
 }
 
@@ -552,7 +562,8 @@ Levels measure(const Track& t) {
     sum += static_cast<double>(t.left[i]) * t.left[i] + static_cast<double>(t.right[i]) * t.right[i];
   }
   const double rms = std::sqrt(sum / std::max<long>(1, 2 * t.frames()));
-  return {20.0f * std::log10(std::max(peak, 1e-9f)), static_cast<float>(20.0 * std::log10(std::max(rms, 1e-9)))};
+  return {20.0f * std::log10(std::max(peak, 1e-9f)),
+          static_cast<float>(20.0 * std::log10(std::max(rms, 1e-9)))};
 }
 
 void master(Track& t, float rmsDb, float ceilingDb) {

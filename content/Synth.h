@@ -54,30 +54,30 @@ struct Adsr {
 struct Patch {
   struct Osc {
     Wave wave = Wave::Saw;
-    float semitones = 0.0f;   // offset from the note
+    float semitones = 0.0f;  // offset from the note
     float cents = 0.0f;
     float level = 1.0f;
     float pulseWidth = 0.5f;  // square only
   };
   std::vector<Osc> oscs = std::vector<Osc>(1);
-  int unison = 1;             // copies of the oscillator set, detuned and spread in stereo
-  float unisonCents = 0.0f;   // total detune spread across the copies
-  float stereoWidth = 0.0f;   // 0 = mono, 1 = copies panned fully apart
+  int unison = 1;            // copies of the oscillator set, detuned and spread in stereo
+  float unisonCents = 0.0f;  // total detune spread across the copies
+  float stereoWidth = 0.0f;  // 0 = mono, 1 = copies panned fully apart
   Adsr amp;
   Adsr filterEnv;
   FilterMode filterMode = FilterMode::LowPass;
-  float cutoff = 18000.0f;    // Hz at the note's key when the filter envelope is at 0
-  float envOctaves = 0.0f;    // filter envelope depth
-  float keyTrack = 0.0f;      // 1 = cutoff follows the pitch fully
-  float resonance = 0.0f;     // 0 .. 0.95
-  float drive = 0.0f;         // tanh saturation after the filter, 0 = clean
+  float cutoff = 18000.0f;  // Hz at the note's key when the filter envelope is at 0
+  float envOctaves = 0.0f;  // filter envelope depth
+  float keyTrack = 0.0f;    // 1 = cutoff follows the pitch fully
+  float resonance = 0.0f;   // 0 .. 0.95
+  float drive = 0.0f;       // tanh saturation after the filter, 0 = clean
   float vibratoHz = 5.5f, vibratoCents = 0.0f, vibratoDelay = 0.2f;
   float gain = 1.0f;
 };
 
 struct NoteShape {
-  float glideFrom = 0.0f;   // semitones the pitch starts away from the note
-  float glideTime = 0.0f;   // seconds to reach the note
+  float glideFrom = 0.0f;  // semitones the pitch starts away from the note
+  float glideTime = 0.0f;  // seconds to reach the note
 };
 
 // Renders one note: gate of `duration` seconds plus the patch's release.

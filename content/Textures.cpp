@@ -97,15 +97,16 @@ Image makeRoad() {
 
     const float paint = cover(roadMarkDistance(u, v), aa);
     const float keep = sstep(-0.62f, -0.42f, fbm2(u * 48, v * 48, 48, 48, 3, 14));
-    const vec3 paintColour = vec3(0.86f, 0.86f, 0.82f) * (0.93f + 0.14f * grain) * (0.96f + 0.06f * stoneBody);
+    const vec3 paintColour =
+        vec3(0.86f, 0.86f, 0.82f) * (0.93f + 0.14f * grain) * (0.96f + 0.06f * stoneBody);
     return glm::mix(asphalt, paintColour, paint * keep);
   });
   return img;
 }
 
 vec3 lavaColour(float heat) {
-  static const RampKey keys[] = {{0.0f, hex(0x300402)}, {0.35f, hex(0x9a1a02)},
-                                 {0.7f, hex(0xff5a0a)}, {1.0f, hex(0xffd27a)}};
+  static const RampKey keys[] = {
+      {0.0f, hex(0x300402)}, {0.35f, hex(0x9a1a02)}, {0.7f, hex(0xff5a0a)}, {1.0f, hex(0xffd27a)}};
   return ramp(keys, heat);
 }
 
@@ -128,8 +129,8 @@ Image makeHellRoad() {
     const float core = sstep(0.022f, 0.004f, bigEdge) + 0.6f * sstep(0.03f, 0.008f, fineEdge) * heat;
     const float halo = std::exp(-bigEdge / 0.05f) * 0.5f + std::exp(-fineEdge / 0.05f) * 0.15f * heat;
     rock *= 1.0f - 0.6f * sstep(0.06f, 0.0f, bigEdge);  // charred rims
-    vec3 colour = rock + lavaColour(0.45f + 0.5f * heat) * glm::min(core, 1.0f) * heat +
-                  hex(0x8a1602) * halo * heat;
+    vec3 colour =
+        rock + lavaColour(0.45f + 0.5f * heat) * glm::min(core, 1.0f) * heat + hex(0x8a1602) * halo * heat;
 
     // Lane markings as streams of molten rock with a hot core and a red halo.
     const float d = roadMarkDistance(u, v);
@@ -249,7 +250,8 @@ Image makeLavaBrickWall() {
         if (tone < 0.3f) {
           const Worley c = worley2(u * 12, v * 12, 12, 12, 47 + brickCol + 7 * brickRow);
           const float broken = sstep(0.1f, 0.3f, fbm2(u * 24, v * 24, 24, 24, 3, 48 + brickRow));
-          const float crack = sstep(0.03f, 0.005f, c.f2 - c.f1) * broken * sstep(mortarHalf + 2.0f, mortarHalf + 10.0f, d);
+          const float crack =
+              sstep(0.03f, 0.005f, c.f2 - c.f1) * broken * sstep(mortarHalf + 2.0f, mortarHalf + 10.0f, d);
           g += lavaColour(0.5f + 0.4f * heat) * crack * 0.8f;
           h -= 3.0f * crack;
         }
@@ -309,7 +311,8 @@ Image makeHealthFace() {
       vec3 a = glm::mix(hex(0x8a9098) * (0.9f + 0.1f * fbm2(p.x * 4, p.y * 64, 4, 64, 2, 62)),
                         hex(0xf2f3f0) * speck * (1.0f - 0.06f * p.y), inFrame);
       // A faint red glow around the cross on the white panel.
-      a = glm::mix(a, hex(0xffc8c0), inFrame * (1.0f - inCross) * 0.5f * std::exp(-glm::max(cross, 0.0f) / 0.03f));
+      a = glm::mix(a, hex(0xffc8c0),
+                   inFrame * (1.0f - inCross) * 0.5f * std::exp(-glm::max(cross, 0.0f) / 0.03f));
       a = glm::mix(a, hex(0xd8141a) * (0.95f + 0.08f * speck), inCross);
       // Frame bolts in the corners.
       float h = 10.0f * sstep(0.0f, 0.012f, -frame) + 8.0f * sstep(0.0f, 0.02f, -cross);
@@ -337,7 +340,7 @@ Image makeHealthFace() {
 Image makePortal() {
   const int n = 512;
   Image img(n, n);
-  static const RampKey keys[] = {{0.0f, hex(0x0a0220)}, {0.3f, hex(0x4a0f9a)}, {0.55f, hex(0x8a3cf0)},
+  static const RampKey keys[] = {{0.0f, hex(0x0a0220)},  {0.3f, hex(0x4a0f9a)},  {0.55f, hex(0x8a3cf0)},
                                  {0.75f, hex(0x2cc8ff)}, {0.92f, hex(0xc8f6ff)}, {1.0f, hex(0xffffff)}};
   img.fill([&](int, int, float u, float v) {
     const vec2 q(fbm2(u * 3, v * 3, 3, 3, 4, 71), fbm2(u * 3 + 5.2f, v * 3 + 1.3f, 3, 3, 4, 72));
@@ -383,7 +386,7 @@ Image makeTotem() {
 
       const float side = std::fabs(p.x - 0.5f);
       const vec2 q(0.5f + side, p.y);  // mirrored: one half describes both eyes, cheeks, wings
-      if (figure == 0) {  // thunderbird: wings, brows, big eyes, hooked beak
+      if (figure == 0) {               // thunderbird: wings, brows, big eyes, hooked beak
         paint(sdEllipse(q, vec2(0.93f, 0.5f), vec2(0.1f, 0.35f)), teal, 3.0f);
         for (int k = 0; k < 4; ++k)
           paint(sdBox(q, vec2(0.93f, 0.28f + 0.12f * k), vec2(0.07f, 0.012f)), black, 1.0f);
@@ -445,7 +448,8 @@ Image makeSmog() {
   std::vector<Blob> blobs;
   for (int k = 0; k < 7; ++k) {
     const float a = rng.range(0.0f, kTwoPi), d = k == 0 ? 0.0f : rng.range(0.06f, 0.17f);
-    blobs.push_back({vec2(0.5f + d * std::cos(a), 0.5f + d * std::sin(a)), rng.range(0.12f, 0.2f), rng.range(0.6f, 1.0f)});
+    blobs.push_back({vec2(0.5f + d * std::cos(a), 0.5f + d * std::sin(a)), rng.range(0.12f, 0.2f),
+                     rng.range(0.6f, 1.0f)});
   }
   img.fill([&](int, int, float u, float v) {
     const vec2 p(u, v);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/BestScore.h"
 #include "Check.h"
+#include "app/BestScore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t value = -1;
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&score, data, sizeof score);
     if (score > 0) {
       int64_t read = -1;
-      require(parseBestScore(formatBestScore(score), read) && read == score, "a written best score reads otherwise");
+      require(parseBestScore(formatBestScore(score), read) && read == score,
+              "a written best score reads otherwise");
     }
   }
   return 0;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/RaceGhost.h"
 #include "Check.h"
+#include "app/RaceGhost.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   GhostRun read;
   const bool accepted = decodeGhost(encodeGhost(made), read, why);
-  require(accepted == finite, "a written ghost is refused, or one with a pose that is not a number is accepted");
+  require(accepted == finite,
+          "a written ghost is refused, or one with a pose that is not a number is accepted");
   if (accepted)
     require(read.seed == made.seed && read.day == made.day && read.score == made.score &&
                 samePoses(read.poses, made.poses),

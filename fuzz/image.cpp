@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/ImagePrefetch.h"
 #include "Check.h"
+#include "render/ImagePrefetch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodedImage image = decodeImage(bytesOf(data, size));
   if (image.pixels.empty()) {
-    require(image.width == 0 && image.height == 0 && image.smaller.empty(), "an image without pixels has a size");
+    require(image.width == 0 && image.height == 0 && image.smaller.empty(),
+            "an image without pixels has a size");
     require(!image.error.empty(), "an image that could not be read gives no reason");
     return 0;
   }

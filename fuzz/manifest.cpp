@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/DataFolder.h"
 #include "Check.h"
+#include "app/DataFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const DataFile& file : parseDataManifest(bytesOf(data, size))) {
@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char last = file.path.back();
     require(last != ' ' && last != '\t' && last != '\r', "a manifest path keeps trailing blanks");
     if (file.size < 0) continue;
-    const std::vector<DataFile> again = parseDataManifest(file.path + "\t" + std::to_string(file.size) + "\n");
+    const std::vector<DataFile> again =
+        parseDataManifest(file.path + "\t" + std::to_string(file.size) + "\n");
     require(again.size() == 1 && again[0].path == file.path && again[0].size == file.size,
             "a manifest line written again reads otherwise");
   }

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/Mesh.h"
 #include "Check.h"
+#include "render/Mesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParsedModel model = parseModelBytes(bytesOf(data, size), "obj");
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ParsedSubMesh& sub : model.subMeshes) {
     require(sub.positions.size() % 3 == 0, "positions in pieces");
     const size_t vertices = sub.positions.size() / 3;
-    require(sub.normals.empty() || sub.normals.size() == vertices * 3, "normals of another count than positions");
+    require(sub.normals.empty() || sub.normals.size() == vertices * 3,
+            "normals of another count than positions");
     require(sub.texCoords.empty() || sub.texCoords.size() == vertices * 2,
             "texture coordinates of another count than positions");
     require(sub.indices.size() % 3 == 0, "indices in pieces");

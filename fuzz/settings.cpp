@@ -1,9 +1,10 @@
 // The settings file's reader on any bytes: an accepted file, written again, reads the same, and
 // what the writer writes reads back equal.
+#include "app/Settings.h"
+
 #include <cstddef>
 #include <cstdint>
 
-#include "app/Settings.h"
 #include "Check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,15 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/TopTen.h"
 #include "Check.h"
+#include "app/TopTen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<TopTenRow> rows;
   if (parseTopTen(bytesOf(data, size), rows)) {
     require(rows.size() <= kTopTenRows, "a table of more than ten rows was accepted");
     std::vector<TopTenRow> again;
-    require(parseTopTen(formatTopTen(rows), again) && again == rows, "an accepted table written again reads otherwise");
+    require(parseTopTen(formatTopTen(rows), again) && again == rows,
+            "an accepted table written again reads otherwise");
   }
 
   // The same bytes as races ending one after another, as recordTopTen puts them in.

@@ -1,9 +1,8 @@
 #include "physics/DebugDraw.h"
 
 #include <cstring>
-#include <iostream>
-
 #include <glm/glm.hpp>
+#include <iostream>
 
 #include "render/Camera.h"
 #include "render/LineRenderer.h"

@@ -7,7 +7,8 @@
 #include "physics/PhysicsWorld.h"
 #include "render/MeshSceneObject.h"
 
-GhostTrigger::GhostTrigger(glm::vec3 position, tavo::Scene::MeshSceneObject* drawable, btCollisionShape* shape)
+GhostTrigger::GhostTrigger(glm::vec3 position, tavo::Scene::MeshSceneObject* drawable,
+                           btCollisionShape* shape)
     : PhysicsObject(position, drawable, Ghost, shape, 150.0f) {}
 
 GhostTrigger::~GhostTrigger() = default;

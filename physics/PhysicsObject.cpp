@@ -1,11 +1,11 @@
 #include "physics/PhysicsObject.h"
-#include "base/Units.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "base/Units.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"

@@ -26,8 +26,8 @@ class PhysicsObject : public tavo::Scene::SceneObject {
   // world. Without a shape the drawable's convex hull is borrowed, without either a sphere of
   // radius 1 is made. A shape passed in is borrowed when a cached mesh owns it, otherwise owned.
   // The mass is ignored for Static and Ghost. Takes ownership of the drawable.
-  PhysicsObject(glm::vec3 position, tavo::Scene::MeshSceneObject* drawable, int kind,
-                btCollisionShape* shape, float mass);
+  PhysicsObject(glm::vec3 position, tavo::Scene::MeshSceneObject* drawable, int kind, btCollisionShape* shape,
+                float mass);
   // Deletes the drawable, the collision object, the shape unless borrowed, the motion state.
   ~PhysicsObject() override;
   PhysicsObject(const PhysicsObject&) = delete;

@@ -42,8 +42,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::registerCollisionCallback(int firstTag, int secondTag, const CollisionCallback& callback) {
-  if (!callback)
-    throw std::invalid_argument("PhysicsWorld::registerCollisionCallback: empty callback");
+  if (!callback) throw std::invalid_argument("PhysicsWorld::registerCollisionCallback: empty callback");
   collisionCallbacks.push_back(CollisionCallbackEntry{firstTag, secondTag, callback});
 }
 
@@ -51,15 +50,14 @@ void PhysicsWorld::registerCollisionCallback(int tag, const CollisionCallback& c
   registerCollisionCallback(tag, -1, callback);
 }
 
-void PhysicsWorld::dispatchCollision(float impulse, tavo::Scene::SceneObject* a, tavo::Scene::SceneObject* b) {
+void PhysicsWorld::dispatchCollision(float impulse, tavo::Scene::SceneObject* a,
+                                     tavo::Scene::SceneObject* b) {
   const int tagA = a->getTypeTag();
   const int tagB = b->getTypeTag();
   for (const CollisionCallbackEntry& entry : collisionCallbacks) {
-    const bool matches =
-        entry.secondTag == -1
-            ? (tagA == entry.firstTag || tagB == entry.firstTag)
-            : ((tagA == entry.firstTag && tagB == entry.secondTag) ||
-               (tagB == entry.firstTag && tagA == entry.secondTag));
+    const bool matches = entry.secondTag == -1 ? (tagA == entry.firstTag || tagB == entry.firstTag)
+                                               : ((tagA == entry.firstTag && tagB == entry.secondTag) ||
+                                                  (tagB == entry.firstTag && tagA == entry.secondTag));
     if (matches) entry.callback(a, b, impulse);
   }
 }

@@ -24,14 +24,15 @@ tavo::Scene::ColoredMeshSceneObject* newColouredCube(glm::vec3 colour) {
 }  // namespace
 
 TextureAffe::TextureAffe()
-    : TexturedMeshSceneObject("Geometry/field_t1.obj", glm::mat4(1.0f), kVertexShader, kTexturedFragmentShader,
-                              "Textures/affe_tex.png") {}
+    : TexturedMeshSceneObject("Geometry/field_t1.obj", glm::mat4(1.0f), kVertexShader,
+                              kTexturedFragmentShader, "Textures/affe_tex.png") {}
 
 void TextureAffe::update(float deltaTime) { rotate(deltaTime * 30.0f, glm::vec3(0.0f, 1.0f, 0.0f)); }
 
 void TextureAffe::draw(const RenderPass& pass) { TexturedMeshSceneObject::draw(pass); }
 
-PhysicsApe::PhysicsApe(glm::vec3 position) : ManagedPhysicsObject(position, new TextureAffe(), Dynamic, nullptr) {
+PhysicsApe::PhysicsApe(glm::vec3 position)
+    : ManagedPhysicsObject(position, new TextureAffe(), Dynamic, nullptr) {
   // This draw moves the unseeded sequence that the next endless track's seed is drawn from.
   // The figure is drawn at its model's size: the factor is not applied.
   static_cast<void>(std::rand());
@@ -48,10 +49,11 @@ ColoredCube::ColoredCube(glm::vec3 position, glm::vec3 halfExtents, glm::vec3 co
 }
 
 TexturedCube::TexturedCube(glm::vec3 position, glm::vec3 halfExtents)
-    : ManagedPhysicsObject(position,
-                           new tavo::Scene::TexturedMeshSceneObject("Geometry/test1.obj", glm::mat4(1.0f), kVertexShader,
-                                                                    kTexturedFragmentShader, "Textures/test1_tex.png"),
-                           Ghost, newBox(halfExtents)) {
+    : ManagedPhysicsObject(
+          position,
+          new tavo::Scene::TexturedMeshSceneObject("Geometry/test1.obj", glm::mat4(1.0f), kVertexShader,
+                                                   kTexturedFragmentShader, "Textures/test1_tex.png"),
+          Ghost, newBox(halfExtents)) {
   scaleDrawable(halfExtents);
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -79,7 +78,8 @@ class SweptRaycastVehicle : public btRaycastVehicle {
       : btRaycastVehicle(tuning, chassis, raycaster),
         sweptBox_(chassisBox.getHalfExtentsWithMargin() - btVector3(kSweepInset, kSweepInset, kSweepInset)),
         boxOffset_(btQuaternion::getIdentity(), boxOffset),
-        motionThreshold_(chassisBox.getHalfExtentsWithMargin()[chassisBox.getHalfExtentsWithMargin().minAxis()]) {}
+        motionThreshold_(
+            chassisBox.getHalfExtentsWithMargin()[chassisBox.getHalfExtentsWithMargin().minAxis()]) {}
 
   void updateAction(btCollisionWorld* world, btScalar step) override {
     stopAtStaticBodies(world, step);
@@ -118,8 +118,9 @@ class SweptRaycastVehicle : public btRaycastVehicle {
 Vehicle::Vehicle(btDiscreteDynamicsWorld* dynamicsWorld)
     : tavo::Scene::SceneObject(glm::mat4(1.0f)), dynamicsWorld(dynamicsWorld) {
   setTypeTag(TypeTag::Vehicle);
-  drawable = new tavo::Scene::ColoredMeshSceneObject("Geometry/ship4.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
-                                                     "Shader/colorShader.frag", 0.5f, 0.5f, 0.5f, 1.0f);
+  drawable =
+      new tavo::Scene::ColoredMeshSceneObject("Geometry/ship4.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                              "Shader/colorShader.frag", 0.5f, 0.5f, 0.5f, 1.0f);
 
   chassisBox = new btBoxShape(kChassisHalfExtents);
   chassisShape = new btCompoundShape(true);
@@ -142,8 +143,8 @@ Vehicle::Vehicle(btDiscreteDynamicsWorld* dynamicsWorld)
   raycastVehicle->setCoordinateSystem(0, 1, 2);
 
   for (const auto& wheel : kWheels)
-    raycastVehicle->addWheel(wheel.connection, kWheelDirection, kWheelAxle, kSuspensionRestLength, kWheelRadius,
-                             tuning, wheel.front);
+    raycastVehicle->addWheel(wheel.connection, kWheelDirection, kWheelAxle, kSuspensionRestLength,
+                             kWheelRadius, tuning, wheel.front);
 
   for (int i = 0; i < raycastVehicle->getNumWheels(); ++i) {
     btWheelInfo& wheel = raycastVehicle->getWheelInfo(i);
@@ -252,7 +253,8 @@ void Vehicle::update(float deltaTime) {
     camera->resetTranslation();
     camera->translate(glm::vec3(origin.x(), origin.y(), origin.z()));
     // Through the two half turns this lies above and behind the chassis.
-    const glm::vec3 offset = cameraMode == ChaseCamera ? glm::vec3(0.0f, -4.0f, 10.0f) : glm::vec3(0.0f, -1.0f, 1.0f);
+    const glm::vec3 offset =
+        cameraMode == ChaseCamera ? glm::vec3(0.0f, -4.0f, 10.0f) : glm::vec3(0.0f, -1.0f, 1.0f);
     camera->rotationPart = camera->rotationPart * glm::translate(glm::mat4(1.0f), offset);
     camera->worldMatrix = camera->translationPart * camera->rotationPart;
     if (camera->skyBox != nullptr) {

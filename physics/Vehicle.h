@@ -11,7 +11,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "render/SceneObject.h"
@@ -70,10 +69,10 @@ class Vehicle : public tavo::Scene::SceneObject {
   bool boostActive = false;
   // The ship model, owned; drawn at the chassis transform turned by 180 degrees about y.
   tavo::Scene::ColoredMeshSceneObject* drawable = nullptr;
-  float steering = 0.0f;          // radians on the front wheels; positive turns left
-  float maxSteering = 0.06f;      // no further increase with Left once a frame starts here
-  float minSteering = -0.06f;     // no further decrease with Right once a frame starts here
-  float steeringRate = 0.05f;     // radians per second, at 10 km/h and below
+  float steering = 0.0f;              // radians on the front wheels; positive turns left
+  float maxSteering = 0.06f;          // no further increase with Left once a frame starts here
+  float minSteering = -0.06f;         // no further decrease with Right once a frame starts here
+  float steeringRate = 0.05f;         // radians per second, at 10 km/h and below
   float maxEngineForce = 10000.0f;    // per wheel while Up is held
   float boostEngineForce = 50000.0f;  // per wheel while boosting
   float roll = 0.0f;                  // degrees; recomputed every frame

@@ -1,10 +1,9 @@
 #include "render/BoostParticle.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <glm/gtc/type_ptr.hpp>
 #include <utility>
 #include <vector>
 
@@ -26,7 +25,8 @@ const char* const kCompositeFragment = "Shader/particle/boost/boostParticleCompo
 const float kAnySize = 1.0e30f;
 
 // One vertex array over three fresh buffers holding `data`; attributes 0, 1, 2 tightly packed.
-void createBufferSet(const std::vector<float> (&data)[3], GlVertexArray& vertexArray, GlBuffer (&buffers)[3]) {
+void createBufferSet(const std::vector<float> (&data)[3], GlVertexArray& vertexArray,
+                     GlBuffer (&buffers)[3]) {
   static const GLint kComponents[3] = {3, 3, 1};
   vertexArray = GlVertexArray::create();
   glBindVertexArray(vertexArray);
@@ -74,7 +74,8 @@ glm::vec4 hullScreenBounds(const glm::mat4& clipFromHull, const glm::vec3 (&hull
   static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
   // In front of the eye (w a little above 0), then within x and y's -w..w.
-  static const glm::vec4 kPlanes[5] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}};
+  static const glm::vec4 kPlanes[5] = {
+      {0, 0, 0, 1}, {1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}};
   const float kInFront = 1e-5f;
   glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
   for (const auto& face : kFaces) {
@@ -88,7 +89,8 @@ glm::vec4 hullScreenBounds(const glm::mat4& clipFromHull, const glm::vec3 (&hull
     for (int i = 0; i < polygon.count; ++i) {
       const glm::vec4& p = polygon.corners[i];
       const float x = glm::clamp(p.x / p.w, -1.0f, 1.0f), y = glm::clamp(p.y / p.w, -1.0f, 1.0f);
-      bounds = glm::vec4(std::min(bounds.x, x), std::min(bounds.y, y), std::max(bounds.z, x), std::max(bounds.w, y));
+      bounds = glm::vec4(std::min(bounds.x, x), std::min(bounds.y, y), std::max(bounds.z, x),
+                         std::max(bounds.w, y));
     }
   }
   return bounds;
@@ -167,8 +169,7 @@ void BoostParticle::draw(const ParticleView& view, PlumeTargets* plume) {
   glBeginTransformFeedback(GL_POINTS);
   glDrawArrays(GL_POINTS, 0, kParticleCount);
   glEndTransformFeedback();
-  for (GLuint binding = 0; binding < 3; ++binding)
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, binding, 0);
+  for (GLuint binding = 0; binding < 3; ++binding) glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, binding, 0);
   glDisable(GL_RASTERIZER_DISCARD);
 
   // Draw the state the step read: the thin idle trail (and anything while blending is off, when
@@ -178,7 +179,8 @@ void BoostParticle::draw(const ParticleView& view, PlumeTargets* plume) {
   useSprites(view);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  if (plume == nullptr || shownBoost_ == 0 || glIsEnabled(GL_BLEND) != GL_TRUE || viewport[2] < kOffscreenMinWidth) {
+  if (plume == nullptr || shownBoost_ == 0 || glIsEnabled(GL_BLEND) != GL_TRUE ||
+      viewport[2] < kOffscreenMinWidth) {
     drawSprites(0.0f, kAnySize);
   } else {
     drawPlumeOffscreen(viewport, view.viewProjection, *plume);
@@ -296,8 +298,9 @@ void BoostParticle::plumeHull(glm::vec3 (&hull)[8], float margin) const {
 glm::vec4 BoostParticle::plumeScreenBounds(const glm::mat4& viewProjection) const {
   // A sprite is a square facing the view, so its corners lie within its half-size times the
   // square root of 2 of its centre, in the system's own units divided by its scale.
-  const float scale = std::min({glm::length(glm::vec3(modelMatrix[0])), glm::length(glm::vec3(modelMatrix[1])),
-                                glm::length(glm::vec3(modelMatrix[2]))});
+  const float scale =
+      std::min({glm::length(glm::vec3(modelMatrix[0])), glm::length(glm::vec3(modelMatrix[1])),
+                glm::length(glm::vec3(modelMatrix[2]))});
   const float margin = kBoostSpriteExtent * size * std::sqrt(2.0f) / std::max(scale, 1e-6f);
   glm::vec3 hull[8];
   plumeHull(hull, margin);

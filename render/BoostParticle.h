@@ -11,7 +11,6 @@
 #include <GL/glew.h>
 
 #include <glm/glm.hpp>
-
 #include <memory>
 
 #include "render/GlObject.h"
@@ -171,7 +170,7 @@ class BoostParticle : public tavo::Scene::SceneObject {
     GLint deltaTime = -1, velocity = -1;
   } updateUniforms_;
   struct RenderUniforms {
-    GLint tex = -1, model = -1, cameraPos = -1, viewProj = -1, boost = -1, size = -1,
-          shown = -1, viewScale = -1, apparentRange = -1;
+    GLint tex = -1, model = -1, cameraPos = -1, viewProj = -1, boost = -1, size = -1, shown = -1,
+          viewScale = -1, apparentRange = -1;
   } renderUniforms_;
 };

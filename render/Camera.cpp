@@ -1,7 +1,8 @@
 #include "render/Camera.h"
-#include "base/Units.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "base/Units.h"
 
 Camera* activeCamera = nullptr;
 

@@ -6,7 +6,9 @@ void enableDepthTest() { glEnable(GL_DEPTH_TEST); }
 
 void setViewport(int width, int height) { glViewport(0, 0, width, height); }
 
-void setClearColour(float red, float green, float blue, float alpha) { glClearColor(red, green, blue, alpha); }
+void setClearColour(float red, float green, float blue, float alpha) {
+  glClearColor(red, green, blue, alpha);
+}
 
 void clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); }
 

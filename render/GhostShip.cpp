@@ -5,8 +5,9 @@
 
 GhostShip::GhostShip() : tavo::Scene::SceneObject(glm::mat4(1.0f)) {
   // The ship's own model and program: a pale blue at kGhostAlpha, so it reads as "not you".
-  drawable = new tavo::Scene::ColoredMeshSceneObject("Geometry/ship4.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
-                                                     "Shader/colorShader.frag", 0.55f, 0.8f, 1.0f, kGhostAlpha);
+  drawable =
+      new tavo::Scene::ColoredMeshSceneObject("Geometry/ship4.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                              "Shader/colorShader.frag", 0.55f, 0.8f, 1.0f, kGhostAlpha);
 }
 
 GhostShip::~GhostShip() { delete drawable; }

@@ -123,14 +123,16 @@ bool jpegSize(const unsigned char* data, size_t size, uint32_t& width, uint32_t&
       scanned = true;
       // The coded data runs to the next marker that is not a restart (0xff 0x00 is a 0xff byte).
       at += 2 + length;
-      while (at + 1 < size && !(data[at] == 0xff && data[at + 1] != 0 && (data[at + 1] < 0xd0 || data[at + 1] > 0xd7)))
+      while (at + 1 < size &&
+             !(data[at] == 0xff && data[at + 1] != 0 && (data[at + 1] < 0xd0 || data[at + 1] > 0xd7)))
         ++at;
       continue;
     }
     at += 2 + length;
   }
-  why = !framed ? "a JPEG file without a frame header" : !scanned ? "a JPEG file without a scan"
-                                                                  : "a JPEG file cut short or damaged";
+  why = !framed    ? "a JPEG file without a frame header"
+        : !scanned ? "a JPEG file without a scan"
+                   : "a JPEG file cut short or damaged";
   return false;
 }
 
@@ -180,12 +182,12 @@ DecodedImage decodeImage(const std::string& bytes) {
   {
     std::lock_guard<std::mutex> lock(soilLock);
     int channels = 0;
-    unsigned char* pixels =
-        SOIL_load_image_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    static_cast<int>(bytes.size()), &image.width, &image.height, &channels,
-                                    SOIL_LOAD_RGB);
+    unsigned char* pixels = SOIL_load_image_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                        static_cast<int>(bytes.size()), &image.width,
+                                                        &image.height, &channels, SOIL_LOAD_RGB);
     if (pixels != nullptr && image.width > 0 && image.height > 0) {
-      image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+      image.pixels.assign(pixels,
+                          pixels + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
     } else {
       image.width = 0;
       image.height = 0;
@@ -221,8 +223,8 @@ std::vector<MipLevel> mipChain(const DecodedImage& image) {
       for (size_t x = 0; x < levelWidth; ++x) {
         const size_t x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
         for (size_t c = 0; c < 3; ++c) {
-          const int sum = source[(row0 + x0) * 3 + c] + source[(row0 + x1) * 3 + c] + source[(row1 + x0) * 3 + c] +
-                          source[(row1 + x1) * 3 + c];
+          const int sum = source[(row0 + x0) * 3 + c] + source[(row0 + x1) * 3 + c] +
+                          source[(row1 + x0) * 3 + c] + source[(row1 + x1) * 3 + c];
           pixels[(y * levelWidth + x) * 3 + c] = static_cast<unsigned char>((sum + 2) / 4);
         }
       }

@@ -48,4 +48,3 @@ glm::vec3 Light::getDirection() {
   const glm::vec3 p = glm::vec3(modelMatrix * glm::vec4(0, 0, 1, 1));
   return glm::normalize(p - getPosition());
 }
-

@@ -20,7 +20,7 @@ class LineRenderer {
   void draw(const float (&ends)[6], glm::vec3 colour, const glm::mat4& viewProjection);
 
   GlVertexArray vertexArray;
-  GlBuffer vertexBuffer;  // two points of three floats
-  GlBuffer indexBuffer;   // the indices 0..5
+  GlBuffer vertexBuffer;      // two points of three floats
+  GlBuffer indexBuffer;       // the indices 0..5
   Shader* program = nullptr;  // belongs to the shader cache
 };

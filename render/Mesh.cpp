@@ -1,9 +1,9 @@
 #include "render/Mesh.h"
 
+#include <assimp/scene.h>
 #include <btBulletCollisionCommon.h>
 
 #include <assimp/Importer.hpp>
-#include <assimp/scene.h>
 #include <cstdio>
 #include <vector>
 
@@ -22,8 +22,7 @@ int hullSamplingStep(int vertexCount) {
 
 namespace {
 
-void uploadAttribute(GlBuffer& buffer, GLuint location, GLint components,
-                     const std::vector<float>& data) {
+void uploadAttribute(GlBuffer& buffer, GLuint location, GLint components, const std::vector<float>& data) {
   buffer = GlBuffer::create();
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
@@ -60,9 +59,15 @@ ParsedSubMesh parseSubMesh(const aiMesh& source) {
         farthest = p;
       }
       switch (i % 3) {
-        case 0: first = p; break;
-        case 1: second = p; break;
-        default: sub.triangleData->addTriangle(first, second, p, false); break;
+        case 0:
+          first = p;
+          break;
+        case 1:
+          second = p;
+          break;
+        default:
+          sub.triangleData->addTriangle(first, second, p, false);
+          break;
       }
     }
     sub.boundingRadius = farthest.length();
@@ -154,7 +159,8 @@ ParsedModel parseScene(const Assimp::Importer& importer, const aiScene* scene, c
     model.error = "no mesh in \"" + name + "\".";
     return model;
   }
-  for (unsigned i = 0; i < scene->mNumMeshes; ++i) model.subMeshes.push_back(parseSubMesh(*scene->mMeshes[i]));
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+    model.subMeshes.push_back(parseSubMesh(*scene->mMeshes[i]));
   return model;
 }
 

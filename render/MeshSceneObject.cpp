@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/Light.h"
@@ -28,8 +27,7 @@ namespace tavo {
 namespace Scene {
 
 MeshSceneObject::MeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
-                                 const std::string& vertexShaderPath,
-                                 const std::string& fragmentShaderPath)
+                                 const std::string& vertexShaderPath, const std::string& fragmentShaderPath)
     : SceneObject(modelMatrix), prevMVP(1.0f) {
   shader = getShader(vertexShaderPath, fragmentShaderPath);
   screenShader = getMotionBlurShader(vertexShaderPath, fragmentShaderPath);
@@ -78,7 +76,8 @@ void MeshSceneObject::draw(const RenderPass& pass) {
   // over it: the translucent ones, and the rest of those cut in two.
   glm::vec4 clipPlane(0.0f);
   if (pass.skyOrder != SkyOrder::All && pass.kind != PassKind::Shadow && !isOpaqueFrom(pass.cameraPosition)) {
-    const bool cut = pass.nearPartDepth > 0.0f && !isTranslucent() && reachesCloserThan(pass.cameraPosition, pass.nearPartDepth);
+    const bool cut = pass.nearPartDepth > 0.0f && !isTranslucent() &&
+                     reachesCloserThan(pass.cameraPosition, pass.nearPartDepth);
     if (pass.skyOrder == SkyOrder::BeforeSky) {
       if (!cut) return;
       clipPlane = pass.nearPartPlane;
@@ -180,21 +179,17 @@ void MeshSceneObject::hide() { visible = false; }
 
 void MeshSceneObject::show() { visible = true; }
 
-ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath,
-                                               const glm::mat4& modelMatrix,
+ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
                                                const std::string& vertexShaderPath,
-                                               const std::string& fragmentShaderPath, float r,
-                                               float g, float b)
-    : ColoredMeshSceneObject(meshPath, modelMatrix, vertexShaderPath, fragmentShaderPath, r, g, b,
-                             1.0f) {}
+                                               const std::string& fragmentShaderPath, float r, float g,
+                                               float b)
+    : ColoredMeshSceneObject(meshPath, modelMatrix, vertexShaderPath, fragmentShaderPath, r, g, b, 1.0f) {}
 
-ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath,
-                                               const glm::mat4& modelMatrix,
+ColoredMeshSceneObject::ColoredMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
                                                const std::string& vertexShaderPath,
-                                               const std::string& fragmentShaderPath, float r,
-                                               float g, float b, float a)
-    : MeshSceneObject(meshPath, modelMatrix, vertexShaderPath, fragmentShaderPath),
-      color(r, g, b, a) {}
+                                               const std::string& fragmentShaderPath, float r, float g,
+                                               float b, float a)
+    : MeshSceneObject(meshPath, modelMatrix, vertexShaderPath, fragmentShaderPath), color(r, g, b, a) {}
 
 void ColoredMeshSceneObject::draw(const RenderPass& pass) {
   Shader* const program = programFor(pass);
@@ -203,8 +198,7 @@ void ColoredMeshSceneObject::draw(const RenderPass& pass) {
   MeshSceneObject::draw(pass);
 }
 
-TexturedMeshSceneObject::TexturedMeshSceneObject(const std::string& meshPath,
-                                                 const glm::mat4& modelMatrix,
+TexturedMeshSceneObject::TexturedMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
                                                  const std::string& vertexShaderPath,
                                                  const std::string& fragmentShaderPath,
                                                  const std::string& texturePath)

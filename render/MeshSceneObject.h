@@ -4,7 +4,6 @@
 // pass, the scene-texture pass or the race screen pass (culling, counting, motion blur), or a
 // plain lit draw.
 #include <glm/glm.hpp>
-
 #include <string>
 
 #include "render/RenderPass.h"
@@ -87,12 +86,11 @@ class MeshSceneObject : public SceneObject {
 class ColoredMeshSceneObject : public MeshSceneObject {
  public:
   ColoredMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
-                         const std::string& vertexShaderPath,
-                         const std::string& fragmentShaderPath, float r, float g, float b);
+                         const std::string& vertexShaderPath, const std::string& fragmentShaderPath, float r,
+                         float g, float b);
   ColoredMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
-                         const std::string& vertexShaderPath,
-                         const std::string& fragmentShaderPath, float r, float g, float b,
-                         float a);
+                         const std::string& vertexShaderPath, const std::string& fragmentShaderPath, float r,
+                         float g, float b, float a);
 
   // Binds the program and sets "color", then draws as a mesh object.
   using MeshSceneObject::draw;
@@ -106,8 +104,8 @@ class TexturedMeshSceneObject : public MeshSceneObject {
  public:
   // The texture comes from getTexture(texturePath) with the filters current now.
   TexturedMeshSceneObject(const std::string& meshPath, const glm::mat4& modelMatrix,
-                          const std::string& vertexShaderPath,
-                          const std::string& fragmentShaderPath, const std::string& texturePath);
+                          const std::string& vertexShaderPath, const std::string& fragmentShaderPath,
+                          const std::string& texturePath);
 
   // Outside the shadow pass binds the program and the texture on its unit and sets
   // "color_texture", then draws as a mesh object.

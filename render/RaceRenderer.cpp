@@ -103,7 +103,8 @@ class FilledPolygons {
 glm::ivec2 sceneTextureSizeFor(int width, int height) {
   if (width <= 0 || height <= 0) return {kSceneTextureSize, kSceneTextureSize};
   const auto shortSide = [](int shorter, int longer) {
-    return std::max(1, static_cast<int>(std::lround(static_cast<double>(kSceneTextureSize) * shorter / longer)));
+    return std::max(1,
+                    static_cast<int>(std::lround(static_cast<double>(kSceneTextureSize) * shorter / longer)));
   };
   if (width >= height) return {kSceneTextureSize, shortSide(height, width)};
   return {shortSide(width, height), kSceneTextureSize};
@@ -143,7 +144,8 @@ RaceRenderer::~RaceRenderer() = default;
 void RaceRenderer::rebuild(int width, int height, RenderQuality quality) {
   width = std::max(1, width);
   height = std::max(1, height);
-  if (width == width_ && height == height_ && quality == quality_ && motionBlurWanted() == motionBlur_) return;
+  if (width == width_ && height == height_ && quality == quality_ && motionBlurWanted() == motionBlur_)
+    return;
   width_ = width;
   height_ = height;
   quality_ = quality;
@@ -184,7 +186,8 @@ void RaceRenderer::makeTargets() {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
     // Float depth: a 24-bit depth texture keeps 8 padding bits that a software rasteriser's
     // clear preserves word by word.
-    sceneDepth_ = makeTexture(sceneDepthUnit_, sceneSize_, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_LINEAR);
+    sceneDepth_ =
+        makeTexture(sceneDepthUnit_, sceneSize_, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
     sceneColor_ = makeTexture(sceneColorUnit_, sceneSize_, GL_RGBA, GL_RGBA, GL_LINEAR);
     // Minified reads stay sharp; the blur reads between texels.
@@ -318,7 +321,8 @@ void RaceRenderer::drawObjectsAndSky(const FrameDescription& frame) {
   // Opaque objects reaching into the fade band are drawn in two parts, the near one before the
   // sky: the sky is then not shaded under it, and it is not blended.
   pass_.nearPartPlane = planeWithinDistance(*frame.camera, kFadeStart);
-  pass_.nearPartDepth = glm::dot(glm::vec3(pass_.nearPartPlane), frame.camera->getPosition()) + pass_.nearPartPlane.w;
+  pass_.nearPartDepth =
+      glm::dot(glm::vec3(pass_.nearPartPlane), frame.camera->getPosition()) + pass_.nearPartPlane.w;
   pass_.skyOrder = SkyOrder::BeforeSky;
   // The opaque parts without their back faces: every model is closed and wound counter-clockwise
   // seen from outside, so a back face lies behind a front face of the same model. A software

@@ -19,15 +19,14 @@
 #include <GL/glew.h>
 
 #include <glm/glm.hpp>
-
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "render/BoostParticle.h"
 #include "render/GlObject.h"
-#include "render/RenderQuality.h"
 #include "render/RenderPass.h"
+#include "render/RenderQuality.h"
 
 class Camera;
 class Light;
@@ -37,7 +36,6 @@ namespace Scene {
 class SceneObject;
 }
 }  // namespace tavo
-
 
 // What one race frame shows, handed to RaceRenderer::render. A plain value: the renderer keeps
 // no pointer from it past the call.
@@ -178,8 +176,8 @@ class RaceRenderer {
   void beginPass(PassKind kind, const FrameDescription& frame);
   void endPass();
   void drawObjectsAndSky(const FrameDescription& frame);
-  const std::vector<tavo::Scene::SceneObject*>& nearFirst(const std::vector<tavo::Scene::SceneObject*>& objects,
-                                                          const glm::vec3& camera);
+  const std::vector<tavo::Scene::SceneObject*>& nearFirst(
+      const std::vector<tavo::Scene::SceneObject*>& objects, const glm::vec3& camera);
 
   int width_ = 0, height_ = 0;
   RenderQuality quality_ = RenderQuality::High;

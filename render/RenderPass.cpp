@@ -36,7 +36,8 @@ RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowM
   }
   pass.shadows = light != nullptr;
   pass.frameTime = frameTime;
-  if (kind == PassKind::Screen || kind == PassKind::SceneTexture) pass.frustum.emplace(projection, view, kCullingDepth);
+  if (kind == PassKind::Screen || kind == PassKind::SceneTexture)
+    pass.frustum.emplace(projection, view, kCullingDepth);
   return pass;
 }
 

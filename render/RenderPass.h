@@ -12,7 +12,6 @@
 #include <GL/glew.h>
 
 #include <glm/glm.hpp>
-
 #include <optional>
 
 #include "measures/ViewDistances.h"
@@ -32,10 +31,10 @@ enum class PassKind {
 // opaque all over first, then the sky only where they left the far plane free, then the objects
 // that fade into the sky or are translucent, blended over it.
 enum class SkyOrder {
-  All,         // every object (no sky in this pass, or the sky itself)
-  BeforeSky,   // objects wholly opaque (closer than kFadeStart everywhere, alpha 1) and the
-               // near part of the other opaque ones (see RenderPass::nearPartPlane)
-  OverSky,     // translucent objects, and the rest of those that fade into the sky
+  All,        // every object (no sky in this pass, or the sky itself)
+  BeforeSky,  // objects wholly opaque (closer than kFadeStart everywhere, alpha 1) and the
+              // near part of the other opaque ones (see RenderPass::nearPartPlane)
+  OverSky,    // translucent objects, and the rest of those that fade into the sky
 };
 
 struct RenderPass {
@@ -93,8 +92,8 @@ constexpr float kCullingDepth = kFarPlane;
 
 // Describes a pass of `kind` seen through `camera` and lit by `light` (null for none), whose
 // shadow map is on `shadowMapUnit`: the camera's and the light's matrices, the light's view
-// re-centred on `camera`, and for the screen and scene-texture passes the culling volume. Shadows are on when a
-// light is given; the caller sets what else the pass needs.
+// re-centred on `camera`, and for the screen and scene-texture passes the culling volume. Shadows are on when
+// a light is given; the caller sets what else the pass needs.
 RenderPass describePass(PassKind kind, Camera& camera, Light* light, int shadowMapUnit, float frameTime);
 
 // The pass of a draw() made outside any frame: an unlit plain pass through activeCamera or, while

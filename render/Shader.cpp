@@ -47,8 +47,9 @@ const SharedStage* sharedStage(const std::string& path) {
 // The view distances every stage may read, as "#define" lines.
 std::string viewDistanceDefines() {
   char lines[160];
-  std::snprintf(lines, sizeof lines, "#define FAR_PLANE %.4f\n#define FADE_START %.4f\n#define FADE_END %.4f\n",
-                kFarPlane, kFadeStart, kFadeEnd);
+  std::snprintf(lines, sizeof lines,
+                "#define FAR_PLANE %.4f\n#define FADE_START %.4f\n#define FADE_END %.4f\n", kFarPlane,
+                kFadeStart, kFadeEnd);
   return lines;
 }
 
@@ -95,8 +96,8 @@ void compileShaderFile(const std::string& path, GLenum stageType, GlShaderStage&
   glGetShaderiv(handle, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
   glGetShaderInfoLog(handle, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  const std::string named = shared != nullptr ? "'" + std::string(shared->source) + "' (as '" + path + "')"
-                                              : "'" + path + "'";
+  const std::string named =
+      shared != nullptr ? "'" + std::string(shared->source) + "' (as '" + path + "')" : "'" + path + "'";
   failWithLog(std::string(log.data()) + "\nERROR: Could not compile " + named + ".");
 }
 
@@ -119,14 +120,11 @@ std::string joinedFiles(std::initializer_list<const std::string*> paths) {
 
 }  // namespace
 
-Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath,
-               const ShaderDefine& define)
+Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath, const ShaderDefine& define)
     : files(joinedFiles({&vertexPath, &fragmentPath})) {
   createProgram();
-  if (!vertexPath.empty())
-    compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader, define.name);
-  if (!fragmentPath.empty())
-    compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader, define.name);
+  if (!vertexPath.empty()) compileShaderFile(vertexPath, GL_VERTEX_SHADER, vertexShader, define.name);
+  if (!fragmentPath.empty()) compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER, fragmentShader, define.name);
   linkProgram();
 }
 
@@ -199,8 +197,7 @@ Shader* getShader(std::string vertexPath, std::string fragmentPath) {
   return shader;
 }
 
-Shader* getShaderVariant(const std::string& vertexPath, const std::string& fragmentPath,
-                         const char* define) {
+Shader* getShaderVariant(const std::string& vertexPath, const std::string& fragmentPath, const char* define) {
   const std::string key = vertexPath + "/" + fragmentPath;
   const std::string variantKey = key + "#" + define;
   auto found = shaderVariants.find(variantKey);

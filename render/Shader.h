@@ -37,10 +37,8 @@ struct Shader {
 
   // Either path may be empty to leave that stage out. A non-empty `define` is defined (as
   // "#define <name>") at the top of both stages.
-  Shader(const std::string& vertexPath, const std::string& fragmentPath,
-         const ShaderDefine& define = {});
-  Shader(const std::string& vertexPath, const std::string& fragmentPath,
-         const std::string& geometryPath);
+  Shader(const std::string& vertexPath, const std::string& fragmentPath, const ShaderDefine& define = {});
+  Shader(const std::string& vertexPath, const std::string& fragmentPath, const std::string& geometryPath);
   ~Shader();
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
@@ -97,8 +95,7 @@ extern Shader* shadowMapShader;
 Shader* getShader(std::string vertexPath, std::string fragmentPath);
 // The pair compiled with `define` defined when the fragment stage names it, else the plain
 // program of getShader. Cached like getShader.
-Shader* getShaderVariant(const std::string& vertexPath, const std::string& fragmentPath,
-                         const char* define);
+Shader* getShaderVariant(const std::string& vertexPath, const std::string& fragmentPath, const char* define);
 // getShaderVariant with MOTION_BLUR and with MOTION_VECTORS.
 Shader* getMotionBlurShader(const std::string& vertexPath, const std::string& fragmentPath);
 Shader* getMotionVectorShader(const std::string& vertexPath, const std::string& fragmentPath);

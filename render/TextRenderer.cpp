@@ -4,7 +4,6 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <iostream>
@@ -84,8 +83,7 @@ void rasteriseMissingGlyphs() {
     character.textureId = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, character.textureId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(glyph->bitmap.width),
-                 static_cast<GLsizei>(glyph->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 glyph->bitmap.buffer);
+                 static_cast<GLsizei>(glyph->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, glyph->bitmap.buffer);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -225,8 +223,8 @@ void renderRect(float left, float bottom, float right, float top, glm::vec3 colo
   glUniform3f(glGetUniformLocation(textShader->program, "outlineColor"), colour.x, colour.y, colour.z);
   // Texel (0, 0) everywhere inside the quad.
   const GLfloat vertices[6][4] = {
-      {left, top, 0.0f, 0.0f},    {left, bottom, 0.0f, 0.0f}, {right, bottom, 0.5f, 0.5f},
-      {left, top, 0.0f, 0.0f},    {right, bottom, 0.5f, 0.5f}, {right, top, 0.5f, 0.5f},
+      {left, top, 0.0f, 0.0f}, {left, bottom, 0.0f, 0.0f},  {right, bottom, 0.5f, 0.5f},
+      {left, top, 0.0f, 0.0f}, {right, bottom, 0.5f, 0.5f}, {right, top, 0.5f, 0.5f},
   };
   // Over whatever was drawn, and leaving no depth behind: the bar's fill lies on its background
   // and the pause panel's text on the panel, all at the same depth.

@@ -58,7 +58,8 @@ float textWidth(const std::string& text, float scale);
 // with glyphs scaled by `scale` (1 = 48 pixels high) in `colour`, each glyph outlined thinly in
 // white (dark colours) or black (light ones). Leaves the font shader current
 // and no vertex array or texture bound.
-void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour, float opacity = 1.0f);
+void renderText(const std::string& text, float x, float y, float scale, glm::vec3 colour,
+                float opacity = 1.0f);
 
 // Fills the rectangle from (left, bottom) to (right, top), in pixels from the bottom-left corner,
 // with `colour` at `opacity` (0 to 1) over what is drawn, through the text program: the race's

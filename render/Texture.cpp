@@ -173,19 +173,24 @@ void Texture::uploadFullSize() {
   heldBack_ = DecodedImage{};
 }
 
-std::string textureFilterName() {
-  return RenderSettings::textureFilter == GL_NEAREST ? "NEAREST" : "LINEAR";
-}
+std::string textureFilterName() { return RenderSettings::textureFilter == GL_NEAREST ? "NEAREST" : "LINEAR"; }
 
 std::string mipmapFilterName() {
   switch (RenderSettings::mipmapFilter) {
-    case GL_NEAREST: return "NEAREST";
-    case GL_LINEAR: return "LINEAR";
-    case GL_NEAREST_MIPMAP_NEAREST: return "NEAR_MIPMAP_NEAR";
-    case GL_NEAREST_MIPMAP_LINEAR: return "NEAR_MIPMAP_LIN";
-    case GL_LINEAR_MIPMAP_NEAREST: return "LIN_MIPMAP_NEAR";
-    case GL_LINEAR_MIPMAP_LINEAR: return "LIN_MIPMAP_LIN";
-    default: return "";
+    case GL_NEAREST:
+      return "NEAREST";
+    case GL_LINEAR:
+      return "LINEAR";
+    case GL_NEAREST_MIPMAP_NEAREST:
+      return "NEAR_MIPMAP_NEAR";
+    case GL_NEAREST_MIPMAP_LINEAR:
+      return "NEAR_MIPMAP_LIN";
+    case GL_LINEAR_MIPMAP_NEAREST:
+      return "LIN_MIPMAP_NEAR";
+    case GL_LINEAR_MIPMAP_LINEAR:
+      return "LIN_MIPMAP_LIN";
+    default:
+      return "";
   }
 }
 

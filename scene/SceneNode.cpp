@@ -1,9 +1,9 @@
 #include "scene/SceneNode.h"
-#include "base/Units.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "base/Units.h"
 #include "physics/PhysicsObject.h"
 
 namespace {

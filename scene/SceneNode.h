@@ -3,7 +3,6 @@
 // node's frame and are composed with its matrix at draw time; physics objects live in world
 // coordinates (their bodies are simulated there) and are moved explicitly when the node moves.
 #include <glm/glm.hpp>
-
 #include <vector>
 
 #include "render/SceneObject.h"

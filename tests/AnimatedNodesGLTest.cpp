@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-
 #include <memory>
 
 #include "PhysicsTestWorld.h"
@@ -27,7 +26,8 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
 
 void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected) {
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual[c][r], expected[c][r], 1e-3f) << "column " << c << " row " << r;
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(actual[c][r], expected[c][r], 1e-3f) << "column " << c << " row " << r;
 }
 
 glm::mat4 bodyMatrix(PhysicsObject* object) {
@@ -64,7 +64,8 @@ TEST_F(AnimatedNodesGLTest, TheFanTurnsAQuarterInOneSecondWhateverTheFrameRate) 
     }
     // A quarter turn about z through the fan's placed position: +x goes to +y.
     expectNear(bar->getPosition(), place + glm::vec3(0, 4, 0), 2e-3f);
-    expectMatrixNear(fan->rotationPart, glm::rotate(glm::mat4(1.0f), 90.0f * kDegreesToRadians, glm::vec3(0, 0, 1)));
+    expectMatrixNear(fan->rotationPart,
+                     glm::rotate(glm::mat4(1.0f), 90.0f * kDegreesToRadians, glm::vec3(0, 0, 1)));
     const glm::vec3 barLongAxis = glm::vec3(bodyMatrix(bar) * glm::vec4(1, 0, 0, 0));
     expectNear(barLongAxis, glm::vec3(0, 1, 0), 2e-3f);
     // Its drawable goes with it.
@@ -82,7 +83,8 @@ TEST_F(AnimatedNodesGLTest, TheWindWheelsRotorTurnsBackwardsAboutItsXAxisWhileTh
   PhysicsObject* pole = wheel->getPhysicsObjects()[0];
   EXPECT_EQ(pole->getKind(), Static);
   ASSERT_EQ(pole->shape->getShapeType(), CYLINDER_SHAPE_PROXYTYPE);
-  expectNear(toGlm(static_cast<btCylinderShape*>(pole->shape)->getHalfExtentsWithMargin()), glm::vec3(2, 80, 2));
+  expectNear(toGlm(static_cast<btCylinderShape*>(pole->shape)->getHalfExtentsWithMargin()),
+             glm::vec3(2, 80, 2));
   ASSERT_EQ(wheel->getChildNodes().size(), 1u);
   EXPECT_EQ(wheel->getChildNodes()[0], wheel->rotor);
   EXPECT_EQ(wheel->rotor->getObjects().size(), 3u);

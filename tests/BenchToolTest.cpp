@@ -1,13 +1,12 @@
 // The bench tool run for real: its command line, its summary line and its per-frame log.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <stb/stb_image.h>
 
 #include "Measure.h"
 #include "RenderFixtures.h"
@@ -23,7 +22,8 @@ std::string lastLine(const std::string& output) {
   const size_t end = output.find_last_not_of('\n');
   if (end == std::string::npos) return "";
   const size_t start = output.rfind('\n', end);
-  return output.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  return output.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 std::vector<std::string> lines(const std::string& path) {
@@ -40,8 +40,7 @@ double jsonNumber(const std::string& json, const std::string& key) {
 }
 
 TEST(BenchTool, BadOptionsAreRefusedWithoutOpeningAWindow) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--frames", "0"}, {"--dt", "abc"}, {"--no-such-option"}, {"17"}, {"--quality", "ultra"}}) {
     const auto result = runProcess(VORTRACK_BENCH, args, 20.0, nullptr, VORTRACK_RUNTIME_DIR, {"DISPLAY="});
     ASSERT_FALSE(result.timedOut) << args[0];
@@ -58,15 +57,16 @@ TEST(BenchTool, BadOptionsAreRefusedWithoutOpeningAWindow) {
 TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
   renderfixtures::TempDir dir;
   const std::string csv = dir.file("menu.csv");
-  const auto result =
-      runProcess(VORTRACK_BENCH, {"--menu", "--frames", "5", "--width", "320", "--height", "240", "--csv", csv}, 120.0);
+  const auto result = runProcess(
+      VORTRACK_BENCH, {"--menu", "--frames", "5", "--width", "320", "--height", "240", "--csv", csv}, 120.0);
   ASSERT_FALSE(result.timedOut) << result.output;
   ASSERT_EQ(result.exitStatus, 0) << result.output;
   const std::string json = lastLine(result.output);
   EXPECT_EQ(json.front(), '{') << json;
   EXPECT_EQ(json.back(), '}') << json;
-  for (const char* key : {"\"frames\":5", "\"frame_ms\":{\"median\":", "\"p99\":", "\"resident_mb\":{\"start\":",
-                          "\"window_s\":", "\"first_menu_frame_s\":", "\"warm_up_done_s\":", "\"gl_errors\":0"})
+  for (const char* key :
+       {"\"frames\":5", "\"frame_ms\":{\"median\":", "\"p99\":", "\"resident_mb\":{\"start\":",
+        "\"window_s\":", "\"first_menu_frame_s\":", "\"warm_up_done_s\":", "\"gl_errors\":0"})
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
 
   // The start-up in its order: the window, the title's first frame, then the warm-up's end.
@@ -76,9 +76,10 @@ TEST(BenchTool, MenuRunEndsWithItsSummaryAsJsonAndLogsEveryFrame) {
 
   const std::vector<std::string> rows = lines(csv);
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0],
-            "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,boost,"
-            "control_ms,frame_main_cpu_ms,frame_process_cpu_ms");
+  EXPECT_EQ(
+      rows[0],
+      "race,frame,pieces,frame_ms,game_ms,resident_mb,game_wall_ms,physics_ms,scene_ms,track_ms,health,boost,"
+      "control_ms,frame_main_cpu_ms,frame_process_cpu_ms");
   EXPECT_EQ(rows[5].rfind("0,5,0,", 0), 0u) << rows[5];
 
   // The plot script turns the log into a PNG.
@@ -115,8 +116,8 @@ TEST(BenchTool, FixedMemoryDistributionAgreesWithTheExactPercentiles) {
     EXPECT_NEAR(times.percentile(p), want, want * 0.005) << "p = " << p;
   }
   EXPECT_EQ(times.max(), *std::max_element(exact.begin(), exact.end()));
-  EXPECT_EQ(times.countAboveLimit(),
-            static_cast<size_t>(std::count_if(exact.begin(), exact.end(), [](double ms) { return ms > 4.0; })));
+  EXPECT_EQ(times.countAboveLimit(), static_cast<size_t>(std::count_if(exact.begin(), exact.end(),
+                                                                       [](double ms) { return ms > 4.0; })));
 }
 
 // A short race driven by the autopilot through the game's own race code: the ship stays on the
@@ -160,8 +161,8 @@ TEST(BenchTool, SeededRacesWriteTheSamePictures) {
   for (const char* run : {"a", "b"}) {
     const std::string prefix = dir.file(run);
     const auto result = runProcess(VORTRACK_BENCH,
-                                   {"--frames", "30", "--seed", "7", "--boost", "--width", "320", "--height", "240",
-                                    "--picture", "25", "--picture-prefix", prefix},
+                                   {"--frames", "30", "--seed", "7", "--boost", "--width", "320", "--height",
+                                    "240", "--picture", "25", "--picture-prefix", prefix},
                                    120.0);
     ASSERT_FALSE(result.timedOut) << result.output;
     ASSERT_EQ(result.exitStatus, 0) << result.output;
@@ -196,10 +197,9 @@ TEST(BenchTool, PassesSplitTheFrameByPassAndByThread) {
     bool shadowAndScene;  // whether the shadow and scene-texture passes draw
   };
   for (const Case& c : {Case{"high", true}, Case{"low", false}}) {
-    const auto result = runProcess(VORTRACK_BENCH,
-                                   {"--frames", "20", "--passes", "--quality", c.quality, "--width", "320",
-                                    "--height", "240"},
-                                   120.0);
+    const auto result = runProcess(
+        VORTRACK_BENCH,
+        {"--frames", "20", "--passes", "--quality", c.quality, "--width", "320", "--height", "240"}, 120.0);
     ASSERT_FALSE(result.timedOut) << result.output;
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     const std::string json = lastLine(result.output);
@@ -236,7 +236,8 @@ TEST(BenchTool, PassesSplitTheFrameByPassAndByThread) {
 // neither leaves anything in the player's data folder.
 TEST(BenchTool, DailyRacesRideWithTheGhostOfTheRaceBefore) {
   const auto result = runProcess(
-      VORTRACK_BENCH, {"--daily", "--races", "2", "--frames", "60", "--dt", "0.05", "--width", "320", "--height", "240"},
+      VORTRACK_BENCH,
+      {"--daily", "--races", "2", "--frames", "60", "--dt", "0.05", "--width", "320", "--height", "240"},
       280.0);
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
@@ -245,7 +246,8 @@ TEST(BenchTool, DailyRacesRideWithTheGhostOfTheRaceBefore) {
   ASSERT_NE(first, std::string::npos) << result.output;
   ASSERT_NE(second, std::string::npos) << result.output;
   EXPECT_EQ(result.output.compare(result.output.find(", ", first), 14, ", no ghost yet"), 0) << result.output;
-  EXPECT_EQ(result.output.compare(result.output.find(", ", second), 22, ", with the day's ghost"), 0) << result.output;
+  EXPECT_EQ(result.output.compare(result.output.find(", ", second), 22, ", with the day's ghost"), 0)
+      << result.output;
   EXPECT_NE(lastLine(result.output).find("\"gl_errors\":0"), std::string::npos) << result.output;
   EXPECT_FALSE(std::ifstream(topTenFile(RaceMode::Daily)).good()) << topTenFile(RaceMode::Daily);
 }

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -197,9 +197,11 @@ TEST_F(BestScoreTest, AFileThatIsNotOursIsNeverOverwritten) {
       {"corrupt", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n12x4\n"); }, false},
       {"empty", [](const fs::path& p) { writeFile(p, ""); }, false},
       {"negative", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n-300\n"); }, false},
-      {"huge", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n18446744073709551616\n"); }, false},
+      {"huge", [](const fs::path& p) { writeFile(p, "vortrack best score 1\n18446744073709551616\n"); },
+       false},
       {"foreign", [](const fs::path& p) { writeFile(p, "[Settings]\nvolume=3\n"); }, false},
-      {"oversized", [](const fs::path& p) { writeFile(p, formatBestScore(5) + std::string(4096, '0')); }, false},
+      {"oversized", [](const fs::path& p) { writeFile(p, formatBestScore(5) + std::string(4096, '0')); },
+       false},
       // A pipe must not stall the start, nor be replaced.
       {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
       {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, true},
@@ -304,7 +306,8 @@ TEST_F(BestScoreTest, ACrashBetweenWriteAndRenameKeepsTheOldValue) {
 // progress) and every other file alone.
 TEST_F(BestScoreTest, AKilledSaveLeavesNoTemporaryForEver) {
   fs::create_directories(folder());
-  for (const char* name : {".best-score.Ab12Cd", ".best-score.fresh1", ".best-score.notes", ".top-ten-daily.Xy34Zw"})
+  for (const char* name :
+       {".best-score.Ab12Cd", ".best-score.fresh1", ".best-score.notes", ".top-ten-daily.Xy34Zw"})
     writeFile(folder() / name, "left\n");
   const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const char* name : {".best-score.Ab12Cd", ".best-score.notes", ".top-ten-daily.Xy34Zw"})

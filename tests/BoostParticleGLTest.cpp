@@ -73,9 +73,9 @@ class BoostParticleGLTest : public GLTest {
 };
 
 struct Coverage {
-  int pixels = 0;       // pixels the exhaust touched
-  int glowing = 0;      // pixels near white or yellow (r + g + b above 550)
-  int columns = 0;      // picture columns it reaches
+  int pixels = 0;   // pixels the exhaust touched
+  int glowing = 0;  // pixels near white or yellow (r + g + b above 550)
+  int columns = 0;  // picture columns it reaches
 };
 
 Coverage measure(const std::vector<Rgb>& pixels) {
@@ -280,7 +280,8 @@ bool insideHull(const glm::vec3 (&corners)[8], const glm::vec3& point, float sla
   glm::vec3 centre(0.0f);
   for (const glm::vec3& c : corners) centre += c / 8.0f;
   for (const auto& face : kFaces) {
-    glm::vec3 normal = glm::normalize(glm::cross(corners[face[1]] - corners[face[0]], corners[face[2]] - corners[face[0]]));
+    glm::vec3 normal =
+        glm::normalize(glm::cross(corners[face[1]] - corners[face[0]], corners[face[2]] - corners[face[0]]));
     if (glm::dot(normal, centre - corners[face[0]]) > 0.0f) normal = -normal;
     if (glm::dot(normal, point - corners[face[0]]) > slack) return false;
   }
@@ -312,8 +313,8 @@ TEST_F(BoostParticleGLTest, EveryLivingParticleLiesInsideThePlumeBounds) {
         if (life[p] <= 0.0f) continue;
         const glm::vec3 at(position[p * 3], position[p * 3 + 1], position[p * 3 + 2]);
         ++checked;
-        ASSERT_TRUE(insideHull(hull, at, 1e-3f))
-            << "particle " << p << " at " << at.x << " " << at.y << " " << at.z << " speed " << stretch.velocity;
+        ASSERT_TRUE(insideHull(hull, at, 1e-3f)) << "particle " << p << " at " << at.x << " " << at.y << " "
+                                                 << at.z << " speed " << stretch.velocity;
       }
     }
   }

@@ -20,9 +20,7 @@ glm::vec3 toView(Camera& camera, glm::vec3 world) {
 }
 
 // The world direction in which the camera looks (its -z axis).
-glm::vec3 forward(const Camera& camera) {
-  return glm::vec3(camera.worldMatrix * glm::vec4(0, 0, -1, 0));
-}
+glm::vec3 forward(const Camera& camera) { return glm::vec3(camera.worldMatrix * glm::vec4(0, 0, -1, 0)); }
 
 TEST(Camera, NewCameraSitsAtTheOriginWithTheIdentityView) {
   const glm::mat4 projection = glm::perspective(55.0f, 16.0f / 9.0f, 0.1f, 500.0f);

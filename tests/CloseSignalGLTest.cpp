@@ -83,10 +83,10 @@ TEST(CloseSignalScript, PlaysARaceThatTheSignalInterrupts) {
 TEST(CloseSignal, ARaceInterruptedByCtrlCKeepsItsHigherScoreAndTheProcessEndsByTheSignal) {
   TempDir data;
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const auto result = runProcess(self, {"--gtest_filter=CloseSignalScript.*"}, 240.0, nullptr,
-                                 VORTRACK_RUNTIME_DIR,
-                                 {std::string(kChildSignal) + "=" + std::to_string(SIGINT),
-                                  std::string(kChildData) + "=" + data.path()});
+  const auto result =
+      runProcess(self, {"--gtest_filter=CloseSignalScript.*"}, 240.0, nullptr, VORTRACK_RUNTIME_DIR,
+                 {std::string(kChildSignal) + "=" + std::to_string(SIGINT),
+                  std::string(kChildData) + "=" + data.path()});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.signal, SIGINT) << result.output;
   // The frame after the signal was the race's last one.
@@ -102,15 +102,15 @@ TEST(CloseSignal, TheGameEndsByEachCloseSignal) {
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(number));
     std::chrono::steady_clock::time_point sent;
-    const auto result = runProcess(
-        testsupport::gameBinary(), {"640", "480", "0"}, 120.0,
-        [&](pid_t pid) {
-          ASSERT_FALSE(testsupport::findGameWindow(display.name(), pid).empty()) << "no window";
-          std::this_thread::sleep_for(std::chrono::milliseconds(500));
-          sent = std::chrono::steady_clock::now();
-          kill(pid, number);
-        },
-        VORTRACK_RUNTIME_DIR, {display.env(), "SDL_AUDIODRIVER=dummy"});
+    const auto result = runProcess(testsupport::gameBinary(), {"640", "480", "0"}, 120.0,
+                                   [&](pid_t pid) {
+                                     ASSERT_FALSE(testsupport::findGameWindow(display.name(), pid).empty())
+                                         << "no window";
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                     sent = std::chrono::steady_clock::now();
+                                     kill(pid, number);
+                                   },
+                                   VORTRACK_RUNTIME_DIR, {display.env(), "SDL_AUDIODRIVER=dummy"});
     ASSERT_FALSE(result.timedOut) << result.output;
     EXPECT_EQ(result.signal, number) << result.output;
     EXPECT_EQ(result.output, "you are executing '" + testsupport::gameBinary() + "'\n");

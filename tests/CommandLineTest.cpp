@@ -43,17 +43,17 @@ TEST_P(CommandLineErrors, EndWithTheirMessageAndStatusOne) {
       << result.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLineErrors,
-    ::testing::Values(BadArguments{"abcWidth", {"abc", "720", "0"}, kFirst},
-                      BadArguments{"emptyWidth", {"", "720", "0"}, kFirst},
-                      BadArguments{"wordHeight", {"1280", "tall", "0"}, kSecond},
-                      BadArguments{"trueFlag", {"1280", "720", "true"}, kThird},
-                      BadArguments{"twoFlag", {"1280", "720", "2"}, kThird},
-                      BadArguments{"minusFlag", {"1280", "720", "-1"}, kThird},
-                      BadArguments{"zeroWidth", {"0", "720", "0"}, "No window ..."},
-                      BadArguments{"negativeHeight", {"800px", "-5", "0"}, "No window ..."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
+                         ::testing::Values(BadArguments{"abcWidth", {"abc", "720", "0"}, kFirst},
+                                           BadArguments{"emptyWidth", {"", "720", "0"}, kFirst},
+                                           BadArguments{"wordHeight", {"1280", "tall", "0"}, kSecond},
+                                           BadArguments{"trueFlag", {"1280", "720", "true"}, kThird},
+                                           BadArguments{"twoFlag", {"1280", "720", "2"}, kThird},
+                                           BadArguments{"minusFlag", {"1280", "720", "-1"}, kThird},
+                                           BadArguments{"zeroWidth", {"0", "720", "0"}, "No window ..."},
+                                           BadArguments{
+                                               "negativeHeight", {"800px", "-5", "0"}, "No window ..."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A width with a unit is read up to the unit; the window opens and the game keeps running.
 TEST(CommandLine, WidthWithUnitOpensTheWindow) {
@@ -64,10 +64,11 @@ TEST(CommandLine, WidthWithUnitOpensTheWindow) {
 
 // Two, or four and more, arguments are ignored without a word about them.
 TEST(CommandLine, OtherArgumentCountsAreIgnored) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"abc", "def"}, {"1", "2", "3", "4"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"abc", "def"}, {"1", "2", "3", "4"}}) {
     const auto result = runProcess(gameBinary(), args, 3.0);
-    EXPECT_TRUE(result.timedOut) << args.size() << " arguments: ended with " << result.exitStatus
-                                 << ":\n" << result.output;
+    EXPECT_TRUE(result.timedOut) << args.size() << " arguments: ended with " << result.exitStatus << ":\n"
+                                 << result.output;
     EXPECT_EQ(result.output.find("you are executing"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("You failed"), std::string::npos) << result.output;
   }
@@ -115,12 +116,12 @@ const std::string kUsage = "Usage: vortrack [WIDTH HEIGHT FULLSCREEN]";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleArguments,
-    ::testing::Values(SingleArgument{"help", "--help", 0, kUsage, ""},
-                      SingleArgument{"shortHelp", "-h", 0, kUsage, ""},
-                      SingleArgument{"version", "--version", 0, std::string("vortrack ") + VORTRACK_VERSION + "\n", ""},
-                      SingleArgument{"width", "1280", 1, "", "vortrack: unknown argument '1280'\n\n" + kUsage},
-                      SingleArgument{"unknownOption", "--fullscreen", 1, "", kUsage},
-                      SingleArgument{"empty", "", 1, "", kUsage}),
+    ::testing::Values(
+        SingleArgument{"help", "--help", 0, kUsage, ""}, SingleArgument{"shortHelp", "-h", 0, kUsage, ""},
+        SingleArgument{"version", "--version", 0, std::string("vortrack ") + VORTRACK_VERSION + "\n", ""},
+        SingleArgument{"width", "1280", 1, "", "vortrack: unknown argument '1280'\n\n" + kUsage},
+        SingleArgument{"unknownOption", "--fullscreen", 1, "", kUsage},
+        SingleArgument{"empty", "", 1, "", kUsage}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Start-up failures say why: GLFW's own reason follows the game's message, and a size no display
@@ -153,14 +154,22 @@ TEST_P(StartUpFailures, SayWhyWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StartUpFailures,
     ::testing::Values(
-        StartUpFailure{"noDisplay", {"640", "480", "0"}, {"DISPLAY", "WAYLAND_DISPLAY"},
-                       {"ERROR: Could not init GLFW!\nGLFW error 65544: X11: The DISPLAY environment variable is missing"}},
-        StartUpFailure{"hugeWindow", {"100000", "100000", "0"}, {},
+        StartUpFailure{"noDisplay",
+                       {"640", "480", "0"},
+                       {"DISPLAY", "WAYLAND_DISPLAY"},
+                       {"ERROR: Could not init GLFW!\nGLFW error 65544: X11: The DISPLAY environment "
+                        "variable is missing"}},
+        StartUpFailure{"hugeWindow",
+                       {"100000", "100000", "0"},
+                       {},
                        {"vortrack: a window of 100000 x 100000 is larger than the display can make", kUsage}},
-        StartUpFailure{"hugeFullscreen", {"100000", "100000", "1"}, {},
+        StartUpFailure{"hugeFullscreen",
+                       {"100000", "100000", "1"},
+                       {},
                        {"vortrack: a window of 100000 x 100000 is larger than the display can make", kUsage}},
         StartUpFailure{"tooWide", {"40000", "480", "0"}, {}, {"a window of 40000 x 480 is larger", kUsage}},
-        StartUpFailure{"tooManyPixels", {"16384", "16384", "0"}, {}, {"a window of 16384 x 16384 is larger", kUsage}}),
+        StartUpFailure{
+            "tooManyPixels", {"16384", "16384", "0"}, {}, {"a window of 16384 x 16384 is larger", kUsage}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -171,12 +180,12 @@ namespace {
 TEST(Window, QEndsTheGameWithStatusZero) {
   testsupport::PrivateDisplay display;
   ASSERT_TRUE(display.ok());
-  const auto result = runProcess(
-      gameBinary(), {"640", "480", "0"}, 40.0,
-      [&](pid_t pid) {
-        EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, "q")) << "the game's window never appeared";
-      },
-      "/", {display.env()});
+  const auto result = runProcess(gameBinary(), {"640", "480", "0"}, 40.0,
+                                 [&](pid_t pid) {
+                                   EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, "q"))
+                                       << "the game's window never appeared";
+                                 },
+                                 "/", {display.env()});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
 }
@@ -222,7 +231,8 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args, bool outputOnTer
   auto readAll = [&] {
     char buffer[4096];
     for (int fd : {terminal, pipeFds[0]})
-      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<size_t>(n));
   };
 
   using Clock = std::chrono::steady_clock;

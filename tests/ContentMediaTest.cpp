@@ -22,8 +22,8 @@ enum Wrap { NoWrap = 0, WrapsAcross = 1, WrapsDown = 2, WrapsBoth = 3 };
 
 struct ImageCase {
   const char* path;
-  int wrap;           // edges the game puts side by side
-  bool blackBorder;   // the sprite: every border pixel black, so no square edge shows
+  int wrap;          // edges the game puts side by side
+  bool blackBorder;  // the sprite: every border pixel black, so no square edge shows
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.path; }
@@ -66,7 +66,8 @@ TEST_P(GeneratedImage, LoadsAsRgbWithAlignedPowerOfTwoRows) {
   Rgb im;
   ASSERT_TRUE(load(c.path, im)) << c.path << ": " << SOIL_last_result();
   EXPECT_EQ(im.width % 4, 0) << c.path << " is " << im.width << " wide";
-  EXPECT_TRUE(powerOfTwo(im.width) && powerOfTwo(im.height)) << c.path << " is " << im.width << " x " << im.height;
+  EXPECT_TRUE(powerOfTwo(im.width) && powerOfTwo(im.height))
+      << c.path << " is " << im.width << " x " << im.height;
   EXPECT_GE(std::min(im.width, im.height), 64) << c.path;
 
   // Where the game puts the image's edges side by side, the step across that seam is no larger
@@ -194,7 +195,8 @@ TEST_P(GeneratedSound, HasItsLengthAHealthyLevelAndLoopsWithoutAClick) {
   if (c.loops && frames > 2) {
     std::vector<int> steps;
     for (long i = 0; i + 1 < frames; ++i)
-      for (int ch = 0; ch < channels_; ++ch) steps.push_back(std::abs(s[(i + 1) * channels_ + ch] - s[i * channels_ + ch]));
+      for (int ch = 0; ch < channels_; ++ch)
+        steps.push_back(std::abs(s[(i + 1) * channels_ + ch] - s[i * channels_ + ch]));
     std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
     const int usual = steps[steps.size() * 999 / 1000];
     for (int ch = 0; ch < channels_; ++ch) {
@@ -205,23 +207,22 @@ TEST_P(GeneratedSound, HasItsLengthAHealthyLevelAndLoopsWithoutAClick) {
   Mix_FreeChunk(chunk);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Content, GeneratedSound,
-    ::testing::Values(SoundCase{"Music/Kestrel_short.mp3", 1.5, 2.5, false},
-                      SoundCase{"Music/Background.mp3", 45.0, 90.0, true},
-                      SoundCase{"Music/vellum.mp3", 45.0, 90.0, true},
-                      SoundCase{"Music/maggots.mp3", 45.0, 90.0, true},
-                      SoundCase{"Music/GameOver.mp3", 3.5, 4.5, false},
-                      SoundCase{"Music/PowerUp.mp3", 0.1, 1.0, false},
-                      SoundCase{"Music/Hit.mp3", 0.1, 1.0, false},
-                      SoundCase{"Music/BoostUp.mp3", 0.1, 1.0, false},
-                      SoundCase{"Music/Title.mp3", 20.0, 35.0, true},
-                      SoundCase{"Music/Engine.mp3", 1.5, 2.5, true},
-                      SoundCase{"Music/Boost.mp3", 1.5, 2.5, true}),
-    [](const auto& info) {
-      std::string name = info.param.path;
-      name = name.substr(name.find('/') + 1);
-      return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Content, GeneratedSound,
+                         ::testing::Values(SoundCase{"Music/Kestrel_short.mp3", 1.5, 2.5, false},
+                                           SoundCase{"Music/Background.mp3", 45.0, 90.0, true},
+                                           SoundCase{"Music/vellum.mp3", 45.0, 90.0, true},
+                                           SoundCase{"Music/maggots.mp3", 45.0, 90.0, true},
+                                           SoundCase{"Music/GameOver.mp3", 3.5, 4.5, false},
+                                           SoundCase{"Music/PowerUp.mp3", 0.1, 1.0, false},
+                                           SoundCase{"Music/Hit.mp3", 0.1, 1.0, false},
+                                           SoundCase{"Music/BoostUp.mp3", 0.1, 1.0, false},
+                                           SoundCase{"Music/Title.mp3", 20.0, 35.0, true},
+                                           SoundCase{"Music/Engine.mp3", 1.5, 2.5, true},
+                                           SoundCase{"Music/Boost.mp3", 1.5, 2.5, true}),
+                         [](const auto& info) {
+                           std::string name = info.param.path;
+                           name = name.substr(name.find('/') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

@@ -186,8 +186,8 @@ TEST(ContentModelsWinding, RaceModelsFaceOutwards) {
     ASSERT_FALSE(corners.empty()) << path;
     double volume = 0.0;
     for (size_t i = 0; i + 2 < corners.size(); i += 3)
-      volume += glm::dot(glm::dvec3(corners[i].position),
-                         glm::cross(glm::dvec3(corners[i + 1].position), glm::dvec3(corners[i + 2].position))) /
+      volume += glm::dot(glm::dvec3(corners[i].position), glm::cross(glm::dvec3(corners[i + 1].position),
+                                                                     glm::dvec3(corners[i + 2].position))) /
                 6.0;
     EXPECT_GT(volume, 0.0) << path;
   }

@@ -17,11 +17,11 @@
 #include "base/Controls.h"
 #include "base/Input.h"
 #include "base/ScriptedInput.h"
+#include "base/TypeTag.h"
 #include "physics/Vehicle.h"
 #include "render/Camera.h"
 #include "render/RaceRenderer.h"
 #include "render/RenderSettings.h"
-#include "base/TypeTag.h"
 #include "support/RaceFixture.h"
 
 namespace {
@@ -81,9 +81,7 @@ TEST_F(ControlsGLTest, ReboundKeysDriveTheRaceAndTheDesignsKeysDoNothing) {
 }
 
 TEST_F(ControlsGLTest, WBoundToAccelerateDrivesAndNoLongerTurnsTheCamera) {
-  const struct {
-    bool bound;
-  } cases[] = {{false}, {true}};
+  const struct { bool bound; } cases[] = {{false}, {true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bound ? "W accelerates" : "W is the camera's");
     settings.controls = Controls();
@@ -192,8 +190,10 @@ TEST_F(ControlsGLTest, MotionBlurFollowsTheQualityOrTheLineOfItsOwnAndRacesDrawE
     bool blurred;
     const char* shown;
   } cases[] = {
-      {RenderQuality::High, 0, true, "As quality (On)"},  {RenderQuality::Medium, 0, false, "As quality (Off)"},
-      {RenderQuality::High, 1, false, "Off"},             {RenderQuality::Low, 2, true, "On"},
+      {RenderQuality::High, 0, true, "As quality (On)"},
+      {RenderQuality::Medium, 0, false, "As quality (Off)"},
+      {RenderQuality::High, 1, false, "Off"},
+      {RenderQuality::Low, 2, true, "On"},
   };
   startRace();
   for (const auto& c : cases) {
@@ -226,9 +226,18 @@ TEST_F(ControlsGLTest, TheControlsLineOpensTheScreenWhoseBindingTheFileKeeps) {
     steps.push_back({GLFW_KEY_DOWN});
     steps.push_back({});
   }
-  for (const std::set<int>& keys : std::vector<std::set<int>>{
-           {GLFW_KEY_ENTER}, {}, {GLFW_KEY_DOWN}, {}, {GLFW_KEY_ENTER}, {}, {GLFW_KEY_LEFT_SHIFT}, {},
-           {GLFW_KEY_ESCAPE}, {}, {}, {GLFW_KEY_ESCAPE}})
+  for (const std::set<int>& keys : std::vector<std::set<int>>{{GLFW_KEY_ENTER},
+                                                              {},
+                                                              {GLFW_KEY_DOWN},
+                                                              {},
+                                                              {GLFW_KEY_ENTER},
+                                                              {},
+                                                              {GLFW_KEY_LEFT_SHIFT},
+                                                              {},
+                                                              {GLFW_KEY_ESCAPE},
+                                                              {},
+                                                              {},
+                                                              {GLFW_KEY_ESCAPE}})
     steps.push_back(keys);
   size_t polls = 0;
   script().alsoPoll = [&] {

@@ -33,17 +33,20 @@ int lineCount(const std::string& text) {
 
 TEST(ControlsFileTest, EachEntryIsReadOrReportedAndKeepsItsDefault) {
   using Change = std::function<void(Controls&)>;
-  const auto setKey = [](Action a, int k) { return [a, k](Controls& c) { c.keys[static_cast<int>(a)] = k; }; };
+  const auto setKey = [](Action a, int k) {
+    return [a, k](Controls& c) { c.keys[static_cast<int>(a)] = k; };
+  };
   const struct {
     const char* what;
     const char* text;
-    Change expected;  // applied to the defaults
+    Change expected;                   // applied to the defaults
     std::vector<std::string> printed;  // each in one line of its own
   } cases[] = {
       {"no table", "[display]\nvsync = false\n", [](Controls&) {}, {}},
       {"an empty table", "[controls]\n", [](Controls&) {}, {}},
       {"good names, any letter case",
-       "[controls]\naccelerate = \"W\"\nbrake = \"s\"\nsteer_left = \"Left shift\"\nsteer_right = \"keypad 6\"\n"
+       "[controls]\naccelerate = \"W\"\nbrake = \"s\"\nsteer_left = \"Left shift\"\nsteer_right = \"keypad "
+       "6\"\n"
        "end_race = \"E\"\ndebug_keys = false\nsteering_sensitivity = 150\nwhat_is_this = \"Q\"\n"
        "[controls.pad]\nboost = [\"Guide\", \"Right stick press\"]\nrescue = []\nlook_back = \"None\"\n",
        [](Controls& c) {
@@ -54,40 +57,60 @@ TEST(ControlsFileTest, EachEntryIsReadOrReportedAndKeepsItsDefault) {
          c.keys[static_cast<int>(Action::EndRace)] = GLFW_KEY_E;
          c.debugKeys = false;
          c.steeringSensitivity = 150;
-         c.pads[static_cast<int>(Action::Boost)] = padBit(GLFW_GAMEPAD_BUTTON_GUIDE) |
-                                                   padBit(GLFW_GAMEPAD_BUTTON_RIGHT_THUMB);
+         c.pads[static_cast<int>(Action::Boost)] =
+             padBit(GLFW_GAMEPAD_BUTTON_GUIDE) | padBit(GLFW_GAMEPAD_BUTTON_RIGHT_THUMB);
          c.pads[static_cast<int>(Action::Rescue)] = 0;
          c.pads[static_cast<int>(Action::LookBack)] = 0;
        },
        {}},
-      {"a swap of two defaults", "[controls]\naccelerate = \"Space\"\nboost = \"Up\"\n",
+      {"a swap of two defaults",
+       "[controls]\naccelerate = \"Space\"\nboost = \"Up\"\n",
        [=](Controls& c) {
          setKey(Action::Accelerate, GLFW_KEY_SPACE)(c);
          setKey(Action::Boost, GLFW_KEY_UP)(c);
        },
        {}},
-      {"an unknown key name", "[controls]\nboost = \"Hyperspace\"\n", [](Controls&) {},
+      {"an unknown key name",
+       "[controls]\nboost = \"Hyperspace\"\n",
+       [](Controls&) {},
        {std::string(kFile) + ": ignoring controls.boost = 'Hyperspace' (not a key name), using Space"}},
-      {"not a string", "[controls]\nbrake = 40\n", [](Controls&) {},
+      {"not a string",
+       "[controls]\nbrake = 40\n",
+       [](Controls&) {},
        {"ignoring controls.brake = 40 (not a key name), using Down"}},
-      {"Escape for another action", "[controls]\nboost = \"Escape\"\n", [](Controls&) {},
+      {"Escape for another action",
+       "[controls]\nboost = \"Escape\"\n",
+       [](Controls&) {},
        {"controls.boost = 'Escape' (Escape always ends the race), using Space"}},
-      {"a key the game keeps", "[controls]\npause = \"F12\"\n", [](Controls&) {},
+      {"a key the game keeps",
+       "[controls]\npause = \"F12\"\n",
+       [](Controls&) {},
        {"controls.pause = 'F12' (the game keeps that key), using Pause"}},
       {"a key bound twice: the later action keeps its default",
-       "[controls]\naccelerate = \"W\"\nboost = \"W\"\n", setKey(Action::Accelerate, GLFW_KEY_W),
+       "[controls]\naccelerate = \"W\"\nboost = \"W\"\n",
+       setKey(Action::Accelerate, GLFW_KEY_W),
        {"controls.boost = 'W' (W is bound to accelerate), using Space"}},
-      {"another action's default", "[controls]\nboost = \"Up\"\n", [](Controls&) {},
+      {"another action's default",
+       "[controls]\nboost = \"Up\"\n",
+       [](Controls&) {},
        {"controls.boost = 'Up' (Up is bound to accelerate), using Space"}},
       {"a default given back that another entry took",
-       "[controls]\naccelerate = \"W\"\nboost = \"W\"\nsteer_left = \"Space\"\n", setKey(Action::Accelerate, GLFW_KEY_W),
+       "[controls]\naccelerate = \"W\"\nboost = \"W\"\nsteer_left = \"Space\"\n",
+       setKey(Action::Accelerate, GLFW_KEY_W),
        {"controls.boost = 'W' (W is bound to accelerate), using Space",
         "controls.steer_left = 'Space' (Space is bound to boost), using Left"}},
-      {"a pad control bound twice", "[controls.pad]\nbrake = [\"Left shoulder\"]\n", [](Controls&) {},
-       {"controls.pad.brake = [ 'Left shoulder' ] (Left shoulder is bound to look_back), using Left trigger or B"}},
-      {"an unknown pad control", "[controls.pad]\nboost = [\"X\", \"Turbo\"]\n", [](Controls&) {},
+      {"a pad control bound twice",
+       "[controls.pad]\nbrake = [\"Left shoulder\"]\n",
+       [](Controls&) {},
+       {"controls.pad.brake = [ 'Left shoulder' ] (Left shoulder is bound to look_back), using Left trigger "
+        "or B"}},
+      {"an unknown pad control",
+       "[controls.pad]\nboost = [\"X\", \"Turbo\"]\n",
+       [](Controls&) {},
        {"controls.pad.boost = [ 'X', 'Turbo' ] (not a list of pad controls), using X or Right shoulder"}},
-      {"out of range", "[controls]\nsteering_sensitivity = 40\ndebug_keys = \"no\"\n", [](Controls&) {},
+      {"out of range",
+       "[controls]\nsteering_sensitivity = 40\ndebug_keys = \"no\"\n",
+       [](Controls&) {},
        {"controls.steering_sensitivity = 40 (not a valid value), using 100",
         "controls.debug_keys = 'no' (not a valid value), using true"}},
       {"not a table", "controls = 3\n", [](Controls&) {}, {"ignoring controls = 3 (not a table)"}},
@@ -102,7 +125,8 @@ TEST(ControlsFileTest, EachEntryIsReadOrReportedAndKeepsItsDefault) {
     EXPECT_TRUE(read == expected);
     for (int a = 0; a < kActionCount; ++a) {
       EXPECT_EQ(keyName(read.keys[a]), keyName(expected.keys[a])) << actionFileName(static_cast<Action>(a));
-      EXPECT_EQ(padSetName(read.pads[a]), padSetName(expected.pads[a])) << actionFileName(static_cast<Action>(a));
+      EXPECT_EQ(padSetName(read.pads[a]), padSetName(expected.pads[a]))
+          << actionFileName(static_cast<Action>(a));
     }
     EXPECT_EQ(lineCount(printed), static_cast<int>(c.printed.size())) << printed;
     for (const std::string& line : c.printed) EXPECT_NE(printed.find(line), std::string::npos) << printed;
@@ -142,13 +166,15 @@ TEST(ControlsTest, BindingAKeyOrAPadControlIsFreeSwappedOrRefused) {
   } cases[] = {
       {"a free key", Action::Accelerate, GLFW_KEY_W, Kind::Bound, Action::Count, GLFW_KEY_W, 0},
       {"its own key", Action::Boost, GLFW_KEY_SPACE, Kind::Bound, Action::Count, GLFW_KEY_SPACE, 0},
-      {"another action's key swaps", Action::Accelerate, GLFW_KEY_SPACE, Kind::Swapped, Action::Boost, GLFW_KEY_SPACE,
-       GLFW_KEY_UP},
-      {"Escape for another action", Action::Boost, GLFW_KEY_ESCAPE, Kind::Refused, Action::Count, GLFW_KEY_SPACE, 0},
+      {"another action's key swaps", Action::Accelerate, GLFW_KEY_SPACE, Kind::Swapped, Action::Boost,
+       GLFW_KEY_SPACE, GLFW_KEY_UP},
+      {"Escape for another action", Action::Boost, GLFW_KEY_ESCAPE, Kind::Refused, Action::Count,
+       GLFW_KEY_SPACE, 0},
       {"a key the game keeps", Action::Boost, GLFW_KEY_F1, Kind::Refused, Action::Count, GLFW_KEY_SPACE, 0},
       {"a swap that would hand Escape on", Action::EndRace, GLFW_KEY_SPACE, Kind::Refused, Action::Boost,
        GLFW_KEY_ESCAPE, GLFW_KEY_SPACE},
-      {"ending the race by another key", Action::EndRace, GLFW_KEY_E, Kind::Bound, Action::Count, GLFW_KEY_E, 0},
+      {"ending the race by another key", Action::EndRace, GLFW_KEY_E, Kind::Bound, Action::Count, GLFW_KEY_E,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,7 +215,8 @@ TEST(ControlsTest, EveryNamedKeyAndPadControlReadsBackByItsNameAndNoNameIsTwice)
   }
   EXPECT_EQ(named, 120) << "every GLFW key but the unknown one";
   for (int p = 0; p < kPadControlCount; ++p) EXPECT_EQ(padControlFromName(padControlName(p)), p);
-  for (const char* unknown : {"", "Upp", "F26", "Keypad 10", "\xff"}) EXPECT_EQ(keyFromName(unknown), -1) << unknown;
+  for (const char* unknown : {"", "Upp", "F26", "Keypad 10", "\xff"})
+    EXPECT_EQ(keyFromName(unknown), -1) << unknown;
   // Every default is a key the binding itself would accept.
   for (int a = 0; a < kActionCount; ++a)
     EXPECT_EQ(keyRefusal(static_cast<Action>(a), Controls::design().keys[a]), nullptr);

@@ -96,7 +96,8 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
     if (frame % 5 == 0) {
       const glm::vec3 ghostAt(race.view().ghostShip()->modelMatrix[3]);
       const glm::vec3 firstAt = firstShipAt.at(frame * 12);
-      EXPECT_LT(glm::distance(ghostAt, firstAt), 0.05f) << "ghost at " << ghostAt.z << ", first ship at " << firstAt.z;
+      EXPECT_LT(glm::distance(ghostAt, firstAt), 0.05f)
+          << "ghost at " << ghostAt.z << ", first ship at " << firstAt.z;
     }
   }
   EXPECT_GT(race.view().ghostShip()->modelMatrix[3].z, race.view().vehiclePosition().z + 3.0f)
@@ -141,9 +142,11 @@ TEST_F(DailyRaceGLTest, TheSecondRaceOfTheDayRidesWithTheFirstsGhost) {
   EXPECT_TRUE(shows("Best today: 4"));
   EXPECT_TRUE(shows("Daily - top ten"));
   EXPECT_TRUE(shows("1.") && shows("2.") && !shows("3."));
-  const auto marker = std::find_if(lines.begin(), lines.end(), [](const Game::TextLine& l) { return l.text == ">"; });
+  const auto marker =
+      std::find_if(lines.begin(), lines.end(), [](const Game::TextLine& l) { return l.text == ">"; });
   ASSERT_NE(marker, lines.end());
-  const auto second = std::find_if(lines.begin(), lines.end(), [](const Game::TextLine& l) { return l.text == "2."; });
+  const auto second =
+      std::find_if(lines.begin(), lines.end(), [](const Game::TextLine& l) { return l.text == "2."; });
   EXPECT_EQ(marker->y, second->y);
   EXPECT_FALSE(shows("New best!"));
 }

@@ -57,7 +57,9 @@ class DataCopy {
       list += file.path + "\t" + std::to_string(file.path == path ? contents.size() : file.size) + "\n";
     std::ofstream(root() / dataManifestName, std::ios::trunc) << list;
   }
-  std::string original(const std::string& path) const { return readFile(fs::path(VORTRACK_RUNTIME_DIR) / path); }
+  std::string original(const std::string& path) const {
+    return readFile(fs::path(VORTRACK_RUNTIME_DIR) / path);
+  }
 
  private:
   TempDir dir_;
@@ -83,9 +85,9 @@ struct Damage {
   const char* label;
   const char* file;
   std::function<std::string(const DataCopy&, const TempDir&)> contents;
-  bool listed;       // the list carries the new size (only the loader can tell)
-  const char* key;   // what the game needs to meet the file: "q" quits from the title, "space"
-                     // starts a race; null when start-up itself ends on it
+  bool listed;      // the list carries the new size (only the loader can tell)
+  const char* key;  // what the game needs to meet the file: "q" quits from the title, "space"
+                    // starts a race; null when start-up itself ends on it
   int status;
   const char* says;  // part of the line that names the file
 };
@@ -102,14 +104,13 @@ TEST_P(DamagedContent, IsNamedInOneLine) {
   TempDir scratch;
   copy.replace(d.file, d.contents(copy, scratch), d.listed);
 
-  const auto result = runProcess(
-      copy.binary(), {"640", "480", "0"}, 180.0,
-      [&](pid_t pid) {
-        if (d.key != nullptr) {
-          EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, d.key));
-        }
-      },
-      copy.root().string(), {display.env(), "SDL_AUDIODRIVER=dummy"});
+  const auto result = runProcess(copy.binary(), {"640", "480", "0"}, 180.0,
+                                 [&](pid_t pid) {
+                                   if (d.key != nullptr) {
+                                     EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, d.key));
+                                   }
+                                 },
+                                 copy.root().string(), {display.env(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, d.status) << result.output;
 
@@ -133,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                [](const DataCopy&, const TempDir& scratch) { return wideImage(scratch); }, true, "q", 0,
                "32768 x 16"},
         Damage{"ModelCutShort", "Geometry/ship4.obj",
-               [](const DataCopy& copy, const TempDir&) { return cutShort(copy.original("Geometry/ship4.obj")); },
+               [](const DataCopy& copy, const TempDir&) {
+                 return cutShort(copy.original("Geometry/ship4.obj"));
+               },
                false, "q", 0, "cut short"},
         Damage{"Mp3ThatDoesNotDecode", "Music/vellum.mp3",
                [](const DataCopy& copy, const TempDir&) {
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                true, "q", 0, "Cannot play"},
         Damage{"ShaderThatDoesNotCompile", "Shader/worldBackgroundShader.frag",
                [](const DataCopy&, const TempDir&) {
-                 return std::string("#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0) }\n");
+                 return std::string(
+                     "#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0) }\n");
                },
                true, nullptr, 1, "Could not compile"}),
     [](const auto& info) { return std::string(info.param.label); });

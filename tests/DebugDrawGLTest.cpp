@@ -2,9 +2,8 @@
 // forced red of two-coloured lines, the console lines, and a line actually reaching the screen.
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 

@@ -14,6 +14,7 @@
 #include "RenderFixtures.h"
 #include "base/Sound.h"
 #include "base/TypeTag.h"
+#include "measures/TrackMeasures.h"
 #include "physics/PhysicsObject.h"
 #include "render/Camera.h"
 #include "render/Mesh.h"
@@ -26,7 +27,6 @@
 #include "world/GameWorld.h"
 #include "world/HellWorld.h"
 #include "world/StreetPieces.h"
-#include "measures/TrackMeasures.h"
 
 namespace {
 
@@ -120,13 +120,14 @@ TEST_F(GameWorldGLTest, SetSkyBoxStoresOnlyAndTheWorldsOwnSkyStaysAlive) {
   TexturedMeshSceneObject* own = world->getSkyBox();
   Camera camera(glm::mat4(1.0f));
   camera.skyBox = own;
-  auto other = std::make_unique<TexturedMeshSceneObject>("Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
-                                                         "Shader/worldBackgroundShader.frag",
-                                                         "Textures/skyboxes/skybox_hell.png");
+  auto other = std::make_unique<TexturedMeshSceneObject>(
+      "Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/worldBackgroundShader.frag",
+      "Textures/skyboxes/skybox_hell.png");
   world->setSkyBox(other.get());
   EXPECT_EQ(world->getSkyBox(), other.get());
   // Still a whole object: its texture and mesh are the ones it was made with.
-  EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->texture, getTexture("Textures/skybox_big_moon.png"));
+  EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->texture,
+            getTexture("Textures/skybox_big_moon.png"));
   EXPECT_EQ(static_cast<TexturedMeshSceneObject*>(camera.skyBox)->mesh, getMesh("Geometry/skybox3.obj"));
   world->setSkyBox(own);
   EXPECT_EQ(world->getSkyBox(), own);
@@ -138,9 +139,9 @@ TEST_F(GameWorldGLTest, SetSkyBoxStoresOnlyAndTheWorldsOwnSkyStaysAlive) {
 struct Body {
   int tag;
   char shape;
-  const char* drawn;     // model of the drawable, or nullptr
-  const char* triangles; // model whose triangles the body collides with ('t')
-  glm::vec3 at;          // position of the body
+  const char* drawn;      // model of the drawable, or nullptr
+  const char* triangles;  // model whose triangles the body collides with ('t')
+  glm::vec3 at;           // position of the body
 };
 
 struct PieceCase {
@@ -159,33 +160,45 @@ std::vector<PieceCase> pieceCases() {
   std::vector<PieceCase> cases;
   for (const char* world : {"DefaultWorld", "HellWorld"}) {
     const std::string w = world;
-    cases.push_back({w + "Straight", world, 0,
+    cases.push_back({w + "Straight",
+                     world,
+                     0,
                      {{Street, 'b', "Geometry/Street/StreetStraightNew.obj", nullptr, kOrigin},
                       {SideWall, 'h', "Geometry/Street/StreetStraight_Wall.obj", nullptr, kLeftWall},
                       {SideWall, 'h', "Geometry/Street/StreetStraight_Wall.obj", nullptr, kRightWall}}});
-    cases.push_back({w + "Left", world, 1,
+    cases.push_back({w + "Left",
+                     world,
+                     1,
                      {{Street, 'c', "Geometry/Street/StreetCurveLeftNewLine.obj", nullptr, kOrigin},
                       {Street, 't', "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj",
                        "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj", kOrigin},
                       {Street, 't', "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj",
                        "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj", kOrigin}}});
-    cases.push_back({w + "Right", world, 2,
+    cases.push_back({w + "Right",
+                     world,
+                     2,
                      {{Street, 'c', "Geometry/Street/StreetCurveRightNewLine.obj", nullptr, kOrigin},
                       {Street, 't', "Geometry/Street/StreetCurveRightNewLine_borderLeft22.obj",
                        "Geometry/Street/StreetCurveRightNewLine_borderLeft22.obj", kOrigin},
                       {Street, 't', "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj",
                        "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj", kOrigin}}});
   }
-  cases.push_back({"BrightWorldStraight", "BrightWorld", 0,
+  cases.push_back({"BrightWorldStraight",
+                   "BrightWorld",
+                   0,
                    {{Street, 'b', "Geometry/Street/StreetStraightNewPlane.obj", nullptr, kOrigin},
                     {SideWall, 'h', "Geometry/Street/StreetStraight_WallPlane.obj", nullptr, kLeftWall},
                     {SideWall, 'h', "Geometry/Street/StreetStraight_WallPlane.obj", nullptr, kRightWall}}});
-  cases.push_back({"BrightWorldLeft", "BrightWorld", 1,
+  cases.push_back({"BrightWorldLeft",
+                   "BrightWorld",
+                   1,
                    {{Street, 't', nullptr, "Geometry/Street/StreetCurveLeftNewLine_borderLeft.obj", kOrigin},
                     {Street, 't', "Geometry/Street/StreetCurveLeftNewPlaneBorder.obj",
                      "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj", kOrigin},
                     {Street, 'c', "Geometry/Street/StreetCurveLeftNewPlane.obj", nullptr, kOrigin}}});
-  cases.push_back({"BrightWorldRight", "BrightWorld", 2,
+  cases.push_back({"BrightWorldRight",
+                   "BrightWorld",
+                   2,
                    {{Street, 't', nullptr, "Geometry/Street/StreetCurveRightNewLine_borderLeft.obj", kOrigin},
                     {Street, 't', "Geometry/Street/StreetCurveRightNewPlaneBorder.obj",
                      "Geometry/Street/StreetCurveRightNewLine_borderRight.obj", kOrigin},

@@ -13,7 +13,7 @@
 
 namespace {
 
-const int kMappedKeys[] = {GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_SPACE,
+const int kMappedKeys[] = {GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_UP, GLFW_KEY_DOWN,  GLFW_KEY_SPACE,
                            GLFW_KEY_ESCAPE, GLFW_KEY_Q,     GLFW_KEY_S,  GLFW_KEY_PAUSE, GLFW_KEY_ENTER};
 
 class GamepadTest : public ::testing::Test {
@@ -90,7 +90,9 @@ TEST_F(GamepadTest, EachControlReadsAsItsKeyAndARestingPadAsNone) {
       {"left shoulder", GameScreen::Race, button(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER), kNone},
       {"Start on the title", GameScreen::Title, button(GLFW_GAMEPAD_BUTTON_START), {GLFW_KEY_SPACE}},
       {"Start in a race", GameScreen::Race, button(GLFW_GAMEPAD_BUTTON_START), {GLFW_KEY_ESCAPE}},
-      {"Start on the score screen", GameScreen::ScoreScreen, button(GLFW_GAMEPAD_BUTTON_START),
+      {"Start on the score screen",
+       GameScreen::ScoreScreen,
+       button(GLFW_GAMEPAD_BUTTON_START),
        {GLFW_KEY_ESCAPE}},
       {"Back on the title", GameScreen::Title, button(GLFW_GAMEPAD_BUTTON_BACK), {GLFW_KEY_Q}},
       {"Back in a race", GameScreen::Race, button(GLFW_GAMEPAD_BUTTON_BACK), {GLFW_KEY_PAUSE}},

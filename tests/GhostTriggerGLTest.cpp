@@ -89,7 +89,8 @@ TEST_F(GhostTriggerGLTest, FiresEveryFrameWhileArmedAndOnceWhenItsCallbackDisarm
 
   seen.clear();
   bool triggeredDuringCall = true;
-  auto* fresh = keep(new ManagedGhostTrigger(glm::vec3(0, 2, 0), nullptr, new btBoxShape(btVector3(2, 2, 2))));
+  auto* fresh =
+      keep(new ManagedGhostTrigger(glm::vec3(0, 2, 0), nullptr, new btBoxShape(btVector3(2, 2, 2))));
   fresh->setTagTrigger(TypeTag::Vehicle, [&](SceneObject* o) {
     seen.push_back(o);
     triggeredDuringCall = fresh->wasTriggered();

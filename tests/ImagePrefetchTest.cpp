@@ -27,7 +27,8 @@ std::vector<unsigned char> decodedDirectly(const std::string& path) {
 TEST(ImagePrefetch, HandsOverTheSameImagesInAnyOrderAndReportsAMissingOne) {
   // Decoded before the worker runs: SOIL must not decode on two threads at once.
   std::map<std::string, std::vector<unsigned char>> expected;
-  for (const char* path : {"Textures/white.jpg", "Textures/smog1.png", "Textures/portal.png", "Textures/affe_tex.png"})
+  for (const char* path :
+       {"Textures/white.jpg", "Textures/smog1.png", "Textures/portal.png", "Textures/affe_tex.png"})
     expected[path] = decodedDirectly(path);
 
   const std::vector<std::string> queued = {"Textures/white.jpg", "Textures/Missing/none.png",
@@ -63,7 +64,8 @@ TEST(ImagePrefetch, SmallerCopiesAverageTheBlocksBeneathDownToOneTexel) {
   image.width = 3;
   image.height = 2;
   // One channel of interest per texel (red); green and blue hold 0 and 255.
-  for (const unsigned char red : {10, 20, 200, 31, 40, 200}) image.pixels.insert(image.pixels.end(), {red, 0, 255});
+  for (const unsigned char red : {10, 20, 200, 31, 40, 200})
+    image.pixels.insert(image.pixels.end(), {red, 0, 255});
   const std::vector<MipLevel> chain = mipChain(image);
   ASSERT_EQ(chain.size(), 1u);
   EXPECT_EQ(chain[0].width, 1);
@@ -74,7 +76,8 @@ TEST(ImagePrefetch, SmallerCopiesAverageTheBlocksBeneathDownToOneTexel) {
     int width, height;
     std::vector<std::pair<int, int>> levels;
   };
-  for (const Sizes& c : {Sizes{8, 2, {{4, 1}, {2, 1}, {1, 1}}}, Sizes{5, 3, {{2, 1}, {1, 1}}}, Sizes{1, 1, {}}}) {
+  for (const Sizes& c :
+       {Sizes{8, 2, {{4, 1}, {2, 1}, {1, 1}}}, Sizes{5, 3, {{2, 1}, {1, 1}}}, Sizes{1, 1, {}}}) {
     DecodedImage sized;
     sized.width = c.width;
     sized.height = c.height;
@@ -82,7 +85,8 @@ TEST(ImagePrefetch, SmallerCopiesAverageTheBlocksBeneathDownToOneTexel) {
     std::vector<std::pair<int, int>> levels;
     for (const MipLevel& level : mipChain(sized)) {
       levels.emplace_back(level.width, level.height);
-      EXPECT_EQ(level.pixels, std::vector<unsigned char>(static_cast<size_t>(level.width * level.height * 3), 77));
+      EXPECT_EQ(level.pixels,
+                std::vector<unsigned char>(static_cast<size_t>(level.width * level.height * 3), 77));
     }
     EXPECT_EQ(levels, c.levels) << c.width << " x " << c.height;
   }
@@ -121,7 +125,8 @@ TEST(ImageDecode, FilesSoilCannotReadSafelyAreRefusedUnread) {
       {"BMP", fuzzInput("tiny.bmp"), "not a PNG or JPEG image"},
       {"JPEG scan before its tables", fuzzInput("jpeg-scan-before-its-huffman-tables-1"),
        "a JPEG scan without its Huffman tables"},
-      {"JPEG cut before its scan", fuzzInput("five-by-five.jpg").substr(0, 200), "a JPEG file without a scan"},
+      {"JPEG cut before its scan", fuzzInput("five-by-five.jpg").substr(0, 200),
+       "a JPEG file without a scan"},
       {"JPEG ending in a segment cut short", fuzzInput("jpeg-ending-in-a-segment-cut-short"),
        "a JPEG file cut short or damaged"},
       {"PNG chunk whose length was damaged", fuzzInput("png-chunk-with-a-damaged-length"),

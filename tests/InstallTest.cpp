@@ -46,7 +46,9 @@ std::string desktopValue(const std::string& path, const std::string& key) {
   return "";
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
@@ -83,7 +85,8 @@ std::set<std::string> splitList(const std::string& list, char separator) {
 class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto result = runProcess(VORTRACK_CMAKE, {"--install", VORTRACK_RUNTIME_DIR, "--prefix", prefix()}, 120.0);
+    const auto result =
+        runProcess(VORTRACK_CMAKE, {"--install", VORTRACK_RUNTIME_DIR, "--prefix", prefix()}, 120.0);
     ASSERT_EQ(result.exitStatus, 0) << result.output;
   }
   std::string prefix() const { return scratch.path() + "/prefix"; }
@@ -95,15 +98,17 @@ class Installed : public ::testing::Test {
 
 // The window's picture as 8-bit RGB, scaled down to 192 x 108; empty when it cannot be read.
 std::vector<unsigned char> captureWindow(const std::string& display, const std::string& wid) {
-  const std::string text = testsupport::shellOutput("import -display " + display + " -window " + wid +
-                                                    " -resize '192x108!' -depth 8 -compress none ppm:- 2>/dev/null");
+  const std::string text =
+      testsupport::shellOutput("import -display " + display + " -window " + wid +
+                               " -resize '192x108!' -depth 8 -compress none ppm:- 2>/dev/null");
   std::istringstream in(text);
   std::string magic;
   int width = 0, height = 0, maximum = 0;
   in >> magic >> width >> height >> maximum;
   std::vector<unsigned char> rgb;
   if (magic != "P3" || width != 192 || height != 108 || maximum != 255) return rgb;
-  for (int value; rgb.size() < 192u * 108u * 3u && in >> value;) rgb.push_back(static_cast<unsigned char>(value));
+  for (int value; rgb.size() < 192u * 108u * 3u && in >> value;)
+    rgb.push_back(static_cast<unsigned char>(value));
   if (rgb.size() != 192u * 108u * 3u) rgb.clear();
   return rgb;
 }
@@ -133,18 +138,18 @@ TEST_F(Installed, DesktopEntryCommandStartsTheMenuFromAnyDirectory) {
   testsupport::PrivateDisplay display;
   ASSERT_TRUE(display.ok());
   bool menuSeen = false;
-  const auto result = runProcess(
-      program, args, 120.0,
-      [&](pid_t pid) {
-        const std::string wid = testsupport::findGameWindow(display.name(), pid);
-        ASSERT_FALSE(wid.empty()) << "the game's window never appeared";
-        for (int i = 0; i < 60 && !menuSeen; ++i) {
-          menuSeen = showsTheMenu(captureWindow(display.name(), wid));
-          if (!menuSeen) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
-        testsupport::holdKeyUntilEnded(display.name(), pid, "q");
-      },
-      elsewhere.path(), {display.env()});
+  const auto result = runProcess(program, args, 120.0,
+                                 [&](pid_t pid) {
+                                   const std::string wid = testsupport::findGameWindow(display.name(), pid);
+                                   ASSERT_FALSE(wid.empty()) << "the game's window never appeared";
+                                   for (int i = 0; i < 60 && !menuSeen; ++i) {
+                                     menuSeen = showsTheMenu(captureWindow(display.name(), wid));
+                                     if (!menuSeen)
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                   }
+                                   testsupport::holdKeyUntilEnded(display.name(), pid, "q");
+                                 },
+                                 elsewhere.path(), {display.env()});
   EXPECT_TRUE(menuSeen) << result.output;
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
@@ -170,7 +175,8 @@ TEST_F(Installed, DesktopEntryValidatesAndItsIconIsInstalledInBothSizes) {
 // screenshot that is a picture of this repository of the size it claims.
 TEST_F(Installed, SoftwareCentreEntryValidatesAndAgreesWithTheDesktopEntryAndTheBuild) {
   std::vector<fs::path> entries;
-  for (const auto& entry : fs::directory_iterator(prefix() + "/share/metainfo")) entries.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(prefix() + "/share/metainfo"))
+    entries.push_back(entry.path());
   ASSERT_EQ(entries.size(), 1u);
   const std::string path = entries[0].string();
   const std::string name = entries[0].filename().string();
@@ -178,7 +184,8 @@ TEST_F(Installed, SoftwareCentreEntryValidatesAndAgreesWithTheDesktopEntryAndThe
   ASSERT_GT(name.size(), suffix.size());
   ASSERT_EQ(name.substr(name.size() - suffix.size()), suffix) << name;
 
-  const auto validate = runProcess("/usr/bin/appstreamcli", {"validate", "--no-net", "--pedantic", path}, 60.0);
+  const auto validate =
+      runProcess("/usr/bin/appstreamcli", {"validate", "--no-net", "--pedantic", path}, 60.0);
   EXPECT_EQ(validate.exitStatus, 0) << validate.output;
   EXPECT_FALSE(contains(validate.output, "W: ")) << validate.output;
 
@@ -233,7 +240,8 @@ TEST_F(Installed, IncompleteDataFolderIsNamedWithStatusOne) {
     const auto result = runProcess(program, {}, 20.0, nullptr, elsewhere.path(), {"DISPLAY="});
     ASSERT_FALSE(result.timedOut) << result.output;
     EXPECT_EQ(result.exitStatus, 1) << result.output;
-    EXPECT_TRUE(contains(result.output, "Cannot find the game data in " + folder + ": " + c.missing + " is missing."))
+    EXPECT_TRUE(
+        contains(result.output, "Cannot find the game data in " + folder + ": " + c.missing + " is missing."))
         << result.output;
     EXPECT_FALSE(contains(result.output, "GLFW")) << result.output;
   }
@@ -252,16 +260,20 @@ TEST(DebianPackage, DeclaresTheLinkedLibrariesAndHoldsTheWholeGame) {
   for (const auto& entry : fs::directory_iterator(out.path()))
     if (entry.path().extension() == ".deb") deb = entry.path().string();
   ASSERT_FALSE(deb.empty()) << packed.output;
-  EXPECT_EQ(fs::path(deb).filename().string().rfind(std::string("vortrack_") + VORTRACK_VERSION + "_", 0), 0u) << deb;
+  EXPECT_EQ(fs::path(deb).filename().string().rfind(std::string("vortrack_") + VORTRACK_VERSION + "_", 0), 0u)
+      << deb;
 
-  const std::string fields = testsupport::shellOutput("dpkg-deb -f '" + deb + "' Package Version Depends Section");
+  const std::string fields =
+      testsupport::shellOutput("dpkg-deb -f '" + deb + "' Package Version Depends Section");
   EXPECT_TRUE(contains(fields, "Package: vortrack\n")) << fields;
   EXPECT_TRUE(contains(fields, std::string("Version: ") + VORTRACK_VERSION + "\n")) << fields;
-  for (const char* library : {"libglfw3", "libglew", "libassimp", "libbullet", "libsdl2-mixer", "libgl1", "libstdc++6"})
+  for (const char* library :
+       {"libglfw3", "libglew", "libassimp", "libbullet", "libsdl2-mixer", "libgl1", "libstdc++6"})
     EXPECT_TRUE(contains(fields, library)) << library << " missing from\n" << fields;
 
   const std::string contents = testsupport::shellOutput("dpkg-deb -c '" + deb + "'");
-  std::vector<std::string> expected = {"./usr/games/vortrack", "./usr/share/applications/vortrack.desktop",
+  std::vector<std::string> expected = {"./usr/games/vortrack",
+                                       "./usr/share/applications/vortrack.desktop",
                                        "./usr/share/icons/hicolor/256x256/apps/vortrack.png",
                                        "./usr/share/icons/hicolor/48x48/apps/vortrack.png",
                                        "./usr/share/vortrack/manifest.txt",

@@ -1,6 +1,7 @@
 // The track generator on a real dynamics world with the game's content: the first pieces, the
 // rules that hold whatever the draws (over several random sequences), where pieces and their
 // furniture land, and where the furniture's plain drawables are drawn below the race's root.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,14 +11,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <sstream>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "PhysicsTestWorld.h"
 #include "base/TypeTag.h"
+#include "measures/TrackMeasures.h"
 #include "physics/GhostTrigger.h"
 #include "physics/PhysicsObject.h"
 #include "physics/Props.h"
@@ -30,7 +30,6 @@
 #include "world/Portal.h"
 #include "world/RaceRoot.h"
 #include "world/SimpleRotationFan.h"
-#include "measures/TrackMeasures.h"
 #include "world/WindWheel.h"
 
 namespace {
@@ -150,7 +149,8 @@ TEST_F(MapgeneratorGLTest, FirstThreePiecesAreStraightsAlongZWithAFan) {
     EXPECT_LE(std::fabs(fanAt.x), 15.0f);
     int obstaclesAt50 = 0;
     for (SceneNode* child : piece->childNodes)
-      if (child->getPosition().z == 50.0f && child->getPosition().y == 1.0f && child->physicsObjects.size() == 1)
+      if (child->getPosition().z == 50.0f && child->getPosition().y == 1.0f &&
+          child->physicsObjects.size() == 1)
         ++obstaclesAt50;
     EXPECT_EQ(obstaclesAt50, 1);
   }
@@ -365,7 +365,8 @@ TEST_F(MapgeneratorGLTest, TurnedStraightSitsBesideItsAnchorAndAdvancesXOnly) {
   const glm::vec3 road = piece->physicsObjects[0]->getPosition();
   EXPECT_NEAR(glm::distance(road, glm::vec3(1200, 0, 1800)), 0.0f, 1e-3f);
   // The road's length (its local z) now runs along +x.
-  const btVector3 along = piece->physicsObjects[0]->getCollisionObject()->getWorldTransform().getBasis().getColumn(2);
+  const btVector3 along =
+      piece->physicsObjects[0]->getCollisionObject()->getWorldTransform().getBasis().getColumn(2);
   EXPECT_NEAR(along.x(), 1.0f, 1e-5f);
   EXPECT_NEAR(along.z(), 0.0f, 1e-5f);
   float y = 0.0f;
@@ -449,7 +450,8 @@ TEST_F(MapgeneratorGLTest, FanOfTheFirstPiecesSweepsTheRoad) {
     for (PhysicsObject* blade : fans[0]->physicsObjects) {
       const glm::vec3 p = blade->getPosition();
       lowest = std::min(lowest, p.y);
-      if (p.y > 0.0f && p.y < 4.0f && std::fabs(p.x) < 40.0f && std::fabs(p.z - 220.0f) < 1.0f) crossedTheRoad = true;
+      if (p.y > 0.0f && p.y < 4.0f && std::fabs(p.x) < 40.0f && std::fabs(p.z - 220.0f) < 1.0f)
+        crossedTheRoad = true;
     }
   }
   EXPECT_TRUE(crossedTheRoad);

@@ -57,9 +57,8 @@ TEST_P(HullSampling, TakesEveryStepthVertexFromTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mesh, HullSampling,
-                         ::testing::Values(HullCase{200, 1, 0}, HullCase{201, 2, 0},
-                                           HullCase{300, 2, 0}, HullCase{301, 8, 6},
-                                           HullCase{500, 8, 6}, HullCase{501, 10, 8},
+                         ::testing::Values(HullCase{200, 1, 0}, HullCase{201, 2, 0}, HullCase{300, 2, 0},
+                                           HullCase{301, 8, 6}, HullCase{500, 8, 6}, HullCase{501, 10, 8},
                                            HullCase{5000, 10, 8}, HullCase{5001, 20, 18}),
                          [](const auto& info) { return std::to_string(info.param.vertices); });
 
@@ -93,9 +92,9 @@ TEST_F(MeshGLTest, ModelTooSmallForATriangleLoadsWithoutTriangleShape) {
 }
 
 TEST_F(MeshGLTest, TextureCoordinatesAreStoredWithVNegated) {
-  const std::string path = dir_.write(
-      "uv.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.75\nvt 1 0\nvt 0 1\nvn 0 0 1\n"
-                "f 1/1/1 2/2/1 3/3/1\n");
+  const std::string path = dir_.write("uv.obj",
+                                      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.25 0.75\nvt 1 0\nvt 0 1\nvn 0 0 1\n"
+                                      "f 1/1/1 2/2/1 3/3/1\n");
   Mesh mesh(path);
   const SubMesh& sub = *mesh.subMeshes[0];
   ASSERT_NE(sub.texCoordBuffer, 0u);
@@ -132,8 +131,8 @@ TEST_F(MeshGLTest, ModelWithoutNormalsOrCoordinatesLeavesThoseBuffersOut) {
 }
 
 TEST_F(MeshGLTest, EveryObjectOfTheFileBecomesASubMeshInFileOrder) {
-  const std::string path = dir_.write(
-      "parts.obj", renderfixtures::quadsObj({{0, 0, 1, 1, 0}, {0, 0, 3, 3, 0}, {0, 0, 2, 2, 0}}));
+  const std::string path =
+      dir_.write("parts.obj", renderfixtures::quadsObj({{0, 0, 1, 1, 0}, {0, 0, 3, 3, 0}, {0, 0, 2, 2, 0}}));
   Mesh mesh(path);
   ASSERT_EQ(mesh.subMeshes.size(), 3u);
   EXPECT_NEAR(mesh.subMeshes[0]->boundingRadius, std::sqrt(2.0f), 1e-5f);

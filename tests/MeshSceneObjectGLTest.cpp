@@ -14,8 +14,8 @@
 #include "render/Light.h"
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
-#include "render/RenderSettings.h"
 #include "render/RaceRenderer.h"
+#include "render/RenderSettings.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GLContext.h"
@@ -155,12 +155,11 @@ TEST_F(MeshSceneObjectGLTest, EveryMeshProgramPairDrawsItsSurface) {
     SCOPED_TRACE(std::string(pair.vertex) + " + " + pair.fragment);
     std::unique_ptr<MeshSceneObject> object;
     if (pair.textured)
-      object = std::make_unique<TexturedMeshSceneObject>(quad, glm::mat4(1.0f), pair.vertex,
-                                                         pair.fragment, image);
+      object =
+          std::make_unique<TexturedMeshSceneObject>(quad, glm::mat4(1.0f), pair.vertex, pair.fragment, image);
     else
-      object = std::make_unique<ColoredMeshSceneObject>(quad, glm::mat4(1.0f), pair.vertex,
-                                                        pair.fragment, 200 / 255.0f,
-                                                        120 / 255.0f, 40 / 255.0f);
+      object = std::make_unique<ColoredMeshSceneObject>(quad, glm::mat4(1.0f), pair.vertex, pair.fragment,
+                                                        200 / 255.0f, 120 / 255.0f, 40 / 255.0f);
     target.clear(0, 0.2f, 0);
     object->draw();
     EXPECT_EQ(testsupport::drainGLErrors(), "");
@@ -293,8 +292,8 @@ TEST_F(MeshSceneObjectGLTest, CulledObjectIsNotDrawnButKeepsItsTransformCurrent)
   target.clear(0, 0.2f, 0);
   behind.draw();
   EXPECT_EQ(drawnObjects, 0);
-  expectMatrixNear(behind.prevMVP, camera_->getProjectionMatrix() * camera_->getViewMatrix() *
-                                       behind.modelMatrix);
+  expectMatrixNear(behind.prevMVP,
+                   camera_->getProjectionMatrix() * camera_->getViewMatrix() * behind.modelMatrix);
 
   // Turned round, the camera sees it; with culling off it counts even while behind.
   RenderSettings::cullingEnabled = false;

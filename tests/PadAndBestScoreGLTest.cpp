@@ -180,9 +180,9 @@ TEST_F(PadAndBestScoreGLTest, ARaceEndingHigherKeepsItsScoreTheScoreScreenShowsI
   bool newBest = false;
   std::vector<TextLine> lines = playRace(driver(), fallAt(1000.0f), &newBest);
   EXPECT_TRUE(newBest);
-  EXPECT_EQ(textsOf(lines), (std::vector<std::string>{"You fell off the track", "Your Score: 7", "Best: 7",
-                                                      "New best!", "Distance", "Rescues: 0",
-                                                      "Press ESC to continue..."}));
+  EXPECT_EQ(textsOf(lines),
+            (std::vector<std::string>{"You fell off the track", "Your Score: 7", "Best: 7", "New best!",
+                                      "Distance", "Rescues: 0", "Press ESC to continue..."}));
   // The race's own lines stay where they were; the best score sits between them, on screen.
   ASSERT_EQ(lines.size(), 7u);
   // Laid out for 1080 pixels and scaled to the picture.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-
 #include <memory>
 #include <vector>
 
@@ -20,7 +19,8 @@ using tavo::Scene::MeshSceneObject;
 using tavo::Scene::SceneObject;
 
 MeshSceneObject* newCube() {
-  return new MeshSceneObject(physicstest::cubeModelPath(), glm::mat4(1.0f), "Shader/line.vert", "Shader/line.frag");
+  return new MeshSceneObject(physicstest::cubeModelPath(), glm::mat4(1.0f), "Shader/line.vert",
+                             "Shader/line.frag");
 }
 
 glm::vec3 translationOf(const glm::mat4& m) { return glm::vec3(m[3]); }
@@ -34,7 +34,8 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
 
 void expectMatrixNear(const glm::mat4& actual, const glm::mat4& expected) {
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual[c][r], expected[c][r], 1e-4f) << "column " << c << " row " << r;
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(actual[c][r], expected[c][r], 1e-4f) << "column " << c << " row " << r;
 }
 
 class PhysicsObjectGLTest : public physicstest::PhysicsWorldGLTest {
@@ -85,7 +86,8 @@ TEST_F(PhysicsObjectGLTest, EachKindBuildsItsOwnCollisionObjectAndFilters) {
     EXPECT_EQ(co->getUserPointer(), static_cast<SceneObject*>(object));
     EXPECT_EQ(object->getRigidBody() != nullptr, c.rigid);
     EXPECT_EQ(object->motionState != nullptr, c.rigid);
-    EXPECT_EQ(co->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE),
+    EXPECT_EQ(co->getCollisionFlags() &
+                  (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE),
               c.flag);
     if (c.rigid) {
       EXPECT_FLOAT_EQ(object->getRigidBody()->getInvMass(), c.inverseMass);
@@ -258,7 +260,8 @@ TEST_F(PhysicsObjectGLTest, AMovedDynamicBodyIsDrawnAtItsNewPlaceEvenInAFrameWit
     glm::vec3 expected;
   } cases[] = {
       {"translate", [](PhysicsObject* o) { o->translate(glm::vec3(100, 0, 40)); }, {100, 15, 40}},
-      {"rotateAround", [](PhysicsObject* o) { o->rotateAround(glm::vec3(0, 0, 0), 180.0f, glm::vec3(0, 0, 1)); },
+      {"rotateAround",
+       [](PhysicsObject* o) { o->rotateAround(glm::vec3(0, 0, 0), 180.0f, glm::vec3(0, 0, 1)); },
        {0, -15, 0}},
   };
   for (const auto& c : cases) {
@@ -295,7 +298,8 @@ TEST_F(PhysicsObjectGLTest, ShapesOfAMeshOutliveEveryObjectThatBorrowedThem) {
     EXPECT_TRUE(object->shapeBorrowed);
     delete object;
   }
-  auto* fresh = new ManagedPhysicsObject(glm::vec3(0, 0, 0), newCube(), Static, new btBoxShape(btVector3(1, 1, 1)));
+  auto* fresh =
+      new ManagedPhysicsObject(glm::vec3(0, 0, 0), newCube(), Static, new btBoxShape(btVector3(1, 1, 1)));
   EXPECT_FALSE(fresh->shapeBorrowed);
   delete fresh;
 

@@ -29,7 +29,8 @@ TaggedBody::TaggedBody(int tag, btVector3 halfExtents, btVector3 origin, float m
   object.setTypeTag(tag);
   btVector3 inertia(0, 0, 0);
   if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-  body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, &motionState, &shape, inertia));
+  body = std::make_unique<btRigidBody>(
+      btRigidBody::btRigidBodyConstructionInfo(mass, &motionState, &shape, inertia));
   body->setUserPointer(&object);
 }
 

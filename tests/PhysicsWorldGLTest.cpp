@@ -69,7 +69,8 @@ TEST_F(PhysicsWorldGLTest, ALastingContactIsReportedOncePerSubstepNotPerFrame) {
   EXPECT_EQ(step(physicstest::kSubstep), 1);
   ASSERT_EQ(log.reports.size(), 1u);
   const Report& r = log.reports[0];
-  EXPECT_TRUE((r.a == &ground->object && r.b == &box->object) || (r.a == &box->object && r.b == &ground->object));
+  EXPECT_TRUE((r.a == &ground->object && r.b == &box->object) ||
+              (r.a == &box->object && r.b == &ground->object));
   EXPECT_GT(r.impulse, 0.0f) << "a resting box pushes on the ground";
   log.take();
 
@@ -115,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Tags, IgnoredTagGLTest,
                          ::testing::Values(IgnoredTagCase{"neither", TypeTag::None, TypeTag::Vehicle, true},
                                            IgnoredTagCase{"ground", TypeTag::Street, TypeTag::Vehicle, false},
                                            IgnoredTagCase{"box", TypeTag::None, TypeTag::Street, false}),
-                         [](const ::testing::TestParamInfo<IgnoredTagCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<IgnoredTagCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(PhysicsWorldGLTest, EntriesMatchByTagsAndReceiveTheObjectsInTheirOwnOrder) {
   SceneObject a, b;
@@ -123,13 +126,13 @@ TEST_F(PhysicsWorldGLTest, EntriesMatchByTagsAndReceiveTheObjectsInTheirOwnOrder
     int firstTag, secondTag, tagA, tagB;
     bool matches;
   } cases[] = {
-      {1, -1, 1, 0, true},  {1, -1, 0, 1, true},  {1, -1, 1, 1, true},  {1, -1, 0, 0, false},
-      {1, 5, 1, 5, true},   {1, 5, 5, 1, true},   {1, 5, 1, 1, false},  {1, 5, 5, 5, false},
-      {1, 5, 1, 6, false},  {1, 5, 0, 5, false},
+      {1, -1, 1, 0, true}, {1, -1, 0, 1, true}, {1, -1, 1, 1, true}, {1, -1, 0, 0, false},
+      {1, 5, 1, 5, true},  {1, 5, 5, 1, true},  {1, 5, 1, 1, false}, {1, 5, 5, 5, false},
+      {1, 5, 1, 6, false}, {1, 5, 0, 5, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "entry (" << c.firstTag << ", " << c.secondTag << ") tags ("
-                                    << c.tagA << ", " << c.tagB << ")");
+    SCOPED_TRACE(testing::Message() << "entry (" << c.firstTag << ", " << c.secondTag << ") tags (" << c.tagA
+                                    << ", " << c.tagB << ")");
     world->collisionCallbacks.clear();
     ReportLog log;
     world->registerCollisionCallback(c.firstTag, c.secondTag, log.record("e"));
@@ -230,13 +233,16 @@ TEST_F(HandMadeManifoldGLTest, AnIntThrownByACallbackAbandonsOnlyItsOwnContact) 
     seen.push_back(impulse);
     if (impulse == 1.0f) throw 42;
   });
-  world->registerCollisionCallback(1, [&](SceneObject*, SceneObject*, float impulse) { seen.push_back(-impulse); });
+  world->registerCollisionCallback(
+      1, [&](SceneObject*, SceneObject*, float impulse) { seen.push_back(-impulse); });
   EXPECT_NO_THROW(PhysicsWorld::reportCollisions(world->dynamicsWorld, physicstest::kSubstep));
   // The thrown int skips the later entry of the first contact, not the second contact.
   EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, -2.0f}));
 
-  world->registerCollisionCallback(2, [](SceneObject*, SceneObject*, float) { throw std::runtime_error("x"); });
-  EXPECT_THROW(PhysicsWorld::reportCollisions(world->dynamicsWorld, physicstest::kSubstep), std::runtime_error);
+  world->registerCollisionCallback(2,
+                                   [](SceneObject*, SceneObject*, float) { throw std::runtime_error("x"); });
+  EXPECT_THROW(PhysicsWorld::reportCollisions(world->dynamicsWorld, physicstest::kSubstep),
+               std::runtime_error);
 }
 
 TEST_F(PhysicsWorldGLTest, ACallbackThatTakesItsPartnerOutOfTheWorldLeavesTheWalkSound) {

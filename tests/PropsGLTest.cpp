@@ -31,7 +31,8 @@ class PropsGLTest : public physicstest::PhysicsWorldGLTest {
     return prop;
   }
   bool rayHits(glm::vec3 from, glm::vec3 to) {
-    btCollisionWorld::ClosestRayResultCallback ray(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+    btCollisionWorld::ClosestRayResultCallback ray(btVector3(from.x, from.y, from.z),
+                                                   btVector3(to.x, to.y, to.z));
     world->dynamicsWorld->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
     return ray.hasHit();
   }
@@ -45,7 +46,8 @@ void drawnBounds(tavo::Scene::MeshSceneObject* drawable, glm::vec3& low, glm::ve
   low = glm::vec3(1e9f);
   high = glm::vec3(-1e9f);
   for (int i = 0; i < hull->getNumPoints(); ++i) {
-    const glm::vec3 p = glm::vec3(drawable->modelMatrix * glm::vec4(toGlm(hull->getUnscaledPoints()[i]), 1.0f));
+    const glm::vec3 p =
+        glm::vec3(drawable->modelMatrix * glm::vec4(toGlm(hull->getUnscaledPoints()[i]), 1.0f));
     low = glm::min(low, p);
     high = glm::max(high, p);
   }
@@ -59,7 +61,8 @@ TEST_F(PropsGLTest, BoxPropsCollideAndDrawAtTheirHalfExtents) {
     int kind;
   } cases[] = {
       {"SimpleCube", keep(new SimpleCube(at, half, glm::vec3(0, 1, 0))), Static},
-      {"ColoredCube", keep(new ColoredCube(at + glm::vec3(0, 0, 20), half, glm::vec3(1, 0, 0), Static)), Static},
+      {"ColoredCube", keep(new ColoredCube(at + glm::vec3(0, 0, 20), half, glm::vec3(1, 0, 0), Static)),
+       Static},
       {"TexturedCube", keep(new TexturedCube(at + glm::vec3(0, 0, 40), half)), Ghost},
   };
   for (const auto& c : cases) {
@@ -70,8 +73,8 @@ TEST_F(PropsGLTest, BoxPropsCollideAndDrawAtTheirHalfExtents) {
     const glm::vec3 centre = c.prop->getPosition();
 
     btVector3 aabbMin, aabbMax;
-    c.prop->getCollisionObject()->getCollisionShape()->getAabb(c.prop->getCollisionObject()->getWorldTransform(),
-                                                               aabbMin, aabbMax);
+    c.prop->getCollisionObject()->getCollisionShape()->getAabb(
+        c.prop->getCollisionObject()->getWorldTransform(), aabbMin, aabbMax);
     const glm::vec3 margin(0.05f);
     EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(toGlm(aabbMin) - (centre - half)), margin)));
     EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(toGlm(aabbMax) - (centre + half)), margin)));

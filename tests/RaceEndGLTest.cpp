@@ -55,7 +55,8 @@ TEST_F(RaceEndGLTest, EachEndReasonReachesTheScoreScreen) {
       {"fall", RaceEnd::FellOff, "You fell off the track",
        [](RaceGame& r) { placeVehicle(r, glm::vec3(0.0f, -50.0f, 300.0f)); }},
       {"health", RaceEnd::OutOfHealth, "Out of health", [](RaceGame& r) { touch(r, TypeTag::FanBlade, 4); }},
-      {"escape", RaceEnd::Escape, "Race ended with Escape", [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }},
+      {"escape", RaceEnd::Escape, "Race ended with Escape",
+       [&](RaceGame&) { script().keys = {GLFW_KEY_ESCAPE}; }},
       {"closed", RaceEnd::Closed, "The game was closed", [](RaceGame&) { requestClose(); }},
   };
   for (const Case& c : cases) {
@@ -76,8 +77,8 @@ TEST_F(RaceEndGLTest, EachEndReasonReachesTheScoreScreen) {
     const std::vector<TextLine> lines = race->scoreScreenLines();
     EXPECT_TRUE(hasLine(lines, c.line));
     EXPECT_TRUE(hasLine(lines, "Rescues: 0"));
-    EXPECT_TRUE(hasLine(lines, "Distance: " + std::to_string(results.distance) + " m    Top speed: " +
-                                   std::to_string(results.topSpeedKmh) + " km/h"));
+    EXPECT_TRUE(hasLine(lines, "Distance: " + std::to_string(results.distance) +
+                                   " m    Top speed: " + std::to_string(results.topSpeedKmh) + " km/h"));
     // Read from the top, the prompt to go on comes last.
     const auto prompt = std::find_if(lines.begin(), lines.end(),
                                      [](const TextLine& l) { return l.text == "Press ESC to continue..."; });
@@ -127,7 +128,8 @@ TEST_F(RaceEndGLTest, TheScoreScreensTableSurvivesAResize) {
     // The new size arrives within a few polls.
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
-    if (poll > 2 && after.empty() && w == 800 && framebufferWidth() == 800) after = *r.view().shownScoreLines();
+    if (poll > 2 && after.empty() && w == 800 && framebufferWidth() == 800)
+      after = *r.view().shownScoreLines();
     if (!after.empty() || poll > 150) script().keys = {GLFW_KEY_ESCAPE};
   };
   plan.leaveOnPoll = 0;

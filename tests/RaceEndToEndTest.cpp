@@ -99,37 +99,40 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
   shellOutput("mkdir -p " + dataHome + "/vortrack");
   std::ofstream(bestFile) << formatBestScore(9000000000000);
 
-  const auto result = runProcess(
-      gameBinary(), {"640", "480", "0"}, 240.0,
-      [&](pid_t pid) {
-        Player player(display.name(), pid);
-        ASSERT_TRUE(player.found()) << "the game's window never appeared";
-        ASSERT_TRUE(player.waitFor(menuShot, 30, [](const std::string& p) { return Player::spread(p) > 0.05; }))
-            << "the menu never showed";
-        // The first title frame is the backdrop alone; the title's text follows a frame later.
-        sleepSeconds(1.0);
-        player.shoot(menuShot);
-        player.hold("space", 0.5);
-        // The title animation takes a few seconds; the race's sky then fills the picture.
-        sleepSeconds(6.0);
-        player.press("Up");
-        sleepSeconds(4.0);
-        player.shoot(raceShot);
-        player.release("Up");
-        player.hold("Escape", 0.6);
-        // The score screen: white text over the race's last picture, dimmed.
-        sawScoreScreen = player.waitFor(scoreShot, 20, [](const std::string& p) {
-          return Player::mean(p) < 0.2 && Player::spread(p) > 0.02;
-        });
-        player.hold("Escape", 0.6);
-        backAtMenu = player.waitFor(shotPath("menu-again"), 20, [&](const std::string& p) {
-          return Player::difference(p, menuShot) < 0.05;
-        });
-        player.press("q");
-        for (int i = 0; i < 300 && !player.ended(); ++i) sleepSeconds(0.1);
-        player.release("q");
-      },
-      VORTRACK_RUNTIME_DIR, {display.env(), "XDG_DATA_HOME=" + dataHome});
+  const auto result = runProcess(gameBinary(), {"640", "480", "0"}, 240.0,
+                                 [&](pid_t pid) {
+                                   Player player(display.name(), pid);
+                                   ASSERT_TRUE(player.found()) << "the game's window never appeared";
+                                   ASSERT_TRUE(player.waitFor(menuShot, 30, [](const std::string& p) {
+                                     return Player::spread(p) > 0.05;
+                                   })) << "the menu never showed";
+                                   // The first title frame is the backdrop alone; the title's text follows a
+                                   // frame later.
+                                   sleepSeconds(1.0);
+                                   player.shoot(menuShot);
+                                   player.hold("space", 0.5);
+                                   // The title animation takes a few seconds; the race's sky then fills the
+                                   // picture.
+                                   sleepSeconds(6.0);
+                                   player.press("Up");
+                                   sleepSeconds(4.0);
+                                   player.shoot(raceShot);
+                                   player.release("Up");
+                                   player.hold("Escape", 0.6);
+                                   // The score screen: white text over the race's last picture, dimmed.
+                                   sawScoreScreen = player.waitFor(scoreShot, 20, [](const std::string& p) {
+                                     return Player::mean(p) < 0.2 && Player::spread(p) > 0.02;
+                                   });
+                                   player.hold("Escape", 0.6);
+                                   backAtMenu =
+                                       player.waitFor(shotPath("menu-again"), 20, [&](const std::string& p) {
+                                         return Player::difference(p, menuShot) < 0.05;
+                                       });
+                                   player.press("q");
+                                   for (int i = 0; i < 300 && !player.ended(); ++i) sleepSeconds(0.1);
+                                   player.release("q");
+                                 },
+                                 VORTRACK_RUNTIME_DIR, {display.env(), "XDG_DATA_HOME=" + dataHome});
 
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
@@ -138,9 +141,10 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
   // "Best: 9000000000000" beneath the score reaches far to the right, where "Best: 0" would
   // leave only the dimmed picture (the screen's 1080-pixel layout scaled to 480 pixels); the
   // lower score of this race leaves the file alone.
-  const double bestBand = std::atof(
-      shellOutput("convert " + scoreShot + " -crop 110x14+105+104 +repage -colorspace Gray -format '%[fx:maxima]' info:")
-          .c_str());
+  const double bestBand =
+      std::atof(shellOutput("convert " + scoreShot +
+                            " -crop 110x14+105+104 +repage -colorspace Gray -format '%[fx:maxima]' info:")
+                    .c_str());
   EXPECT_GT(bestBand, 0.8) << "the best score read at start is not on the score screen";
   std::ifstream best(bestFile);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(best), {}), formatBestScore(9000000000000));
@@ -155,18 +159,19 @@ TEST(RaceEndToEnd, MenuRaceScoreScreenMenuQuit) {
 TEST(RaceEndToEnd, ClosingTheWindowDuringARaceSkipsTheScoreScreenAndEndsWithStatusZero) {
   testsupport::PrivateDisplay display;
   ASSERT_TRUE(display.ok());
-  const auto result = runProcess(
-      gameBinary(), {"640", "480", "0"}, 120.0,
-      [&](pid_t pid) {
-        Player player(display.name(), pid);
-        ASSERT_TRUE(player.found()) << "the game's window never appeared";
-        player.waitFor(shotPath("close-menu"), 30, [](const std::string& p) { return Player::spread(p) > 0.05; });
-        player.hold("space", 0.5);
-        sleepSeconds(8.0);
-        ASSERT_TRUE(testsupport::requestWindowClose(display.name(), player.window()));
-        for (int i = 0; i < 300 && !player.ended(); ++i) sleepSeconds(0.1);
-      },
-      VORTRACK_RUNTIME_DIR, {display.env()});
+  const auto result =
+      runProcess(gameBinary(), {"640", "480", "0"}, 120.0,
+                 [&](pid_t pid) {
+                   Player player(display.name(), pid);
+                   ASSERT_TRUE(player.found()) << "the game's window never appeared";
+                   player.waitFor(shotPath("close-menu"), 30,
+                                  [](const std::string& p) { return Player::spread(p) > 0.05; });
+                   player.hold("space", 0.5);
+                   sleepSeconds(8.0);
+                   ASSERT_TRUE(testsupport::requestWindowClose(display.name(), player.window()));
+                   for (int i = 0; i < 300 && !player.ended(); ++i) sleepSeconds(0.1);
+                 },
+                 VORTRACK_RUNTIME_DIR, {display.env()});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
 }

@@ -2,9 +2,8 @@
 // goes), a hit's flash and a pick-up's text, and the chase camera with a level horizon.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <gtest/gtest.h>
-
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -100,7 +99,8 @@ TEST_F(RaceFeedbackGLTest, OnlyTheFirstRaceOfARunShowsTheHintUntilItsTimeOrANonD
   Game::forgetRacesStarted();
   race.reset();
   race = newRace();
-  for (int i = 0; i < static_cast<int>(Game::kHintSeconds / kFrame) + 2; ++i) ASSERT_TRUE(race->frame(kFrame));
+  for (int i = 0; i < static_cast<int>(Game::kHintSeconds / kFrame) + 2; ++i)
+    ASSERT_TRUE(race->frame(kFrame));
   EXPECT_EQ(race->view().overlay().hintFade, 0.0f);
 }
 

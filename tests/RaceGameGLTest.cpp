@@ -332,7 +332,8 @@ GLObjectCount countGLObjects() {
 
 std::ostream& operator<<(std::ostream& out, const GLObjectCount& c) {
   return out << "buffers " << c.buffers << ", textures " << c.textures << ", vertex arrays " << c.vertexArrays
-             << ", programs " << c.programs << ", shaders " << c.shaders << ", framebuffers " << c.framebuffers;
+             << ", programs " << c.programs << ", shaders " << c.shaders << ", framebuffers "
+             << c.framebuffers;
 }
 
 long residentKilobytes() {

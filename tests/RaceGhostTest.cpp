@@ -65,7 +65,8 @@ TEST(GhostPlaybackTest, PlaybackAtAnotherFrameRateLandsOnTheRecordedPoses) {
     // One pose per 1/30 s of race time, from 0 to the last frame, whatever the frames were.
     ASSERT_GE(poses.size(), 300u);
     ASSERT_LE(poses.size(), 306u);
-    for (size_t i = 1; i < poses.size(); i += 37) expectNear(poses[i], shipAt(static_cast<double>(i) / 30.0), 1e-3f);
+    for (size_t i = 1; i < poses.size(); i += 37)
+      expectNear(poses[i], shipAt(static_cast<double>(i) / 30.0), 1e-3f);
 
     // Played back at 13, 30 and 75 frames per second: where the recorded ship was.
     for (double fps : {13.0, 30.0, 75.0}) {
@@ -175,7 +176,12 @@ TEST_F(GhostFileTest, AFileThatFailsACheckIsIgnoredWithOneLine) {
       {"a flipped bit", flipped, "checksum"},
       {"foreign", "PNG\r\n" + std::string(60, 'x'), "not a ghost file"},
       {"another version", withChecksum(version2), "version 2"},
-      {"another track", encodeGhost([&] { GhostRun r = run; r.seed ^= 1; return r; }()), "another track"},
+      {"another track", encodeGhost([&] {
+         GhostRun r = run;
+         r.seed ^= 1;
+         return r;
+       }()),
+       "another track"},
       {"another day's run", encodeGhost(otherDay), "2026-12-16"},
       {"a pose that is not a number", withChecksum(notANumber), "not a number"},
   };
@@ -214,9 +220,10 @@ TEST_F(GhostFileTest, OnlyTheLastSevenDaysAreKept) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder())) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".lock", "best-score", "ghost-2026-12-11", "ghost-2026-12-12", "ghost-2026-12-13",
-                                            "ghost-2026-12-14", "ghost-2026-12-15", "ghost-2026-12-16",
-                                            "ghost-2026-12-17", "ghost-2026-13-01", "ghost-notes"}));
+  EXPECT_EQ(left, (std::vector<std::string>{".lock", "best-score", "ghost-2026-12-11", "ghost-2026-12-12",
+                                            "ghost-2026-12-13", "ghost-2026-12-14", "ghost-2026-12-15",
+                                            "ghost-2026-12-16", "ghost-2026-12-17", "ghost-2026-13-01",
+                                            "ghost-notes"}));
 }
 
 // A clock once set ahead saved ghosts of days to come, which no day's prune ever reached.
@@ -224,7 +231,8 @@ TEST_F(GhostFileTest, AGhostFileDatedInTheFutureIsPruned) {
   fs::create_directories(folder());
   for (int64_t d : {day + 1, day + 2, day + 400}) writeFile(folder() / ghostFileName(d), encodeGhost(run));
   pruneGhosts(day);
-  EXPECT_TRUE(fs::exists(folder() / ghostFileName(day + 1))) << "tomorrow's: a race that ended after midnight";
+  EXPECT_TRUE(fs::exists(folder() / ghostFileName(day + 1)))
+      << "tomorrow's: a race that ended after midnight";
   EXPECT_FALSE(fs::exists(folder() / ghostFileName(day + 2)));
   EXPECT_FALSE(fs::exists(folder() / ghostFileName(day + 400)));
 }

@@ -17,13 +17,13 @@ TEST(RaceModeTest, MomentsFallOnTheirUtcDay) {
     const char* day;
   } cases[] = {
       {0, "1970-01-01"},
-      {86399, "1970-01-01"},            // the last second of the first day
+      {86399, "1970-01-01"},  // the last second of the first day
       {86400, "1970-01-02"},
-      {-1, "1969-12-31"},               // before the epoch the division rounds down, not to zero
-      {951782400, "2000-02-29"},        // a leap day of a century divisible by 400
-      {4107542400, "2100-03-01"},       // 2100 has no 29 February
-      {1797551999, "2026-12-17"},       // 23:59:59 UTC
-      {1797552000, "2026-12-18"},       // midnight UTC, whatever the local time zone says
+      {-1, "1969-12-31"},          // before the epoch the division rounds down, not to zero
+      {951782400, "2000-02-29"},   // a leap day of a century divisible by 400
+      {4107542400, "2100-03-01"},  // 2100 has no 29 February
+      {1797551999, "2026-12-17"},  // 23:59:59 UTC
+      {1797552000, "2026-12-18"},  // midnight UTC, whatever the local time zone says
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);

@@ -9,7 +9,6 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,8 +77,8 @@ class RaceRendererGLTest : public GLTest {
 
 TEST_F(RaceRendererGLTest, RebuiltBetweenFramesDrawsAtTheNewSizeWithoutGLErrors) {
   auto camera = chaseview::chaseCamera(16.0f / 9.0f);
-  ColoredMeshSceneObject card(card_, glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/colorShader.frag", 0.9f, 0.1f,
-                              0.1f);
+  ColoredMeshSceneObject card(card_, glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/colorShader.frag", 0.9f,
+                              0.1f, 0.1f);
   card.translate({0, 0, 15});
   BoostParticle particles;
   chaseview::placeBehind(particles, *camera);
@@ -99,8 +98,11 @@ TEST_F(RaceRendererGLTest, RebuiltBetweenFramesDrawsAtTheNewSizeWithoutGLErrors)
   const struct {
     int width, height;
     RenderQuality quality;
-  } cases[] = {{1280, 720, RenderQuality::High}, {800, 600, RenderQuality::Medium}, {1920, 1080, RenderQuality::Low},
-               {960, 540, RenderQuality::High}, {1280, 720, RenderQuality::Medium}};
+  } cases[] = {{1280, 720, RenderQuality::High},
+               {800, 600, RenderQuality::Medium},
+               {1920, 1080, RenderQuality::Low},
+               {960, 540, RenderQuality::High},
+               {1280, 720, RenderQuality::Medium}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " quality " +
                  std::to_string(static_cast<int>(c.quality)));
@@ -144,8 +146,8 @@ TEST_F(RaceRendererGLTest, RebuiltBetweenFramesDrawsAtTheNewSizeWithoutGLErrors)
 TEST_F(RaceRendererGLTest, WireframeBlurHoldsNoColourFromBeforeTheSwitch) {
   Camera camera(glm::perspective(glm::radians(60.0f), static_cast<float>(width_) / height_, 0.1f, 500.0f));
   camera.translate({0, 0, 20});
-  ColoredMeshSceneObject card(card_, glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/colorShader.frag", 0.9f, 0.1f,
-                              0.1f);
+  ColoredMeshSceneObject card(card_, glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/colorShader.frag", 0.9f,
+                              0.1f, 0.1f);
   card.translate({-6, 0, 0});
   Light light(glm::vec3(1), glm::vec3(1), glm::vec3(0.1f), glm::vec3(0.3f));
   light.setProjectionMatrix(glm::ortho(-160.0f, 160.0f, -90.0f, 90.0f, -160.0f, 160.0f));
@@ -162,7 +164,8 @@ TEST_F(RaceRendererGLTest, WireframeBlurHoldsNoColourFromBeforeTheSwitch) {
   auto toScreen = [&](glm::vec3 world, glm::ivec2 size) {
     const glm::vec4 clip = camera.getProjectionMatrix() * camera.getViewMatrix() * glm::vec4(world, 1);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::ivec2(static_cast<int>((ndc.x * 0.5f + 0.5f) * size.x), static_cast<int>((ndc.y * 0.5f + 0.5f) * size.y));
+    return glm::ivec2(static_cast<int>((ndc.x * 0.5f + 0.5f) * size.x),
+                      static_cast<int>((ndc.y * 0.5f + 0.5f) * size.y));
   };
   const glm::ivec2 sceneSize = renderer.sceneTextureSize();
   auto blurredAlphaAt = [&](glm::vec3 world) {
@@ -190,7 +193,8 @@ TEST_F(RaceRendererGLTest, WireframeBlurHoldsNoColourFromBeforeTheSwitch) {
   const glm::ivec2 corner = toScreen(card.getPosition() + glm::vec3(-2.5f, -2.5f, 0), {width_, height_});
   const glm::ivec2 far = toScreen(card.getPosition() + glm::vec3(2.5f, 2.5f, 0), {width_, height_});
   std::vector<unsigned char> rgba(static_cast<size_t>((far.x - corner.x) * (far.y - corner.y) * 4));
-  glReadPixels(corner.x, corner.y, far.x - corner.x, far.y - corner.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadPixels(corner.x, corner.y, far.x - corner.x, far.y - corner.y, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   int red = 0;
   for (size_t i = 0; i < rgba.size(); i += 4) red += rgba[i] > 20 && rgba[i] > 4 * rgba[i + 1] ? 1 : 0;
   EXPECT_GT(red, 20) << "the card's outline is missing";

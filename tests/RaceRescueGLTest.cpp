@@ -3,9 +3,8 @@
 // props; and the centre line itself over every kind of piece the generator makes.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <gtest/gtest.h>
-
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,14 +77,16 @@ bool streetUnder(glm::vec3 at, float& surface) {
       nearest = p;
     }
   }
-  if (best > 1.0f) return ::testing::AssertionFailure() << best << " m off the centre line of every live piece";
+  if (best > 1.0f)
+    return ::testing::AssertionFailure() << best << " m off the centre line of every live piece";
   const btVector3 f = ship->getChassisBody()->getWorldTransform().getBasis().getColumn(2);
   if (f.x() * nearest.heading.x + f.z() * nearest.heading.z < 0.99f)
     return ::testing::AssertionFailure() << "not facing along the track";
   float surface = 0.0f;
   roadPieces = race.view().pieces();
   if (!streetUnder(at, surface)) return ::testing::AssertionFailure() << "no street beneath";
-  if (at.y < surface - 1.0f || at.y > surface + 0.5f) return ::testing::AssertionFailure() << "height " << at.y;
+  if (at.y < surface - 1.0f || at.y > surface + 0.5f)
+    return ::testing::AssertionFailure() << "height " << at.y;
   return ::testing::AssertionSuccess();
 }
 
@@ -195,15 +196,16 @@ TEST_F(RaceRescueGLTest, ThePlaceSkipsAPropAndStaysOnLivePieces) {
                            new btBoxShape(btVector3(3.0f, 3.0f, 3.0f)));
   ape.setTypeTag(TypeTag::Ape);
   ape.addToWorld();
-  ASSERT_TRUE(Game::findRescuePlace(race->view().pieces(), glm::vec3(0.0f, 0.5f, 100.0f), world, ship, place));
+  ASSERT_TRUE(
+      Game::findRescuePlace(race->view().pieces(), glm::vec3(0.0f, 0.5f, 100.0f), world, ship, place));
   EXPECT_GT(std::fabs(place.position.z - ape.getPosition().z), 3.0f + 7.0f) << place.position.z;
   EXPECT_LT(place.position.z, 100.0f);
   ape.removeFromWorld();
   // Last seen far behind the oldest live piece (on one already retired): the oldest's start.
   SceneNode* oldest = race->view().pieces().front();
   const CentrePoint entry = centrePointAt(oldest, 0.0f);
-  ASSERT_TRUE(
-      Game::findRescuePlace(race->view().pieces(), entry.position - 300.0f * entry.heading, world, ship, place));
+  ASSERT_TRUE(Game::findRescuePlace(race->view().pieces(), entry.position - 300.0f * entry.heading, world,
+                                    ship, place));
   const CentrePoint on = nearestCentrePoint(oldest, place.position);
   EXPECT_NEAR(on.along, Game::kRescueEntryMargin, 0.5f);
   EXPECT_LT(glm::length(glm::vec2(on.position.x - place.position.x, on.position.z - place.position.z)), 0.5f);

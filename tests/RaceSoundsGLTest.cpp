@@ -1,6 +1,7 @@
 // What a player hears in a race, recorded through SDL's disk driver with the game's own sounds:
 // a boost cube's pick-up over the engine.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/Application.h"
@@ -81,7 +81,8 @@ class RaceSoundsGLTest : public GLTest {
     return loudest;
   }
 
-  const fs::path recordingPath = fs::temp_directory_path() / ("vortrack-race-sounds-" + std::to_string(getpid()) + ".raw");
+  const fs::path recordingPath =
+      fs::temp_directory_path() / ("vortrack-race-sounds-" + std::to_string(getpid()) + ".raw");
   ScriptedInput script;
   Game::RaceGame* race = nullptr;
 };

@@ -56,10 +56,10 @@ inline std::string quadsObj(const std::vector<Quad>& quads) {
     obj << "vt " << k.u0 << ' ' << k.v1 << '\n';
     obj << "vn 0 0 1\n";
     const int a = base + 1, b = base + 2, c = base + 3, d = base + 4, n = static_cast<int>(q) + 1;
-    obj << "f " << a << '/' << a << '/' << n << ' ' << b << '/' << b << '/' << n << ' ' << c << '/'
-        << c << '/' << n << '\n';
-    obj << "f " << a << '/' << a << '/' << n << ' ' << c << '/' << c << '/' << n << ' ' << d << '/'
-        << d << '/' << n << '\n';
+    obj << "f " << a << '/' << a << '/' << n << ' ' << b << '/' << b << '/' << n << ' ' << c << '/' << c
+        << '/' << n << '\n';
+    obj << "f " << a << '/' << a << '/' << n << ' ' << c << '/' << c << '/' << n << ' ' << d << '/' << d
+        << '/' << n << '\n';
     base += 4;
   }
   return obj.str();
@@ -88,7 +88,8 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 inline std::vector<Rgb> twoBands(int width, int height, Rgb top, Rgb bottom) {
   std::vector<Rgb> pixels(static_cast<size_t>(width * height));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y * width + x)] = y < height / 2 ? top : bottom;
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y * width + x)] = y < height / 2 ? top : bottom;
   return pixels;
 }
 
@@ -112,15 +113,12 @@ class OffscreenTarget {
   }
   ~OffscreenTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2],
-               previousViewport_[3]);
+    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
   }
   OffscreenTarget(const OffscreenTarget&) = delete;
   OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-  bool complete() const {
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
+  bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
   void clear(float r, float g, float b) {
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -71,8 +71,8 @@ class RenderTargetsGLTest : public GLTest {
     return object;
   }
   std::unique_ptr<ColoredMeshSceneObject> cube(float r, float g, float b) {
-    return std::make_unique<ColoredMeshSceneObject>(cube_, glm::mat4(1.0f), kLitVertex,
-                                                    kColorFragment, r, g, b);
+    return std::make_unique<ColoredMeshSceneObject>(cube_, glm::mat4(1.0f), kLitVertex, kColorFragment, r, g,
+                                                    b);
   }
 
   // Two race frames over two cards facing the camera from 20 units: `moving` (red) steps 2 units
@@ -83,7 +83,8 @@ class RenderTargetsGLTest : public GLTest {
   CardPair playMovingAndStillCard(glm::vec3 stillColour) {
     camera_->translate({0, 0, 20});
     const std::string card = dir_.write("card.obj", renderfixtures::quadsObj({{-2, -2, 2, 2, 0}}));
-    CardPair cards{std::make_unique<ColoredMeshSceneObject>(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.9f, 0.1f, 0.1f),
+    CardPair cards{std::make_unique<ColoredMeshSceneObject>(card, glm::mat4(1.0f), kLitVertex, kColorFragment,
+                                                            0.9f, 0.1f, 0.1f),
                    std::make_unique<ColoredMeshSceneObject>(card, glm::mat4(1.0f), kLitVertex, kColorFragment,
                                                             stillColour.r, stillColour.g, stillColour.b)};
     cards.moving->translate({-5, 4, 0});
@@ -277,8 +278,10 @@ TEST_F(RenderTargetsGLTest, BlockDarkensTheFloorBelowItTowardsTheLight) {
   for (int y = from.y; y < to.y; ++y)
     for (int x = from.x; x < to.x; ++x) {
       const int here = brightness(pixels[static_cast<size_t>(y * kShot + x)]);
-      roughest = std::max(roughest, std::abs(here - brightness(pixels[static_cast<size_t>(y * kShot + x + 1)])));
-      roughest = std::max(roughest, std::abs(here - brightness(pixels[static_cast<size_t>((y + 1) * kShot + x)])));
+      roughest =
+          std::max(roughest, std::abs(here - brightness(pixels[static_cast<size_t>(y * kShot + x + 1)])));
+      roughest =
+          std::max(roughest, std::abs(here - brightness(pixels[static_cast<size_t>((y + 1) * kShot + x)])));
     }
   EXPECT_LE(roughest, 9) << "speckled floor";
 
@@ -369,8 +372,7 @@ TEST_F(RenderTargetsGLTest, SkyFillsTheBackgroundAndShowsThroughFadingAndTranslu
   ColoredMeshSceneObject farCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.9f, 0.1f);
   farCard.translate({0, 0, -(kFadeStart + kFadeEnd) / 2});
   farCard.scale({40, 40, 1});
-  ColoredMeshSceneObject glassCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.1f,
-                                   0.9f, 0.5f);
+  ColoredMeshSceneObject glassCard(card, glm::mat4(1.0f), kLitVertex, kColorFragment, 0.1f, 0.1f, 0.9f, 0.5f);
   glassCard.translate({6, 0, -20});
   glassCard.scale({2, 2, 1});
   EXPECT_TRUE(nearCard.isOpaqueFrom(camera_->getPosition()));
@@ -436,7 +438,8 @@ TEST_F(RenderTargetsGLTest, FloorReachingIntoTheFadeIsWholeAcrossTheCut) {
   };
 
   // Every row of the middle column from 10 units ahead to just short of the fade.
-  const glm::ivec2 nearEnd = toPixel({0, -5, -10}, w, h), fadeStart = toPixel({0, -5, -(kFadeStart - 5)}, w, h);
+  const glm::ivec2 nearEnd = toPixel({0, -5, -10}, w, h),
+                   fadeStart = toPixel({0, -5, -(kFadeStart - 5)}, w, h);
   ASSERT_GT(nearEnd.y, fadeStart.y + 20);
   const Rgb reference = at(nearEnd);
   EXPECT_LT(reference[0], 200) << "the floor, not the white sky";
@@ -454,7 +457,8 @@ TEST(SceneTextureSize, FollowsTheWindowsShape) {
     int width, height;
     glm::ivec2 expected;
   } cases[] = {{1280, 720, {320, 180}}, {1920, 1080, {320, 180}}, {720, 1280, {180, 320}},
-               {600, 600, {320, 320}},  {5000, 1, {320, 1}},      {1000, 563, {320, 180}}, {0, 0, {320, 320}}};
+               {600, 600, {320, 320}},  {5000, 1, {320, 1}},      {1000, 563, {320, 180}},
+               {0, 0, {320, 320}}};
   for (const auto& c : cases)
     EXPECT_EQ(sceneTextureSizeFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
 }

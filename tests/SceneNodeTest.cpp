@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::string> journal;  // what the probes saw, in order
+std::vector<std::string> journal;       // what the probes saw, in order
 std::vector<const RenderPass*> passes;  // the pass of each draw, in order
 int destroyed = 0;
 
@@ -148,9 +148,8 @@ TEST_F(SceneNodeTest, UpdateAndDrawVisitObjectsThenPhysicsThenChildNodes) {
   pass.kind = PassKind::Shadow;
   root.draw(pass);
 
-  const std::vector<std::string> expected = {
-      "update object", "update physics", "update grandchild object",
-      "draw object",   "draw physics",   "draw grandchild object"};
+  const std::vector<std::string> expected = {"update object", "update physics", "update grandchild object",
+                                             "draw object",   "draw physics",   "draw grandchild object"};
   EXPECT_EQ(journal, expected);
   EXPECT_EQ(passes, std::vector<const RenderPass*>(3, &pass));
 }

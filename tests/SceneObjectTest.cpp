@@ -22,7 +22,7 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-5f) {
 struct PlacementCase {
   const char* name;
   std::function<void(SceneObject&)> apply;
-  glm::vec3 position;      // where the object ends up
+  glm::vec3 position;       // where the object ends up
   glm::vec3 localXInWorld;  // where its own x axis then points
 };
 
@@ -32,32 +32,37 @@ const PlacementCase kPlacements[] = {
        o.rotate(90, {0, 1, 0});
        o.translate({1, 0, 0});
      },
-     {1, 0, 0}, {0, 0, -1}},
+     {1, 0, 0},
+     {0, 0, -1}},
     {"TranslateThenRotateTurnsInPlace",
      [](SceneObject& o) {
        o.translate({1, 0, 0});
        o.rotate(90, {0, 1, 0});
      },
-     {1, 0, 0}, {0, 0, -1}},
+     {1, 0, 0},
+     {0, 0, -1}},
     {"ScaleKeepsPosition",
      [](SceneObject& o) {
        o.translate({5, 0, 0});
        o.scale({2, 2, 2});
      },
-     {5, 0, 0}, {2, 0, 0}},
+     {5, 0, 0},
+     {2, 0, 0}},
     {"TranslationsAccumulate",
      [](SceneObject& o) {
        o.translate({1, 2, 3});
        o.rotate(45, {0, 0, 1});
        o.translate({1, 2, 3});
      },
-     {2, 4, 6}, {0.70710678f, 0.70710678f, 0}},
+     {2, 4, 6},
+     {0.70710678f, 0.70710678f, 0}},
     {"RotationsTurnAboutTheirOwnAxes",
      [](SceneObject& o) {
        o.rotate(90, {0, 0, 1});  // own y now points along world -x
        o.rotate(90, {0, 1, 0});  // turns about that own y
      },
-     {0, 0, 0}, {0, 0, -1}},
+     {0, 0, 0},
+     {0, 0, -1}},
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }

@@ -95,21 +95,42 @@ TEST_F(SettingsTest, FilesReadAsTheirContentsSay) {
       {"everything set", formatSettings(lowWindow), lowWindow, 0, {}},
       {"empty file", "", Settings(), 0, {}},
       {"unknown keys and tables ignored",
-       "[graphics]\nquality = \"medium\"\nsparkles = 11\n[future]\nthing = \"x\"\n", medium, 0, {}},
-      {"a quality nobody knows", "[graphics]\nquality = \"ultra\"\n", Settings(), 1,
+       "[graphics]\nquality = \"medium\"\nsparkles = 11\n[future]\nthing = \"x\"\n",
+       medium,
+       0,
+       {}},
+      {"a quality nobody knows",
+       "[graphics]\nquality = \"ultra\"\n",
+       Settings(),
+       1,
        {"graphics.quality = 'ultra'", "using high"}},
-      {"a volume out of range keeps only that one", "[sound]\nmusic_volume = 40\neffects_volume = 150\n", quiet,
-       1, {"sound.effects_volume = 150", "using 100"}},
-      {"wrong types", "[display]\nfullscreen = \"yes\"\nwindow_width = 12.5\n", Settings(), 2,
+      {"a volume out of range keeps only that one",
+       "[sound]\nmusic_volume = 40\neffects_volume = 150\n",
+       quiet,
+       1,
+       {"sound.effects_volume = 150", "using 100"}},
+      {"wrong types",
+       "[display]\nfullscreen = \"yes\"\nwindow_width = 12.5\n",
+       Settings(),
+       2,
        {"display.fullscreen = 'yes'", "display.window_width = 12.5"}},
-      {"a size no window can have", "[display]\nfullscreen_height = -1080\n", Settings(), 1,
+      {"a size no window can have",
+       "[display]\nfullscreen_height = -1080\n",
+       Settings(),
+       1,
        {"display.fullscreen_height = -1080"}},
       {"a window the display cannot make, though each side is accepted",
-       "[display]\nwindow_width = 16384\nwindow_height = 16384\n", Settings(), 1,
+       "[display]\nwindow_width = 16384\nwindow_height = 16384\n",
+       Settings(),
+       1,
        {"display.window_width = 16384", "display.window_height", "using 1280 x 720"}},
       {"not TOML at all", "quality = = high\n", Settings(), 1, {"not a settings file"}},
-      {"dots in strings and comments are no key", "[graphics] # a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s\n"
-       "quality = \"medium\"\nnote = \"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u\"\n", medium, 0, {}},
+      {"dots in strings and comments are no key",
+       "[graphics] # a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s\n"
+       "quality = \"medium\"\nnote = \"a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u\"\n",
+       medium,
+       0,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +176,8 @@ TEST_F(SettingsTest, TheWrittenFileKeepsItsTablesAndKeys) {
 // A typo in a hand-edited file used to lose every setting at the first change in the game: the
 // player's text is now moved aside whole, and a file that cannot be read is never written over.
 TEST_F(SettingsTest, AFileTheGameCannotParseOrReadIsNeverOverwrittenWithDefaults) {
-  const std::string typo = "[display]\nfullscreen = false\nwindow_width = 1024x\n[sound]\nmusic_volume = 20\n";
+  const std::string typo =
+      "[display]\nfullscreen = false\nwindow_width = 1024x\n[sound]\nmusic_volume = 20\n";
   writeSettings(typo);
   std::string printed = printedBy([] { startSettings(false, 0, 0, false); });
   EXPECT_NE(printed.find("not a settings file"), std::string::npos) << printed;

@@ -227,7 +227,8 @@ TEST_P(ShaderFatalPaths, PrintAndExitWithStatusOne) {
     EXPECT_EQ(result.output.find(c.absent), std::string::npos) << result.output;
   }
   if (c.named != nullptr) {
-    const std::string named = std::string(c.named) == "%L" ? "ERROR: Could not link '" + v + "', '" + f + "'.\n"
+    const std::string named = std::string(c.named) == "%L"
+                                  ? "ERROR: Could not link '" + v + "', '" + f + "'.\n"
                               : std::string(c.named) == "%V" ? "ERROR: Could not compile '" + v + "'.\n"
                                                              : "ERROR: Could not compile '" + f + "'.\n";
     const size_t at = result.output.find(named);

@@ -42,11 +42,10 @@ void writeTone(const fs::path& path, double seconds, double hertz) {
   lame_set_brate(lame, 32);
   ASSERT_EQ(lame_init_params(lame), 0);
   std::vector<unsigned char> mp3(samples * 5 / 4 + 7200);
-  const int body = lame_encode_buffer(lame, pcm.data(), pcm.data(), samples, mp3.data(),
-                                      static_cast<int>(mp3.size()));
+  const int body =
+      lame_encode_buffer(lame, pcm.data(), pcm.data(), samples, mp3.data(), static_cast<int>(mp3.size()));
   ASSERT_GE(body, 0);
-  const int tail =
-      lame_encode_flush(lame, mp3.data() + body, static_cast<int>(mp3.size()) - body);
+  const int tail = lame_encode_flush(lame, mp3.data() + body, static_cast<int>(mp3.size()) - body);
   ASSERT_GE(tail, 0);
   FILE* file = std::fopen(path.c_str(), "w+b");  // "w+b": the tag is written back at the start
   ASSERT_NE(file, nullptr) << path;
@@ -65,12 +64,10 @@ const fs::path& fixtureRoot() {
       const struct {
         const char* name;
         double seconds, hertz;
-      } files[] = {{"Kestrel_short.mp3", 1.0, 660}, {"Background.mp3", 3.0, 220},
-                   {"GameOver.mp3", 3.0, 330},      {"PowerUp.mp3", 0.2, 880},
-                   {"Hit.mp3", 0.2, 110},           {"BoostUp.mp3", 0.2, 990},
-                   {"maggots.mp3", 3.0, 150},       {"vellum.mp3", 3.0, 440},
-                   {"Title.mp3", 2.0, 330},         {"Engine.mp3", 1.0, 200},
-                   {"Boost.mp3", 1.0, 2000}};
+      } files[] = {{"Kestrel_short.mp3", 1.0, 660}, {"Background.mp3", 3.0, 220}, {"GameOver.mp3", 3.0, 330},
+                   {"PowerUp.mp3", 0.2, 880},       {"Hit.mp3", 0.2, 110},        {"BoostUp.mp3", 0.2, 990},
+                   {"maggots.mp3", 3.0, 150},       {"vellum.mp3", 3.0, 440},     {"Title.mp3", 2.0, 330},
+                   {"Engine.mp3", 1.0, 200},        {"Boost.mp3", 1.0, 2000}};
       for (const auto& file : files) writeTone(path / "Music" / file.name, file.seconds, file.hertz);
     }
     ~Root() {
@@ -165,9 +162,9 @@ class SoundTest : public ::testing::Test {
 struct StartCase {
   const char* label;
   const char* driver;
-  const char* brokenFile;  // below Music/, or null
-  bool removed;            // removed, or overwritten with text
-  std::set<int> silentIds; // the streams that must not open (all nine without a device)
+  const char* brokenFile;   // below Music/, or null
+  bool removed;             // removed, or overwritten with text
+  std::set<int> silentIds;  // the streams that must not open (all nine without a device)
 };
 
 void PrintTo(const StartCase& test, std::ostream* out) { *out << test.label; }
@@ -228,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"NoJingle", "disk", "Kestrel_short.mp3", true, {1}},
                       StartCase{"VellumIsNotMp3", "disk", "vellum.mp3", false, {9}},
                       // A name SDL does not know fails like a machine without a sound device.
-                      StartCase{"NoAudioDevice", "no-such-driver", nullptr, false, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
+                      StartCase{
+                          "NoAudioDevice", "no-such-driver", nullptr, false, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.label; });
 
 TEST_F(SoundTest, ANewTrackLeavesTheOldChannelPlayingUntilPaused) {
@@ -297,7 +295,8 @@ TEST_F(SoundTest, VolumesScaleWhatReachesTheDeviceAndZeroIsSilent) {
     EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::musicChannel()), c.music * 128 / 100);
     EXPECT_EQ(SoundSystem::mixVolume(SoundSystem::effectsChannel()), c.effects * 128 / 100);
     Channel* music = SoundSystem::musicChannel();
-    ASSERT_TRUE(waitUntil([&] { return SoundSystem::position(music) > 0.3; })) << "a silent track still plays on";
+    ASSERT_TRUE(waitUntil([&] { return SoundSystem::position(music) > 0.3; }))
+        << "a silent track still plays on";
     SoundSystem::release();
     const int loudest = loudestSample();
     EXPECT_GE(loudest, c.lowest);
@@ -468,8 +467,11 @@ TEST_F(DriveSoundTest, EngineIsLouderAndHigherWithSpeedAndBoostIsHeardWhileBoost
   const Heard flatOut = drive(300.0f, false);
   const Heard boosting = drive(0.0f, true);
   const Heard muted = drive(300.0f, true, 0);
-  std::printf("engine at rest: rms %.0f, %.0f crossings/s; at 300 km/h: rms %.0f, %.0f crossings/s; boosting at rest: rms %.0f\n",
-              rest.rms, rest.crossingsPerFrame * kDeviceRate, flatOut.rms, flatOut.crossingsPerFrame * kDeviceRate, boosting.rms);
+  std::printf(
+      "engine at rest: rms %.0f, %.0f crossings/s; at 300 km/h: rms %.0f, %.0f crossings/s; boosting at "
+      "rest: rms %.0f\n",
+      rest.rms, rest.crossingsPerFrame * kDeviceRate, flatOut.rms, flatOut.crossingsPerFrame * kDeviceRate,
+      boosting.rms);
   EXPECT_GT(rest.rms, 500.0) << "the engine idles audibly at rest";
   EXPECT_GT(flatOut.rms, 2.0 * rest.rms);
   // The engine plays 0.6 times as fast at rest and 1.8 times at 300 km/h: three times the pitch.
@@ -525,8 +527,9 @@ TEST_F(SoundTest, AMissingLoopIsSilentAndNamedOnce) {
   SoundSystem::init();
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(SoundSystem::soundEnabled);
-  EXPECT_EQ(printed,
-            "Cannot play Music/Engine.mp3: it cannot be opened or is not an MP3 stream; that sound stays silent\n");
+  EXPECT_EQ(
+      printed,
+      "Cannot play Music/Engine.mp3: it cannot be opened or is not an MP3 stream; that sound stays silent\n");
   for (int frame = 0; frame < 20; ++frame) {
     SoundSystem::driveSounds(300.0f, false);
     std::this_thread::sleep_for(16ms);
@@ -534,7 +537,6 @@ TEST_F(SoundTest, AMissingLoopIsSilentAndNamedOnce) {
   SoundSystem::release();
   EXPECT_EQ(loudestSample(), 0);
 }
-
 
 // Started with the system's own driver search, as a player's game starts it: the sound server's
 // client library draws from rand() while it looks for a server, and a seeded race must still get
@@ -558,12 +560,13 @@ namespace {
 TEST(SoundDevice, AStartWithoutTheTestDriverPrintsOnlyTheGamesOwnLines) {
   testsupport::PrivateDisplay display;
   ASSERT_TRUE(display.ok());
-  const auto result = testsupport::runProcess(
-      testsupport::gameBinary(), {"640", "480", "0"}, 40.0,
-      [&](pid_t pid) {
-        EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, "q")) << "the game's window never appeared";
-      },
-      VORTRACK_RUNTIME_DIR, {display.env(), "SDL_AUDIODRIVER"});
+  const auto result =
+      testsupport::runProcess(testsupport::gameBinary(), {"640", "480", "0"}, 40.0,
+                              [&](pid_t pid) {
+                                EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, "q"))
+                                    << "the game's window never appeared";
+                              },
+                              VORTRACK_RUNTIME_DIR, {display.env(), "SDL_AUDIODRIVER"});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output, "you are executing '" + testsupport::gameBinary() + "'\n");

@@ -1,10 +1,9 @@
 // Text drawn for real into an off-screen target and read back: where each glyph lands and how big
 // it is, compared with the font rasterised here directly with FreeType; the missing-font path;
 // and the GL objects a race's repeated initialisation leaves behind.
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -28,7 +27,7 @@ constexpr int kHeight = 128;
 // One glyph of the game font at 48 pixels, straight from FreeType.
 struct FontGlyph {
   int width = 0, rows = 0, left = 0, top = 0;
-  unsigned advance = 0;  // 1/64 pixel
+  unsigned advance = 0;                 // 1/64 pixel
   std::vector<unsigned char> coverage;  // rows from the top
 };
 
@@ -140,7 +139,7 @@ TEST_F(TextRendererGLTest, GlyphIsTheFontsBitmapPixelForPixel) {
 TEST_F(TextRendererGLTest, LineStandsOnItsBaselineAndScales) {
   initTextRenderer(kWidth, kHeight);
   const FontGlyph h = loadGlyph('H'), g = loadGlyph('g');
-  ASSERT_GT(h.rows, 30);  // a capital is about three quarters of the 48-pixel size
+  ASSERT_GT(h.rows, 30);     // a capital is about three quarters of the 48-pixel size
   ASSERT_GT(g.rows, g.top);  // g has a descender
   for (const float scale : {1.0f, 0.7f, 0.5f}) {
     SCOPED_TRACE(scale);
@@ -168,15 +167,22 @@ TEST_F(TextRendererGLTest, LineStandsOnItsBaselineAndScales) {
 
 TEST_F(TextRendererGLTest, LinesThatDrawTheSameImage) {
   initTextRenderer(kWidth, kHeight);
-  const float advanceA = float(loadGlyph('A').advance >> 6), advanceSpace = float(loadGlyph(' ').advance >> 6);
+  const float advanceA = float(loadGlyph('A').advance >> 6),
+              advanceSpace = float(loadGlyph(' ').advance >> 6);
   ASSERT_GT(advanceSpace, 0);
   const struct {
     const char* what;
     std::vector<std::pair<std::string, float>> drawn, same;
   } cases[] = {
       {"empty string draws nothing", {{"", 10.0f}}, {}},
-      {"bytes of 128 and more draw nothing and keep the pen", {{"A\xC8\xFF" "B", 10.0f}}, {{"AB", 10.0f}}},
-      {"space moves the pen by its advance", {{"A B", 10.0f}}, {{"A", 10.0f}, {"B", 10.0f + advanceA + advanceSpace}}},
+      {"bytes of 128 and more draw nothing and keep the pen",
+       {{"A\xC8\xFF"
+         "B",
+         10.0f}},
+       {{"AB", 10.0f}}},
+      {"space moves the pen by its advance",
+       {{"A B", 10.0f}},
+       {{"A", 10.0f}, {"B", 10.0f + advanceA + advanceSpace}}},
   };
   for (const auto& c : cases) {
     const std::vector<Rgb> drawn = draw(c.drawn, 40, 1);

@@ -37,11 +37,11 @@ class TextureGLTest : public GLTest {
     RenderSettings::mipmapFilter = GL_LINEAR_MIPMAP_LINEAR;
     GLTest::TearDown();
   }
-  std::string image(const std::string& name, int width = 4, int height = 4,
-                    Rgb top = {255, 0, 0}, Rgb bottom = {0, 0, 255}) {
+  std::string image(const std::string& name, int width = 4, int height = 4, Rgb top = {255, 0, 0},
+                    Rgb bottom = {0, 0, 255}) {
     const std::string path = dir_.file(name);
-    EXPECT_TRUE(renderfixtures::writePng(path, width, height,
-                                         renderfixtures::twoBands(width, height, top, bottom)));
+    EXPECT_TRUE(
+        renderfixtures::writePng(path, width, height, renderfixtures::twoBands(width, height, top, bottom)));
     return path;
   }
   TempDir dir_;
@@ -214,8 +214,11 @@ TEST_F(TextureGLTest, UnitsPastTheDriverLimitAreSharedButNeverTheRenderTargets) 
   const int depthUnit = reserveTextureUnit();
   const int shadowUnit = reserveTextureUnit();
 
-  const GLint mipmapFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
-                                 GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_NEAREST,
+  const GLint mipmapFilters[] = {GL_NEAREST,
+                                 GL_LINEAR,
+                                 GL_NEAREST_MIPMAP_NEAREST,
+                                 GL_NEAREST_MIPMAP_LINEAR,
+                                 GL_LINEAR_MIPMAP_NEAREST,
                                  GL_LINEAR_MIPMAP_LINEAR};
   struct Made {
     Texture* texture;

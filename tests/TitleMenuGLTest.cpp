@@ -2,13 +2,12 @@
 // stages under a controlled frame time, and the return to the start after a race.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+#include <assimp/Importer.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -294,10 +293,10 @@ TEST_F(TitleMenuGLTest, RaceStartedBeforeTheWarmUpEndedLoadsAndLinksNothingOnceI
   script().keys.clear();
   ASSERT_TRUE(raceEnded);
   EXPECT_TRUE(warmAtStart);
-  EXPECT_TRUE(atEnd == afterFirstFrame) << "meshes " << afterFirstFrame.meshes << " -> " << atEnd.meshes
-                                        << ", textures " << afterFirstFrame.textures << " -> " << atEnd.textures
-                                        << ", programs " << afterFirstFrame.shaders << " -> " << atEnd.shaders
-                                        << ", links " << afterFirstFrame.links << " -> " << atEnd.links;
+  EXPECT_TRUE(atEnd == afterFirstFrame)
+      << "meshes " << afterFirstFrame.meshes << " -> " << atEnd.meshes << ", textures "
+      << afterFirstFrame.textures << " -> " << atEnd.textures << ", programs " << afterFirstFrame.shaders
+      << " -> " << atEnd.shaders << ", links " << afterFirstFrame.links << " -> " << atEnd.links;
 }
 
 // The screen rectangle the menu camera shows an object's model in, at a picture of width x height
@@ -336,8 +335,8 @@ TEST_F(TitleMenuGLTest, KeyLinesAndRaceModesOverlapNothingAtCommonSizes) {
   for (const Size size : {Size{800, 600}, Size{1280, 720}, Size{1920, 1080}})
     for (const bool pad : {false, true})
       for (const RaceMode mode : {RaceMode::Endless, RaceMode::Daily}) {
-        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + (pad ? ", a pad" : "") +
-                     (mode == RaceMode::Daily ? ", Daily" : ", Endless"));
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                     (pad ? ", a pad" : "") + (mode == RaceMode::Daily ? ", Daily" : ", Endless"));
         struct Named {
           std::string name;
           TextBox box;
@@ -351,18 +350,23 @@ TEST_F(TitleMenuGLTest, KeyLinesAndRaceModesOverlapNothingAtCommonSizes) {
         // The settings hint, where the settings screen draws it.
         const float s = Game::overlayScale(size.width, size.height);
         const std::string hint = "S: Settings";
-        shown.push_back({hint, textBox(hint, size.width - textWidth(hint, 0.6f * s) - 30.0f * s, 30.0f * s, 0.6f * s)});
+        shown.push_back(
+            {hint, textBox(hint, size.width - textWidth(hint, 0.6f * s) - 30.0f * s, 30.0f * s, 0.6f * s)});
         // The title's three text models.
-        shown.push_back({"the title", modelBox(menu::kTitleModel, titleText->modelMatrix, size.width, size.height)});
-        shown.push_back({"the press text", modelBox(menu::kPressTextModel, pressText->modelMatrix, size.width, size.height)});
+        shown.push_back(
+            {"the title", modelBox(menu::kTitleModel, titleText->modelMatrix, size.width, size.height)});
+        shown.push_back({"the press text",
+                         modelBox(menu::kPressTextModel, pressText->modelMatrix, size.width, size.height)});
         shown.push_back({"the credits", modelBox(menu::kCreditsModel, menuRoot->getObjects()[1]->modelMatrix,
                                                  size.width, size.height)});
         for (size_t i = 0; i < lineCount; ++i) {
           const TextBox& box = shown[i].box;
-          EXPECT_TRUE(box.left >= 0.0f && box.bottom >= 0.0f && box.right <= size.width && box.top <= size.height)
+          EXPECT_TRUE(box.left >= 0.0f && box.bottom >= 0.0f && box.right <= size.width &&
+                      box.top <= size.height)
               << "'" << shown[i].name << "' leaves the picture";
           for (size_t j = i + 1; j < shown.size(); ++j)
-            EXPECT_FALSE(overlaps(box, shown[j].box)) << "'" << shown[i].name << "' overlaps '" << shown[j].name << "'";
+            EXPECT_FALSE(overlaps(box, shown[j].box))
+                << "'" << shown[i].name << "' overlaps '" << shown[j].name << "'";
         }
       }
 }
@@ -383,7 +387,8 @@ TEST_F(TitleMenuGLTest, TheChosenWayToRaceIsTheBrightOneAndAPadAddsItsButtons) {
   };
   const std::vector<Game::TextLine> keys = titleLines(1280, 720, RaceMode::Endless, false);
   const std::vector<Game::TextLine> withPad = titleLines(1280, 720, RaceMode::Endless, true);
-  for (const char* key : {"Up", "Down", "Left / Right", "Space: boost", "Q: quit"}) EXPECT_TRUE(mentions(keys, key)) << key;
+  for (const char* key : {"Up", "Down", "Left / Right", "Space: boost", "Q: quit"})
+    EXPECT_TRUE(mentions(keys, key)) << key;
   EXPECT_FALSE(mentions(keys, "pad"));
   for (const char* button : {"pad A", "pad B", "pad X", "pad Start", "pad Back", "Pad Y"})
     EXPECT_TRUE(mentions(withPad, button)) << button;

@@ -48,11 +48,20 @@ TEST(TopTenTableTest, ARaceLandsBelowEveryEqualOrBetterRace) {
       {"in between", rowsOf({9, 7, 3}), 8, 1, {9, 8, 7, 3}},
       {"last of a short table", rowsOf({9, 7}), 0, 2, {9, 7, 0}},
       {"tie goes below the earlier race", rowsOf({9, 7, 7, 3}), 7, 3, {9, 7, 7, 7, 3}},
-      {"full: pushes the tenth out", rowsOf({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}), 14, 7,
+      {"full: pushes the tenth out",
+       rowsOf({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}),
+       14,
+       7,
        {20, 19, 18, 17, 16, 15, 14, 14, 13, 12}},
-      {"full: a tie with the tenth stays out", rowsOf({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}), 11, -1,
+      {"full: a tie with the tenth stays out",
+       rowsOf({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}),
+       11,
+       -1,
        {20, 19, 18, 17, 16, 15, 14, 13, 12, 11}},
-      {"full: below the tenth stays out", rowsOf({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}), 2, -1,
+      {"full: below the tenth stays out",
+       rowsOf({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}),
+       2,
+       -1,
        {20, 19, 18, 17, 16, 15, 14, 13, 12, 11}},
   };
   for (const auto& c : cases) {
@@ -97,7 +106,8 @@ TEST(TopTenTableTest, AClockBefore1970WritesATableThatReadsBack) {
   ASSERT_TRUE(parseTopTen(formatTopTen(rows), read));
   EXPECT_EQ(read, rows);
   EXPECT_EQ(read[1].endedAt, 0);
-  ASSERT_TRUE(parseTopTen(formatTopTen({{-1, -2, -3}}), read)) << "the writer writes nothing its reader rejects";
+  ASSERT_TRUE(parseTopTen(formatTopTen({{-1, -2, -3}}), read))
+      << "the writer writes nothing its reader rejects";
 }
 
 std::string readFile(const fs::path& path) {
@@ -164,7 +174,8 @@ TEST_F(TopTenStoreTest, TwoCopiesEndingRacesTogetherLoseNoRow) {
     if (child == 0) {
       for (int race = 0; race < races; ++race) {
         const int64_t score = (race * copies + copy) * 7919 % 1000003;
-        if (recordTopTen(RaceMode::Daily, {score, 1, 1}).rank >= 0 && !loadTopTen(RaceMode::Daily).size()) _exit(2);
+        if (recordTopTen(RaceMode::Daily, {score, 1, 1}).rank >= 0 && !loadTopTen(RaceMode::Daily).size())
+          _exit(2);
       }
       _exit(0);
     }

@@ -79,13 +79,16 @@ class TrackDrivingGLTest : public physicstest::PhysicsWorldGLTest {
     return node;
   }
   void place(glm::vec3 origin, float degrees) {
-    const btTransform pose(btQuaternion(btVector3(0, 1, 0), glm::radians(degrees)), btVector3(origin.x, origin.y, origin.z));
+    const btTransform pose(btQuaternion(btVector3(0, 1, 0), glm::radians(degrees)),
+                           btVector3(origin.x, origin.y, origin.z));
     btRigidBody* body = vehicle->getChassisBody();
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
     vehicle->motionState->setWorldTransform(pose);
   }
-  glm::vec3 forward() { return toGlm(vehicle->getChassisBody()->getWorldTransform().getBasis().getColumn(2)); }
+  glm::vec3 forward() {
+    return toGlm(vehicle->getChassisBody()->getWorldTransform().getBasis().getColumn(2));
+  }
   float speedKmh() { return vehicle->getChassisBody()->getLinearVelocity().length() * 3.6f; }
   // Distance from `from` along `direction` to the first street body (borders, walls), 100 at most.
   float distanceToStreet(glm::vec3 from, glm::vec3 direction) {
@@ -151,9 +154,9 @@ TEST_F(TrackDrivingGLTest, CentreLineThroughALeftAndARightCurveLeavesEachAtItsEx
     // The left curve ends on the line x = anchor + 440 around z = anchor + 200, heading +x; the
     // right curve on z = anchor + 240 around x = anchor + 400, heading +z.
     struct Exit {
-      bool alongX;       // the exit line is x = value (heading +x), else z = value (heading +z)
+      bool alongX;  // the exit line is x = value (heading +x), else z = value (heading +z)
       float line;
-      float centre;      // where the road's middle crosses it
+      float centre;  // where the road's middle crosses it
     };
     const Exit exits[2] = {{true, leftAnchor.x + 440.0f, leftAnchor.y + 200.0f},
                            {false, rightAnchor.y + 240.0f, rightAnchor.x + 400.0f}};

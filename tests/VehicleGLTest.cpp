@@ -7,9 +7,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <set>
 
@@ -109,7 +108,8 @@ TEST_F(VehicleGLTest, IsBuiltWithTheChassisAndWheelsOfTheShip) {
   expectNear(toGlm(vehicle->chassisShape->getChildTransform(0).getOrigin()), glm::vec3(0, 1, 0));
   EXPECT_EQ(vehicle->drawable->color, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
 
-  const glm::vec3 connections[4] = {{0.91f, 1.2f, 1.5f}, {-0.91f, 1.2f, 1.5f}, {-0.91f, 1.2f, -1.5f}, {0.91f, 1.2f, -1.5f}};
+  const glm::vec3 connections[4] = {
+      {0.91f, 1.2f, 1.5f}, {-0.91f, 1.2f, 1.5f}, {-0.91f, 1.2f, -1.5f}, {0.91f, 1.2f, -1.5f}};
   ASSERT_EQ(vehicle->raycastVehicle->getNumWheels(), 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -159,11 +159,8 @@ TEST_F(VehicleGLTest, TheSteeringRateFallsWithSpeed) {
     float kmh, rate, tolerance;
   } cases[] = {
       {-300.0f, 0.05f, 1e-6f},  // rolling backwards
-      {5.0f, 0.05f, 1e-6f},
-      {10.0f, 0.05f, 1e-6f},
-      {955.0f, 0.025f, 1e-5f},
-      {1900.0f, 0.0f, 1e-7f},
-      {2000.0f, 0.0000001f, 1e-9f},
+      {5.0f, 0.05f, 1e-6f},    {10.0f, 0.05f, 1e-6f},        {955.0f, 0.025f, 1e-5f},
+      {1900.0f, 0.0f, 1e-7f},  {2000.0f, 0.0000001f, 1e-9f},
   };
   keys.keys = {GLFW_KEY_LEFT};
   for (const auto& c : cases) {
@@ -425,8 +422,8 @@ TEST_F(VehicleGLTest, DestroyingTheVehicleTakesItsChassisAndActionOutOfTheWorld)
 
 TEST_F(VehicleGLTest, OnScreenTheShipStandsUprightBelowAndAheadOfTheChaseCamera) {
   // A dark red floor, the ship driven a second along it, drawn with the race's projection.
-  auto floor = std::make_unique<ColoredCube>(glm::vec3(0, -1, 300), glm::vec3(60, 1, 400), glm::vec3(0.6f, 0.05f, 0.05f),
-                                             Static);
+  auto floor = std::make_unique<ColoredCube>(glm::vec3(0, -1, 300), glm::vec3(60, 1, 400),
+                                             glm::vec3(0.6f, 0.05f, 0.05f), Static);
   vehicle->useChaseCamera();
   keys.keys = {GLFW_KEY_UP};
   for (int i = 0; i < 90; ++i) frame(1.0f / 60.0f);
@@ -447,7 +444,9 @@ TEST_F(VehicleGLTest, OnScreenTheShipStandsUprightBelowAndAheadOfTheChaseCamera)
   const auto isSky = [](const renderfixtures::Rgb& p) {
     return std::abs(p[0] - 77) <= 2 && std::abs(p[1] - 128) <= 2 && std::abs(p[2] - 230) <= 2;
   };
-  const auto isFloor = [](const renderfixtures::Rgb& p) { return p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10; };
+  const auto isFloor = [](const renderfixtures::Rgb& p) {
+    return p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10;
+  };
   const auto isShip = [&](const renderfixtures::Rgb& p) {
     return !isSky(p) && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12 && p[0] > 20;
   };

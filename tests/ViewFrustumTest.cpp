@@ -31,7 +31,8 @@ bool cubeReachesIntoTheVolume(const ViewFrustum& frustum, glm::vec3 center, floa
       for (int k = 0; k <= n; ++k) {
         const glm::vec3 p = center + halfSize * (glm::vec3(i, j, k) * (2.0f / n) - 1.0f);
         bool inside = true;
-        for (const glm::vec4& plane : frustum.planes) inside = inside && glm::dot(plane, glm::vec4(p, 1)) >= 0;
+        for (const glm::vec4& plane : frustum.planes)
+          inside = inside && glm::dot(plane, glm::vec4(p, 1)) >= 0;
         if (inside) return true;
       }
   return false;

@@ -2,11 +2,11 @@
 
 #include "base/Sound.h"
 #include "base/TypeTag.h"
+#include "measures/TrackMeasures.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
 #include "world/StreetPieces.h"
-#include "measures/TrackMeasures.h"
 
 BrightWorld::BrightWorld() : DefaultWorld("Textures/skyboxes/skybox_bluesky.png") {}
 

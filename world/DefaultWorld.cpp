@@ -2,11 +2,11 @@
 
 #include "base/Sound.h"
 #include "base/TypeTag.h"
+#include "measures/TrackMeasures.h"
 #include "physics/PhysicsObject.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
 #include "world/StreetPieces.h"
-#include "measures/TrackMeasures.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ DefaultWorld::DefaultWorld() : DefaultWorld("Textures/skybox_big_moon.png") {}
 
 DefaultWorld::DefaultWorld(const std::string& skyTexture)
     : ownSky_(std::make_unique<tavo::Scene::TexturedMeshSceneObject>(
-          street::kSkyModel, glm::mat4(1.0f), street::kVertexShader, street::kSkyFragmentShader, skyTexture)) {
+          street::kSkyModel, glm::mat4(1.0f), street::kVertexShader, street::kSkyFragmentShader,
+          skyTexture)) {
   skyBox = ownSky_.get();
 }
 
@@ -27,7 +28,9 @@ DefaultWorld::~DefaultWorld() = default;
 
 void DefaultWorld::buildStraight(SceneNode* node) { buildTexturedStraight(node, kRoadTexture, kWallTexture); }
 
-void DefaultWorld::buildCurveLeft(SceneNode* node) { buildTexturedCurve(node, true, kRoadTexture, kWallTexture); }
+void DefaultWorld::buildCurveLeft(SceneNode* node) {
+  buildTexturedCurve(node, true, kRoadTexture, kWallTexture);
+}
 
 void DefaultWorld::buildCurveRight(SceneNode* node) {
   buildTexturedCurve(node, false, kRoadTexture, kWallTexture);
@@ -36,7 +39,8 @@ void DefaultWorld::buildCurveRight(SceneNode* node) {
 void DefaultWorld::buildTexturedStraight(SceneNode* node, const std::string& roadTexture,
                                          const std::string& wallTexture) {
   const btVector3 roadHalfExtents(track::kHalfRoadWidth, track::kRoadHalfThickness, track::kHalfPieceLength);
-  street::addStreetObject(node, street::texturedDrawable("Geometry/Street/StreetStraightNew.obj", roadTexture),
+  street::addStreetObject(node,
+                          street::texturedDrawable("Geometry/Street/StreetStraightNew.obj", roadTexture),
                           new btBoxShape(roadHalfExtents), TypeTag::Street, true);
   for (const float side : {-1.0f, 1.0f}) {
     ManagedPhysicsObject* wall = street::addStreetObject(
@@ -54,8 +58,8 @@ void DefaultWorld::buildTexturedCurve(SceneNode* node, bool left, const std::str
                                        : "Geometry/Street/StreetCurveRightNewLine_borderLeft22.obj";
   const std::string secondBorder = left ? "Geometry/Street/StreetCurveLeftNewLine_borderRight22.obj"
                                         : "Geometry/Street/StreetCurveRightNewLine_borderRight22.obj";
-  street::addStreetObject(node, street::texturedDrawable(road, roadTexture), street::makeCurveFloorShape(left),
-                          TypeTag::Street, true);
+  street::addStreetObject(node, street::texturedDrawable(road, roadTexture),
+                          street::makeCurveFloorShape(left), TypeTag::Street, true);
   street::addCurveBorder(node, street::texturedDrawable(firstBorder, borderTexture), firstBorder);
   street::addCurveBorder(node, street::texturedDrawable(secondBorder, borderTexture), secondBorder);
 }

@@ -13,9 +13,13 @@ HellWorld::HellWorld() : DefaultWorld("Textures/skyboxes/skybox_hell.png") {}
 
 void HellWorld::buildStraight(SceneNode* node) { buildTexturedStraight(node, kRoadTexture, kWallTexture); }
 
-void HellWorld::buildCurveLeft(SceneNode* node) { buildTexturedCurve(node, true, kRoadTexture, kWallTexture); }
+void HellWorld::buildCurveLeft(SceneNode* node) {
+  buildTexturedCurve(node, true, kRoadTexture, kWallTexture);
+}
 
-void HellWorld::buildCurveRight(SceneNode* node) { buildTexturedCurve(node, false, kRoadTexture, kWallTexture); }
+void HellWorld::buildCurveRight(SceneNode* node) {
+  buildTexturedCurve(node, false, kRoadTexture, kWallTexture);
+}
 
 int HellWorld::getMusicStream() { return HellWorldMusic; }
 

@@ -1,11 +1,11 @@
 #include "world/Mapgenerator.h"
 
 #include <cstdlib>
+#include <glm/glm.hpp>
 #include <stdexcept>
 
-#include <glm/glm.hpp>
-
 #include "base/TypeTag.h"
+#include "measures/TrackMeasures.h"
 #include "physics/PhysicsObject.h"
 #include "physics/Props.h"
 #include "render/MeshSceneObject.h"
@@ -13,7 +13,6 @@
 #include "world/GameWorld.h"
 #include "world/Portal.h"
 #include "world/SimpleRotationFan.h"
-#include "measures/TrackMeasures.h"
 #include "world/WindWheel.h"
 
 namespace {
@@ -101,7 +100,8 @@ SceneNode* Mapgenerator::GenerateMap(bool first) {
 void Mapgenerator::switchWorld() {
   const std::vector<WorldKind>& kinds = worldKinds();
   for (;;) {
-    GameWorld* candidate = worldRegistry.at(kinds[static_cast<size_t>(draw(static_cast<int>(kinds.size())))].name);
+    GameWorld* candidate =
+        worldRegistry.at(kinds[static_cast<size_t>(draw(static_cast<int>(kinds.size())))].name);
     if (candidate->getWorldId() != currentWorld->getWorldId()) {
       currentWorld = candidate;
       return;
@@ -217,9 +217,9 @@ SceneNode* Mapgenerator::createObstacle(bool empty, bool allowPlank) {
 }
 
 ManagedPhysicsObject* Mapgenerator::createBackWall() {
-  auto* drawable = new tavo::Scene::TexturedMeshSceneObject("Geometry/Street/StreetStraight_Wallback.obj",
-                                                            glm::mat4(1.0f), "Shader/vbo_vao.vert",
-                                                            "Shader/vbo_vao.frag", "Textures/Street/StreetStraight2.png");
+  auto* drawable = new tavo::Scene::TexturedMeshSceneObject(
+      "Geometry/Street/StreetStraight_Wallback.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+      "Shader/vbo_vao.frag", "Textures/Street/StreetStraight2.png");
   auto* wall = new ManagedPhysicsObject(glm::vec3(0.0f), drawable, Static, nullptr);
   wall->translate(glm::vec3(0.0f, 3.0f, 0.0f));
   wall->setTypeTag(TypeTag::BackWall);

@@ -46,7 +46,7 @@ class Mapgenerator {
 
   int64_t positionZ;  // anchor of the next piece
   int64_t positionX;
-  bool turned;        // false: the track heads +z; true: it heads +x
+  bool turned;  // false: the track heads +z; true: it heads +x
   int64_t obstacleHeight;
   int64_t pieceLength;
   int64_t halfPieceLength;

@@ -15,15 +15,16 @@ constexpr float kSpinRate = 90.0f;
 }  // namespace
 
 Portal::Portal() : SceneNode(glm::mat4(1.0f)) {
-  auto* ring = new tavo::Scene::TexturedMeshSceneObject("Geometry/portal.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
-                                                        "Shader/portalShader.frag", "Textures/portal.png");
+  auto* ring =
+      new tavo::Scene::TexturedMeshSceneObject("Geometry/portal.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+                                               "Shader/portalShader.frag", "Textures/portal.png");
   trigger = new ManagedGhostTrigger(glm::vec3(0.0f), ring, new btBoxShape(btVector3(70.0f, 70.0f, 3.0f)));
   trigger->setTagTrigger(TypeTag::Vehicle, [this](tavo::Scene::SceneObject* other) { onTrigger(other); });
   addPhysicsObject(trigger);
 
-  auto* totemPole = new tavo::Scene::TexturedMeshSceneObject(
-      "Geometry/totem_pole.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert", "Shader/vbo_vao.frag",
-      "Textures/totem_pole_tex.png");
+  auto* totemPole = new tavo::Scene::TexturedMeshSceneObject("Geometry/totem_pole.obj", glm::mat4(1.0f),
+                                                             "Shader/vbo_vao.vert", "Shader/vbo_vao.frag",
+                                                             "Textures/totem_pole_tex.png");
   addObject(totemPole);
 }
 

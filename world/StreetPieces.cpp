@@ -5,11 +5,11 @@
 #include "base/FatalError.h"
 #include "base/TypeTag.h"
 #include "base/Units.h"
+#include "measures/TrackMeasures.h"
 #include "physics/PhysicsObject.h"
 #include "render/Mesh.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
-#include "measures/TrackMeasures.h"
 
 namespace street {
 
@@ -39,13 +39,13 @@ btCompoundShape* makeCurveFloorShape(bool left) {
 }
 
 tavo::Scene::TexturedMeshSceneObject* texturedDrawable(const std::string& model, const std::string& texture) {
-  return new tavo::Scene::TexturedMeshSceneObject(model, glm::mat4(1.0f), kVertexShader, kTexturedFragmentShader,
-                                                  texture);
+  return new tavo::Scene::TexturedMeshSceneObject(model, glm::mat4(1.0f), kVertexShader,
+                                                  kTexturedFragmentShader, texture);
 }
 
 tavo::Scene::ColoredMeshSceneObject* brightDrawable(const std::string& model) {
-  return new tavo::Scene::ColoredMeshSceneObject(model, glm::mat4(1.0f), kVertexShader, kColouredFragmentShader,
-                                                 1.0f, 1.0f, 1.0f, 0.5f);
+  return new tavo::Scene::ColoredMeshSceneObject(model, glm::mat4(1.0f), kVertexShader,
+                                                 kColouredFragmentShader, 1.0f, 1.0f, 1.0f, 0.5f);
 }
 
 ManagedPhysicsObject* addStreetObject(SceneNode* node, tavo::Scene::MeshSceneObject* drawable,

@@ -54,7 +54,8 @@ const float* curveMiddleRadii() {
   float lowest[kSamples + 1];
   for (int i = 0; i <= kSamples; ++i) {
     lowest[i] = wanted[i];
-    for (int j = std::max(i - kEase, 0); j <= std::min(i + kEase, kSamples); ++j) lowest[i] = std::min(lowest[i], wanted[j]);
+    for (int j = std::max(i - kEase, 0); j <= std::min(i + kEase, kSamples); ++j)
+      lowest[i] = std::min(lowest[i], wanted[j]);
   }
   for (int i = 0; i <= kSamples; ++i) {
     float sum = 0.0f;
@@ -85,8 +86,9 @@ struct Road {
 
   glm::vec3 local(float t) const {
     if (shape == Shape::Straight)
-      return glm::vec3(0.0f, track::kRoadHalfThickness, -static_cast<float>(track::kHalfPieceLength) +
-                                                            static_cast<float>(track::kPieceLength) * t);
+      return glm::vec3(
+          0.0f, track::kRoadHalfThickness,
+          -static_cast<float>(track::kHalfPieceLength) + static_cast<float>(track::kPieceLength) * t);
     const float phi = t * kQuarterTurn;
     const float r = curveMiddleRadius(t);
     const float x = track::kCurveCentreX - r * std::sin(phi);
@@ -99,7 +101,8 @@ struct Road {
     return glm::vec3(w.x(), w.y(), w.z());
   }
   float length() const {
-    return shape == Shape::Straight ? static_cast<float>(track::kPieceLength) : track::kCurveRadius * kQuarterTurn;
+    return shape == Shape::Straight ? static_cast<float>(track::kPieceLength)
+                                    : track::kCurveRadius * kQuarterTurn;
   }
   CentrePoint at(float along) const {
     const float len = length();
@@ -168,6 +171,7 @@ CentrePoint nearestCentrePoint(SceneNode* piece, glm::vec3 at) {
   const float step = len / static_cast<float>(kSamples);
   for (int i = 0; i <= kSamples; ++i) tryAlong(step * static_cast<float>(i));
   const float around = best;
-  for (int i = -32; i <= 32; ++i) tryAlong(std::clamp(around + step * static_cast<float>(i) / 32.0f, 0.0f, len));
+  for (int i = -32; i <= 32; ++i)
+    tryAlong(std::clamp(around + step * static_cast<float>(i) / 32.0f, 0.0f, len));
   return road.at(best);
 }

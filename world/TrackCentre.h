@@ -2,8 +2,8 @@
 // The centre line of a live track piece, in the world: where a ship put back on the road stands
 // and which way it faces. A straight's line runs down the middle of its road box; a curve's is
 // the radius-440 arc about the curve's centre, drawn inward where the floor's outer edge comes
-// within 20 of it in mid-bend (the floor lies inward there). Each line is measured from the piece's entry, the
-// end the track comes from, in metres (a curve's along its radius-440 arc).
+// within 20 of it in mid-bend (the floor lies inward there). Each line is measured from the piece's entry,
+// the end the track comes from, in metres (a curve's along its radius-440 arc).
 #include <glm/glm.hpp>
 
 class SceneNode;

@@ -23,7 +23,8 @@ std::vector<TrackWarmUpGroup> trackWarmUpGroups();
 
 // Builds `group` into a node of its own, in a scratch physics world that is current meanwhile;
 // `whileBuilt`, when given, is called with that node before it is destroyed.
-void warmTrackGroup(const TrackWarmUpGroup& group, const std::function<void(SceneNode& built)>& whileBuilt = nullptr);
+void warmTrackGroup(const TrackWarmUpGroup& group,
+                    const std::function<void(SceneNode& built)>& whileBuilt = nullptr);
 
 // Every group, one after the other.
 void warmTrackCaches(const std::function<void(SceneNode& built)>& whileBuilt = nullptr);

@@ -17,8 +17,8 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/Vehicle.h"
-#include "render/GlObject.h"
 #include "render/Camera.h"
+#include "render/GlObject.h"
 #include "render/MeshSceneObject.h"
 #include "scene/SceneNode.h"
 #include "world/GameWorld.h"
@@ -30,9 +30,9 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct Piece {
-  int kind;             // 0 straight, 1 left, 2 right
-  glm::vec2 entry;      // (x, z) of the entry's centre
-  glm::vec2 heading;    // at the entry
+  int kind;           // 0 straight, 1 left, 2 right
+  glm::vec2 entry;    // (x, z) of the entry's centre
+  glm::vec2 heading;  // at the entry
   bool portal;
 };
 
@@ -100,108 +100,109 @@ int main(int argc, char** argv) {
   if (glewInit() != GLEW_OK) return 5;
   glGetError();
   {
-  GlFramebuffer framebuffer = GlFramebuffer::create();
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  GlRenderbuffer colour = GlRenderbuffer::create();
-  glBindRenderbuffer(GL_RENDERBUFFER, colour);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  GlRenderbuffer depth = GlRenderbuffer::create();
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  glViewport(0, 0, kWidth, kHeight);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GlFramebuffer framebuffer = GlFramebuffer::create();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GlRenderbuffer colour = GlRenderbuffer::create();
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    GlRenderbuffer depth = GlRenderbuffer::create();
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-  createWorlds();
-  Camera camera(glm::perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
-  activeCamera = &camera;
+    createWorlds();
+    Camera camera(glm::perspective(55.0f, static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f));
+    activeCamera = &camera;
 
-  for (const char* name : {"DefaultWorld", "BrightWorld", "HellWorld"}) {
-    auto* physics = new PhysicsWorld();
-    currentPhysicsWorld = physics;
-    std::srand(7);
-    Mapgenerator generator;
-    currentWorld = worldRegistry.at(name);
-    camera.skyBox = currentWorld->getSkyBox();
-    std::unique_ptr<SceneNode> root(makeRaceRoot());
-    auto vehicle = std::make_unique<Vehicle>(physics->dynamicsWorld);
-    vehicle->useChaseCamera();
-    std::vector<Piece> pieces;
-    for (int i = 0; i < count; ++i) {
-      const glm::vec2 anchor(generator.positionX, generator.positionZ);
-      const bool turned = generator.turned;
-      const int64_t x = generator.positionX, z = generator.positionZ;
-      root->addChildNode(generator.GenerateMap(i < 3));
-      const int64_t dx = generator.positionX - x, dz = generator.positionZ - z;
-      Piece piece;
-      piece.kind = (dx == 480 && dz == 400) ? 1 : (dx == 400 && dz == 480) ? 2 : 0;
-      piece.entry = turned ? anchor + glm::vec2(-40, -200) : anchor + glm::vec2(0, -240);
-      piece.heading = turned ? glm::vec2(1, 0) : glm::vec2(0, 1);
-      piece.portal = generator.piecesUntilPortal == 0;
-      pieces.push_back(piece);
-    }
+    for (const char* name : {"DefaultWorld", "BrightWorld", "HellWorld"}) {
+      auto* physics = new PhysicsWorld();
+      currentPhysicsWorld = physics;
+      std::srand(7);
+      Mapgenerator generator;
+      currentWorld = worldRegistry.at(name);
+      camera.skyBox = currentWorld->getSkyBox();
+      std::unique_ptr<SceneNode> root(makeRaceRoot());
+      auto vehicle = std::make_unique<Vehicle>(physics->dynamicsWorld);
+      vehicle->useChaseCamera();
+      std::vector<Piece> pieces;
+      for (int i = 0; i < count; ++i) {
+        const glm::vec2 anchor(generator.positionX, generator.positionZ);
+        const bool turned = generator.turned;
+        const int64_t x = generator.positionX, z = generator.positionZ;
+        root->addChildNode(generator.GenerateMap(i < 3));
+        const int64_t dx = generator.positionX - x, dz = generator.positionZ - z;
+        Piece piece;
+        piece.kind = (dx == 480 && dz == 400) ? 1 : (dx == 400 && dz == 480) ? 2 : 0;
+        piece.entry = turned ? anchor + glm::vec2(-40, -200) : anchor + glm::vec2(0, -240);
+        piece.heading = turned ? glm::vec2(1, 0) : glm::vec2(0, 1);
+        piece.portal = generator.piecesUntilPortal == 0;
+        pieces.push_back(piece);
+      }
 
-    const std::string prefix = out + "/" + name + "-";
-    auto chaseAt = [&](glm::vec2 where, glm::vec2 heading, const std::string& shot) {
-      chaseCamera(*vehicle, glm::vec3(where.x, 0.5f, where.y), yawOf(heading));
-      render(camera, root.get(), vehicle.get(), prefix + shot + ".ppm");
-    };
-    chaseAt(glm::vec2(0, -200), glm::vec2(0, 1), "start");
-    if (std::string(name) == "DefaultWorld") {
-      // The sky a race starts with, heading +z and heading +x.
-      tavo::Scene::TexturedMeshSceneObject raceSky("Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
-                                                   "Shader/worldBackgroundShader.frag",
-                                                   "Textures/skyboxes/skybox_sunset.png");
-      camera.skyBox = &raceSky;
-      chaseAt(glm::vec2(0, -200), glm::vec2(0, 1), "race-sky-ahead");
-      chaseAt(glm::vec2(0, 200), glm::vec2(1, 0), "race-sky-turned");
-      camera.skyBox = worldRegistry.at(name)->getSkyBox();
+      const std::string prefix = out + "/" + name + "-";
+      auto chaseAt = [&](glm::vec2 where, glm::vec2 heading, const std::string& shot) {
+        chaseCamera(*vehicle, glm::vec3(where.x, 0.5f, where.y), yawOf(heading));
+        render(camera, root.get(), vehicle.get(), prefix + shot + ".ppm");
+      };
+      chaseAt(glm::vec2(0, -200), glm::vec2(0, 1), "start");
+      if (std::string(name) == "DefaultWorld") {
+        // The sky a race starts with, heading +z and heading +x.
+        tavo::Scene::TexturedMeshSceneObject raceSky(
+            "Geometry/skybox3.obj", glm::mat4(1.0f), "Shader/vbo_vao.vert",
+            "Shader/worldBackgroundShader.frag", "Textures/skyboxes/skybox_sunset.png");
+        camera.skyBox = &raceSky;
+        chaseAt(glm::vec2(0, -200), glm::vec2(0, 1), "race-sky-ahead");
+        chaseAt(glm::vec2(0, 200), glm::vec2(1, 0), "race-sky-turned");
+        camera.skyBox = worldRegistry.at(name)->getSkyBox();
+      }
+      chaseAt(glm::vec2(0, 200), glm::vec2(0, 1), "join");
+      // From 330 above, which shows about 600 x 340 of the track (the far plane is 500).
+      auto above = [&](glm::vec2 where, const std::string& shot) {
+        freeCamera(camera, glm::vec3(where.x, 330.0f, where.y - 60.0f), glm::vec3(where.x, 0.0f, where.y));
+        render(camera, root.get(), nullptr, prefix + shot + ".ppm");
+      };
+      above(glm::vec2(0, 240), "above-first-join");
+      bool leftShot = false, rightShot = false, portalShot = false;
+      for (const Piece& piece : pieces) {
+        if (piece.kind == 1 && !leftShot) {
+          leftShot = true;
+          chaseAt(piece.entry - 30.0f * piece.heading, piece.heading, "left-entry");
+          // Halfway round the bend, on the road's middle, heading along it.
+          const glm::vec2 centre = piece.entry + glm::vec2(440, 0);
+          const glm::vec2 mid = centre + 400.0f * glm::normalize(glm::vec2(-1, 1));
+          chaseAt(mid, glm::normalize(glm::vec2(1, 1)), "left-mid");
+          above(mid, "left-above");
+        }
+        if (piece.kind == 2 && !rightShot) {
+          rightShot = true;
+          chaseAt(piece.entry - 30.0f * piece.heading, piece.heading, "right-entry");
+          const glm::vec2 centre = piece.entry + glm::vec2(0, 440);
+          const glm::vec2 mid = centre + 400.0f * glm::normalize(glm::vec2(1, -1));
+          chaseAt(mid, glm::normalize(glm::vec2(1, 1)), "right-mid");
+          above(mid, "right-above");
+        }
+        if (piece.portal && !portalShot) {
+          portalShot = true;
+          const glm::vec2 ring = piece.entry + 480.0f * piece.heading;
+          chaseAt(ring - 150.0f * piece.heading, piece.heading, "portal");
+          const glm::vec2 across(piece.heading.y, -piece.heading.x);
+          freeCamera(camera,
+                     glm::vec3(ring.x + 160 * across.x - 120 * piece.heading.x, 60,
+                               ring.y + 160 * across.y - 120 * piece.heading.y),
+                     glm::vec3(ring.x, 20, ring.y));
+          render(camera, root.get(), nullptr, prefix + "portal-side.ppm");
+          above(ring, "portal-above");
+        }
+      }
+      vehicle.reset();
+      root.reset();
+      delete physics;
+      currentPhysicsWorld = nullptr;
     }
-    chaseAt(glm::vec2(0, 200), glm::vec2(0, 1), "join");
-    // From 330 above, which shows about 600 x 340 of the track (the far plane is 500).
-    auto above = [&](glm::vec2 where, const std::string& shot) {
-      freeCamera(camera, glm::vec3(where.x, 330.0f, where.y - 60.0f), glm::vec3(where.x, 0.0f, where.y));
-      render(camera, root.get(), nullptr, prefix + shot + ".ppm");
-    };
-    above(glm::vec2(0, 240), "above-first-join");
-    bool leftShot = false, rightShot = false, portalShot = false;
-    for (const Piece& piece : pieces) {
-      if (piece.kind == 1 && !leftShot) {
-        leftShot = true;
-        chaseAt(piece.entry - 30.0f * piece.heading, piece.heading, "left-entry");
-        // Halfway round the bend, on the road's middle, heading along it.
-        const glm::vec2 centre = piece.entry + glm::vec2(440, 0);
-        const glm::vec2 mid = centre + 400.0f * glm::normalize(glm::vec2(-1, 1));
-        chaseAt(mid, glm::normalize(glm::vec2(1, 1)), "left-mid");
-        above(mid, "left-above");
-      }
-      if (piece.kind == 2 && !rightShot) {
-        rightShot = true;
-        chaseAt(piece.entry - 30.0f * piece.heading, piece.heading, "right-entry");
-        const glm::vec2 centre = piece.entry + glm::vec2(0, 440);
-        const glm::vec2 mid = centre + 400.0f * glm::normalize(glm::vec2(1, -1));
-        chaseAt(mid, glm::normalize(glm::vec2(1, 1)), "right-mid");
-        above(mid, "right-above");
-      }
-      if (piece.portal && !portalShot) {
-        portalShot = true;
-        const glm::vec2 ring = piece.entry + 480.0f * piece.heading;
-        chaseAt(ring - 150.0f * piece.heading, piece.heading, "portal");
-        const glm::vec2 across(piece.heading.y, -piece.heading.x);
-        freeCamera(camera, glm::vec3(ring.x + 160 * across.x - 120 * piece.heading.x, 60,
-                                     ring.y + 160 * across.y - 120 * piece.heading.y),
-                   glm::vec3(ring.x, 20, ring.y));
-        render(camera, root.get(), nullptr, prefix + "portal-side.ppm");
-        above(ring, "portal-above");
-      }
-    }
-    vehicle.reset();
-    root.reset();
-    delete physics;
-    currentPhysicsWorld = nullptr;
-  }
   }
   glfwTerminate();
   return 0;

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "app/Application.h"
 #include "base/Input.h"
@@ -78,6 +78,4 @@ void GLTest::SetUp() {
   testsupport::drainGLErrors();
 }
 
-void GLTest::TearDown() {
-  EXPECT_EQ(testsupport::drainGLErrors(), "") << "GL errors left behind";
-}
+void GLTest::TearDown() { EXPECT_EQ(testsupport::drainGLErrors(), "") << "GL errors left behind"; }

@@ -28,8 +28,7 @@ void readAvailable(int fd, std::string& into) {
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          double timeoutSeconds, const std::function<void(pid_t)>& whileRunning,
-                         const std::string& workingDir,
-                         const std::vector<std::string>& environment) {
+                         const std::string& workingDir, const std::vector<std::string>& environment) {
   ProcessResult result;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return result;
@@ -96,8 +95,8 @@ PrivateDisplay::PrivateDisplay() {
       dup2(devNull, STDOUT_FILENO);
       dup2(devNull, STDERR_FILENO);
       // -noreset: no server reset (and refused connections) whenever the last client leaves.
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 100; ++i) {

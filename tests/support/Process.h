@@ -25,8 +25,7 @@ struct ProcessResult {
 // interact with it (send keys); the deadline still applies afterwards. `environment` holds
 // "NAME=value" entries to set and bare "NAME" entries to remove from the child's environment.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         double timeoutSeconds,
-                         const std::function<void(pid_t)>& whileRunning = nullptr,
+                         double timeoutSeconds, const std::function<void(pid_t)>& whileRunning = nullptr,
                          const std::string& workingDir = VORTRACK_RUNTIME_DIR,
                          const std::vector<std::string>& environment = {});
 

@@ -1,6 +1,6 @@
 // The suite's entry: every test runs in the run-time tree, where the game reads its content, with
-// a home, data and configuration folder of its own, so nothing a test runs (the game included) reads or writes
-// the real user's files.
+// a home, data and configuration folder of its own, so nothing a test runs (the game included) reads or
+// writes the real user's files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
