@@ -16,9 +16,10 @@ VORTRACK_PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
-# What the suite's fuzz runs need besides (tools/fuzz.sh too): Debian's clang with its libFuzzer
-# and sanitizer run-times. The game's own build needs none of it.
-VORTRACK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# What the suite needs besides: Debian's clang with its libFuzzer and sanitizer run-times for the
+# fuzz runs (tools/fuzz.sh too), and clang-format for the layout check (tools/check-format.sh).
+# The game's own build needs none of it.
+VORTRACK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev clang-format)
 
 # vortrack_install [PACKAGE...]: installs whichever of the packages (the game's by default) are
 # missing.
