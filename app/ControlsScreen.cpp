@@ -23,19 +23,6 @@ const glm::vec3 kGrey(0.75f);
 
 constexpr int kResetLine = kActionCount;
 
-// A key (or its pad counterpart) first seen down; one already held when the screen opens waits
-// for a new press.
-struct KeyEdge {
-  int key;
-  bool wasDown = true;
-  bool pressed() {
-    const bool down = isKeyDown(key);
-    const bool result = down && !wasDown;
-    wasDown = down;
-    return result;
-  }
-};
-
 std::string outcomeText(Action action, const Controls::Outcome& outcome, const std::string& pressed,
                         const std::string& theirsNow) {
   const std::string label = actionLabel(action);

@@ -292,14 +292,7 @@ bool RaceGame::frame(float frameTime) {
     setPaused(true);
     waitEvents(0.1);
     toggleKeys();
-    if (actionDown(Action::EndRace)) {
-      running_ = false;
-      ended_ = RaceEnd::Escape;
-    }
-    if (closeRequested()) {
-      running_ = false;
-      ended_ = RaceEnd::Closed;
-    }
+    endOnRequest();
     return running_;
   }
   // The race renderer clears the picture itself.
@@ -361,14 +354,7 @@ bool RaceGame::frame(float frameTime) {
     running_ = false;
     ended_ = rules_.health() <= 0.0f ? RaceEnd::OutOfHealth : RaceEnd::FellOff;
   }
-  if (actionDown(Action::EndRace)) {
-    running_ = false;
-    ended_ = RaceEnd::Escape;
-  }
-  if (closeRequested()) {
-    running_ = false;
-    ended_ = RaceEnd::Closed;
-  }
+  endOnRequest();
 
   ++counters_.frames;
   if (onFrameEnd_) onFrameEnd_(*this);
@@ -403,6 +389,17 @@ bool RaceGame::rescue() {
   ++rescues_;
   rescueBlink_ = kRescueBlinkSeconds;
   return true;
+}
+
+void RaceGame::endOnRequest() {
+  if (actionDown(Action::EndRace)) {
+    running_ = false;
+    ended_ = RaceEnd::Escape;
+  }
+  if (closeRequested()) {
+    running_ = false;
+    ended_ = RaceEnd::Closed;
+  }
 }
 
 void RaceGame::applyBoostKey(float frameTime) {

@@ -204,6 +204,9 @@ class RaceGame {
  private:
   friend class RaceView;
 
+  // Escape (or the end-race binding) and a close request end the race, each with its reason.
+  void endOnRequest();
+
   // Clears currentPhysicsWorld when it still names the world being released.
   struct PhysicsWorldRelease {
     void operator()(PhysicsWorld* world) const;

@@ -23,18 +23,6 @@ const glm::vec3 kGrey(0.75f);
 const glm::vec3 kTitleGrey(0.34f);
 const glm::vec3 kWarning(1.0f, 0.45f, 0.35f);
 
-// The key's state at the last look, so a key acts once per press.
-struct KeyEdge {
-  int key;
-  bool wasDown = true;  // a key already held when the screen opens does not act
-  bool pressed() {
-    const bool down = isKeyDown(key);
-    const bool result = down && !wasDown;
-    wasDown = down;
-    return result;
-  }
-};
-
 bool sWasDown = true;
 
 void ensureTextRenderer() {

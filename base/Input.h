@@ -88,6 +88,19 @@ void setInputWindow(GLFWwindow* window);
 inline double currentTime() { return inputSource()->now(); }
 // The key on the keyboard, or its counterpart on any connected pad as last polled.
 bool isKeyDown(int key);
+
+// A key first seen down after being up, for the screens' menus: one already held when the
+// screen opens waits for a new press.
+struct KeyEdge {
+  int key;
+  bool wasDown = true;
+  bool pressed() {
+    const bool down = isKeyDown(key);
+    const bool result = down && !wasDown;
+    wasDown = down;
+    return result;
+  }
+};
 // Whether any gamepad was connected at the last poll.
 bool gamepadConnected();
 // Processes window events and takes a new reading of the pads. A close signal received meanwhile

@@ -13,22 +13,28 @@ namespace {
 // The first line of `text`.
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// The first window `search` (xdotool search's arguments) finds on `display` within `seconds`.
+// The search is repeated rather than left to wait by itself: a window of another test that closes
+// while xdotool walks the tree ends that walk with an X error and no answer.
+std::string searchWindow(const std::string& display, const std::string& search, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * kTimeScale);
+  for (;;) {
+    const std::string id = firstLine(
+        shellOutput("DISPLAY=" + display + " xdotool search " + search + " 2>/dev/null | head -n 1"));
+    if (!id.empty() || std::chrono::steady_clock::now() >= end) return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 }  // namespace
 
 GameWindow GameWindow::ofProcess(const std::string& display, pid_t pid, double seconds) {
-  const int waited = static_cast<int>(seconds * kTimeScale);
-  return GameWindow(display,
-                    firstLine(shellOutput("DISPLAY=" + display + " timeout " + std::to_string(waited) +
-                                          " xdotool search --all --sync --pid " + std::to_string(pid) +
-                                          " --name '^Vortrack$' 2>/dev/null | head -n 1")));
+  return GameWindow(
+      display, searchWindow(display, "--all --pid " + std::to_string(pid) + " --name '^Vortrack$'", seconds));
 }
 
 GameWindow GameWindow::titled(const std::string& display, const std::string& title, double seconds) {
-  const int waited = static_cast<int>(seconds * kTimeScale);
-  return GameWindow(
-      display,
-      firstLine(shellOutput("DISPLAY=" + display + " timeout " + std::to_string(waited) +
-                            " xdotool search --sync --name '^" + title + "$' 2>/dev/null | head -n 1")));
+  return GameWindow(display, searchWindow(display, "--name '^" + title + "$'", seconds));
 }
 
 std::string GameWindow::run(const std::string& command) const {
