@@ -13,6 +13,7 @@
 
 #include "RenderFixtures.h"
 #include "app/DataFolder.h"
+#include "support/GameWindow.h"
 #include "support/Process.h"
 
 namespace {
@@ -104,13 +105,20 @@ TEST_P(DamagedContent, IsNamedInOneLine) {
   TempDir scratch;
   copy.replace(d.file, d.contents(copy, scratch), d.listed);
 
-  const auto result = runProcess(copy.binary(), {"640", "480", "0"}, 180.0,
-                                 [&](pid_t pid) {
-                                   if (d.key != nullptr) {
-                                     EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, d.key));
-                                   }
-                                 },
-                                 copy.root().string(), {display.env(), "SDL_AUDIODRIVER=dummy"});
+  const auto result = runProcess(
+      copy.binary(), {"640", "480", "0"}, 180.0,
+      [&](pid_t pid) {
+        if (d.key == nullptr) return;
+        // The title sets itself up over its first frames, the sound
+        // among them: Q comes once its picture stands still, so the
+        // game has met every file it reads at start.
+        if (std::string(d.key) == "q") {
+          const auto title = testsupport::GameWindow::ofProcess(display.name(), pid);
+          EXPECT_TRUE(title.found() && title.waitUntilStill(30.0)) << "the title never stood still";
+        }
+        EXPECT_TRUE(testsupport::holdKeyUntilEnded(display.name(), pid, d.key));
+      },
+      copy.root().string(), {display.env(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_FALSE(result.timedOut) << result.output;
   EXPECT_EQ(result.exitStatus, d.status) << result.output;
 

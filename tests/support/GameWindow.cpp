@@ -37,6 +37,19 @@ GameWindow GameWindow::titled(const std::string& display, const std::string& tit
   return GameWindow(display, searchWindow(display, "--name '^" + title + "$'", seconds));
 }
 
+bool GameWindow::waitUntilStill(double seconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * kTimeScale);
+  const auto look = [&] { return run("import -window " + id_ + " -format '%#' info:"); };
+  std::string before = look();
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string now = look();
+    if (!now.empty() && now == before) return true;
+    before = now;
+  }
+  return false;
+}
+
 std::string GameWindow::run(const std::string& command) const {
   return shellOutput("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
 }

@@ -32,6 +32,9 @@ class GameWindow {
   void shoot(const std::string& path) const;
   // Mean brightness (0 to 1) of the window's picture.
   double brightness() const;
+  // Waits until two looks at the picture half a second apart agree (a screen that has built
+  // itself), at most `seconds`; false when it never stood still.
+  bool waitUntilStill(double seconds) const;
   // Runs `command` (a shell command line) with DISPLAY naming the window's display and returns
   // what it printed; its errors are dropped.
   std::string run(const std::string& command) const;

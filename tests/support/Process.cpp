@@ -1,6 +1,7 @@
 #include "support/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,35 +84,41 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 }
 
 PrivateDisplay::PrivateDisplay() {
-  for (int number = 200 + getpid() % 500; number < 1200; ++number) {
-    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-    const std::string display = ":" + std::to_string(number);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int devNull = open("/dev/null", O_RDWR);
-      dup2(devNull, STDIN_FILENO);
-      dup2(devNull, STDOUT_FILENO);
-      dup2(devNull, STDERR_FILENO);
-      // -noreset: no server reset (and refused connections) whenever the last client leaves.
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-      if (access(socket.c_str(), F_OK) == 0) {
-        pid_ = pid;
-        name_ = display;
-        return;
-      }
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for this number
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  // The server picks a free display number itself (-displayfd) and writes it once it takes
+  // connections: two tests starting servers at the same moment can never end up sharing one.
+  int numberPipe[2];
+  if (pipe(numberPipe) != 0) return;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(numberPipe[0]);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    const std::string fd = std::to_string(numberPipe[1]);
+    // -noreset: no server reset (and refused connections) whenever the last client leaves.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(numberPipe[1]);
+  std::string number;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10 * kTimeScale);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd ready{numberPipe[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(numberPipe[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(numberPipe[0]);
+  if (number.empty()) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    return;
   }
+  pid_ = pid;
+  name_ = ":" + number;
 }
 
 PrivateDisplay::~PrivateDisplay() {
