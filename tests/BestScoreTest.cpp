@@ -19,11 +19,14 @@
 #include <string>
 
 #include "app/BestScore.h"
+#include "support/Printed.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::printedBy;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,12 +49,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 }
 
 // What `action` printed on standard output.
-std::string printedBy(const std::function<void()>& action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
-
 // Each test gets an empty home and data folder of its own.
 class BestScoreTest : public ::testing::Test {
  protected:

@@ -13,23 +13,15 @@
 #include "app/Settings.h"
 #include "base/Controls.h"
 #include "base/Input.h"
+#include "support/Printed.h"
 #include "support/ScriptedInput.h"
 
 namespace {
 
+using testsupport::lineCount;
+using testsupport::printedBy;
+
 const char* const kFile = "/home/player/.config/vortrack/settings.toml";
-
-std::string printedBy(const std::function<void()>& action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
-
-int lineCount(const std::string& text) {
-  int lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines;
-}
 
 TEST(ControlsFileTest, EachEntryIsReadOrReportedAndKeepsItsDefault) {
   using Change = std::function<void(Controls&)>;

@@ -15,11 +15,14 @@
 
 #include "app/RaceGhost.h"
 #include "app/RaceMode.h"
+#include "support/Printed.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::printedBy;
 
 // A ship that drives a straight line at a steady speed while it turns at a steady rate about a
 // tilted axis: between any two moments of it the interpolation of the ghost is exact.
@@ -99,12 +102,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 // What `action` printed on standard output.
-std::string printedBy(const std::function<void()>& action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
-
 class GhostFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -14,29 +14,21 @@
 
 #include "app/ControlsFile.h"
 #include "app/Settings.h"
+#include "support/Printed.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::lineCount;
+using testsupport::printedBy;
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string printedBy(const std::function<void()>& action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
-
-int lineCount(const std::string& text) {
-  int lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines;
 }
 
 // Each test gets an empty configuration folder of its own.
